@@ -1,0 +1,59 @@
+# make run   installs what is missing, builds an optimised game and starts it
+# make test  installs what is missing, builds the sanitizer build and runs every test
+# make assets regenerates Resources/Images and Resources/Audio
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RUN_DIR := build
+TEST_DIR := build-test
+XVFB_RUN := xvfb-run -a -s "-screen 0 1920x1080x24"
+
+# Display tests need an X server; without one they run under their own Xvfb.
+ifeq ($(strip $(DISPLAY)),)
+DISPLAY_WRAP := $(XVFB_RUN)
+else
+DISPLAY_WRAP :=
+endif
+
+.PHONY: all deps run build test build-test assets bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps.sh
+
+$(RUN_DIR)/CMakeCache.txt:
+	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBRISKA_SANITIZE=OFF
+
+build: deps $(RUN_DIR)/CMakeCache.txt
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+run: build
+ifeq ($(strip $(DISPLAY)),)
+	@echo "make run: no DISPLAY, starting the game under Xvfb" >&2
+	$(XVFB_RUN) ./$(RUN_DIR)/briska
+else
+	./$(RUN_DIR)/briska
+endif
+
+$(TEST_DIR)/CMakeCache.txt:
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DBRISKA_SANITIZE=ON
+
+build-test: deps $(TEST_DIR)/CMakeCache.txt
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+# Unit tests need no display; gl and system tests share one X server; every e2e test
+# starts its own Xvfb when there is no display, so full-screen windows never meet.
+test: build-test
+	cd $(TEST_DIR) && ctest -L unit -j $(JOBS) --output-on-failure --no-tests=ignore
+	cd $(TEST_DIR) && $(DISPLAY_WRAP) ctest -L 'gl|system' -j $(JOBS) --output-on-failure --no-tests=ignore
+	cd $(TEST_DIR) && ctest -L e2e -j $(JOBS) --output-on-failure --no-tests=ignore
+
+assets: build
+	cmake --build $(RUN_DIR) --target briska_assets -j $(JOBS)
+	./$(RUN_DIR)/tools/briska_assets .
+
+bench: build
+	@for b in $(RUN_DIR)/bench/bench_*; do [ -x "$$b" ] && $(DISPLAY_WRAP) "$$b"; done; true
+
+clean:
+	rm -rf $(RUN_DIR) $(TEST_DIR)

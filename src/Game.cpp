@@ -1,0 +1,37 @@
+#include "Game.h"
+
+#include "audio/AudioSystem.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "graphics/Graphics.h"
+#include "physics/CollisionManager.h"
+#include "platform/InputManager.h"
+#include "platform/WindowsSystem.h"
+
+std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
+    (void)options;
+    auto engine = std::make_unique<Engine>();
+
+    auto* windows = new WindowsSystem();
+    // Created before any other system: it needs the context the window just made.
+    auto* graphics = new Graphics();
+
+    engine->AddSystem(windows);
+    engine->AddSystem(new InputManager());
+    engine->AddSystem(new CollisionManager());
+    engine->AddSystem(new LevelManager());
+    engine->AddSystem(new EntityManager());
+    engine->AddSystem(graphics);
+    engine->AddSystem(new AudioSystem());
+
+    engine->InitializeSystems();
+    return engine;
+}
+
+void RunGame(Engine& engine, const GameOptions& options) {
+    if (!options.hiddenWindow && WindowsSystem::instance) {
+        WindowsSystem::instance->ShowFullScreen();
+    }
+    engine.MainLoop();
+    engine.DestroySystems();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// The monotonic clock the main loop reads; tests replace it to drive the frame limiter.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual int64_t NowNanoseconds() = 0;
+};
+
+class SteadyClock : public Clock {
+public:
+    int64_t NowNanoseconds() override;
+};
+
+// Seconds between two clock readings, rounded the way the whole engine measures time:
+// nanoseconds as double, then to float, divided by 1e9 as float.
+float SecondsBetween(int64_t fromNanoseconds, int64_t toNanoseconds);
+
+// Nanoseconds of the process-wide steady clock; used for the per-system timings.
+int64_t NowNanoseconds();

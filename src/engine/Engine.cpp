@@ -1,0 +1,92 @@
+#include "engine/Engine.h"
+
+#include "engine/Message.h"
+
+#include <cassert>
+
+Engine* Engine::instance = nullptr;
+
+Engine::Engine() : clock(&steadyClock) {
+    assert(instance == nullptr && "only one Engine may exist");
+    instance = this;
+}
+
+Engine::~Engine() {
+    DestroySystems();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Engine::AddSystem(System* system) { systems.emplace_back(system); }
+
+void Engine::AddSystem(std::unique_ptr<System> system) { systems.push_back(std::move(system)); }
+
+void Engine::SetClock(Clock* newClock) { clock = newClock ? newClock : &steadyClock; }
+
+void Engine::InitializeSystems() {
+    for (size_t i = 0; i < systems.size(); ++i) {
+        if (systems[i]) {
+            systems[i]->Initialize();
+        }
+    }
+}
+
+void Engine::UpdateSystems() {
+    // The size is read again before each call: a system may be added while the frame runs.
+    for (size_t i = 0; i < systems.size(); ++i) {
+        if (systems[i]) {
+            systems[i]->Update(kFixedStep);
+        }
+    }
+}
+
+int Engine::RunFrames(int count) {
+    int frames = 0;
+    while (frames < count && running) {
+        UpdateSystems();
+        ++frames;
+    }
+    return frames;
+}
+
+void Engine::MainLoop() {
+    previous = clock->NowNanoseconds();
+    if (!running) {
+        return;
+    }
+    do {
+        current = clock->NowNanoseconds();
+        float elapsed = SecondsBetween(previous, current);
+        UpdateSystems();
+        // Busy wait without sleeping: sleeping would give the scheduler's granularity, not the step.
+        while (elapsed < kFixedStep) {
+            previous = clock->NowNanoseconds();
+            elapsed = SecondsBetween(current, previous);
+        }
+    } while (running);
+}
+
+void Engine::DestroySystems() {
+    // reset() clears the slot before the destructor runs, so a dying system's broadcast skips it.
+    for (size_t i = 0; i < systems.size(); ++i) {
+        systems[systems.size() - 1 - i].reset();
+    }
+    systems.clear();
+}
+
+void BroadcastMessage(Message& message) {
+    Engine* engine = Engine::instance;
+    if (!engine) {
+        return;
+    }
+    if (message.id == MSG_QUIT) {
+        engine->running = false;
+    }
+    const size_t count = engine->systems.size();
+    for (size_t i = 0; i < count && i < engine->systems.size(); ++i) {
+        if (System* system = engine->systems[i].get()) {
+            system->SendMessage(message);
+        }
+    }
+}

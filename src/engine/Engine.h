@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/Clock.h"
+#include "engine/System.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Message;
+
+// Every system gets this step, never the measured time: the game slows down instead of skipping.
+// It is 0.01666, not 1/60, and it is also the frame time the limiter waits for.
+constexpr float kFixedStep = 0.01666f;
+
+// Owns the ordered system list, runs the fixed-step loop and carries the message broadcast.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Appends to the end of the list; the engine takes ownership.
+    void AddSystem(System* system);
+    void AddSystem(std::unique_ptr<System> system);
+    // Runs frames until running is cleared, with the busy-wait limiter between frames.
+    void MainLoop();
+    // Deletes the systems last-to-first, then forgets them.
+    void DestroySystems();
+    // Calls every system's Initialize in list order.
+    void InitializeSystems();
+
+    // One frame's updates without the wait: every system's Update with the fixed step.
+    void UpdateSystems();
+    // Runs frames without the limiter, stopping early when running is cleared; for tests and tools.
+    int RunFrames(int count);
+
+    // The clock the loop reads; not owned. Null restores the steady clock.
+    void SetClock(Clock* clock);
+    Clock& GetClock() { return *clock; }
+
+    const std::vector<std::unique_ptr<System>>& GetSystems() const { return systems; }
+    // The first system whose dynamic class is T, or null.
+    template <typename T> T* FindSystem() const {
+        for (const auto& system : systems) {
+            if (auto* found = dynamic_cast<T*>(system.get())) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::unique_ptr<System>> systems;
+    int64_t previous = 0; // when the last frame's wait ended
+    int64_t current = 0;  // when the running frame started
+    bool running = true;
+
+    static Engine* instance;
+
+private:
+    SteadyClock steadyClock;
+    Clock* clock;
+};
+
+// Delivers the message to every system in list order; id 1 first clears the running flag.
+// Re-entrant: a receiver may broadcast again and the inner message is delivered first.
+void BroadcastMessage(Message& message);

@@ -1,0 +1,10 @@
+#include "entities/Component.h"
+
+const char* ComponentIdString(int type) {
+    for (const auto& info : kComponentTypes) {
+        if (info.type == type) {
+            return info.idString;
+        }
+    }
+    return "";
+}

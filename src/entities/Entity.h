@@ -1,0 +1,56 @@
+#pragma once
+
+#include "entities/Component.h"
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+class Transform;
+
+// A named node of the world: ordered components (owned), children (not owned) and a parent.
+class Entity {
+public:
+    Entity() = default;
+    ~Entity();
+    Entity(const Entity&) = delete;
+    Entity& operator=(const Entity&) = delete;
+
+    // Appends, sets the owner, initialises it, and refreshes the transform cache for a transform.
+    void AddComponent(Component* component);
+    void AddComponent(std::unique_ptr<Component> component);
+    // Appends without initialising; used while building from a file or copying.
+    Component* AttachComponent(std::unique_ptr<Component> component);
+
+    // The first component whose dynamic class is exactly T (a derived class does not match).
+    template <typename T> T* GetComponent() const {
+        for (const auto& component : components) {
+            if (component && typeid(*component) == typeid(T)) {
+                return static_cast<T*>(component.get());
+            }
+        }
+        return nullptr;
+    }
+
+    std::string GetName() const { return name; }
+    // Refreshes the transform cache, initialises every component in order, then clears dead.
+    void InitializeComponents();
+    // Makes this entity a deep copy of the source (components cloned, children copied).
+    void CopyFrom(const Entity& source);
+    // Re-reads the transform cache.
+    void RefreshTransform();
+    // Removes and deletes the components marked dead, keeping the order of the others.
+    void PurgeDeadComponents();
+
+    std::vector<std::unique_ptr<Component>> components;
+    Transform* transform = nullptr; // cache, not owned
+    std::vector<Entity*> children;  // not owned
+    bool dead = false;
+    std::string name;
+    int id = 0;
+    Entity* parent = nullptr; // not owned
+
+    // Children made by CopyFrom; the entity manager never sees them, so this entity owns them.
+    std::vector<std::unique_ptr<Entity>> ownedChildren;
+};

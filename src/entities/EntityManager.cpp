@@ -1,0 +1,333 @@
+#include "entities/EntityManager.h"
+
+#include "engine/Clock.h"
+#include "engine/Message.h"
+#include "entities/ComponentPrototypes.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cassert>
+#include <iostream>
+
+EntityManager* EntityManager::instance = nullptr;
+
+namespace {
+
+// Counts a walk over the lists, also when a component throws its way out.
+struct WalkGuard {
+    explicit WalkGuard(int& depth) : counter(depth) { ++counter; }
+    ~WalkGuard() { --counter; }
+    int& counter;
+};
+
+void RemoveChild(Entity* parent, Entity* child) {
+    auto& siblings = parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+}
+
+} // namespace
+
+EntityManager::EntityManager() {
+    assert(instance == nullptr && "only one EntityManager may exist");
+    instance = this;
+}
+
+EntityManager::~EntityManager() {
+    ClearAll();
+    pending.clear();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void EntityManager::Initialize() {
+    for (size_t i = 0; i < entities.size(); ++i) {
+        entities[i]->InitializeComponents();
+    }
+}
+
+void EntityManager::SendMessage(Message& message) {
+    if (message.id == MSG_LEVEL) {
+        const int level = static_cast<LevelMessage&>(message).level;
+        if (walkDepth > 0) {
+            // Loading now would delete the entities being walked. The level manager's next
+            // Update loads the level and broadcasts the message again, outside the walk.
+            if (LevelManager::instance) {
+                LevelManager::instance->RequestLevel(level);
+            }
+            return;
+        }
+        SwitchLevel(level);
+    }
+    WalkGuard guard(walkDepth);
+    const size_t entityCount = entities.size();
+    for (size_t i = 0; i < entityCount && i < entities.size(); ++i) {
+        Entity* entity = entities[i].get();
+        if (entity->dead) {
+            continue;
+        }
+        const size_t componentCount = entity->components.size();
+        for (size_t c = 0; c < componentCount && c < entity->components.size(); ++c) {
+            entity->components[c]->SendMessage(message);
+        }
+    }
+}
+
+void EntityManager::Remove(Entity* entity) {
+    if (entity->parent) {
+        RemoveChild(entity->parent, entity);
+    }
+    entity->parent = nullptr;
+    for (Entity* child : entity->children) {
+        child->parent = nullptr;
+    }
+    entity->children.clear();
+}
+
+void EntityManager::Update(float dt) {
+    const int64_t start = NowNanoseconds();
+
+    // Dead entities go first; their children stay as top-level entities.
+    for (auto& entity : entities) {
+        if (entity->dead) {
+            Remove(entity.get());
+            entity.reset();
+        }
+    }
+    entities.erase(std::remove(entities.begin(), entities.end(), nullptr), entities.end());
+
+    {
+        WalkGuard guard(walkDepth);
+        for (size_t i = 0; i < entities.size(); ++i) {
+            Entity* entity = entities[i].get();
+            if (entity->dead) {
+                continue;
+            }
+            entity->PurgeDeadComponents();
+            for (size_t c = 0; c < entity->components.size(); ++c) {
+                Component* component = entity->components[c].get();
+                if (!component->dead) {
+                    component->Update(dt);
+                }
+            }
+        }
+    }
+
+    while (!pending.empty()) {
+        entities.push_back(std::move(pending.front()));
+        pending.pop_front();
+    }
+
+    updateTime = SecondsBetween(start, NowNanoseconds());
+}
+
+void EntityManager::ParseLevel(const std::string& path) {
+    assert(walkDepth == 0 && "a level must not be parsed while the entity lists are walked");
+    currentLevelFile = path;
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+        std::cerr << document.ErrorStr() << std::endl;
+    }
+    if (!document.FirstChildElement()) {
+        std::cerr << "Failed to load file. Objects Not Found" << std::endl;
+        document.Clear();
+    }
+    // The old level goes whether or not the new file could be read.
+    ClearAll();
+    for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        CreateEntityFromXml(element);
+    }
+}
+
+Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) {
+    entities.push_back(std::make_unique<Entity>());
+    Entity* entity = entities.back().get();
+    const char* name = element->Attribute("Name");
+    entity->name = name ? name : "";
+    nextId = nextId + 1;
+    entity->id = nextId;
+
+    std::cout << "Name: " << entity->name << "\n";
+    std::cout << "ID: " << entity->id << "\n";
+    // The parent is linked only after the child is complete, so this always says None.
+    if (entity->parent) {
+        std::cout << "Parent: " << entity->parent->name << "\n";
+    } else {
+        std::cout << "Parent: None" << "\n";
+    }
+
+    const PrototypeMap& prototypes = ComponentPrototypes();
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        std::cout << "VALUE: " << child->Name() << "\n";
+        if (std::string(child->Name()) == "Object") {
+            Entity* childEntity = CreateEntityFromXml(child);
+            childEntity->parent = entity;
+            entity->children.push_back(childEntity);
+            continue;
+        }
+        const char* key = child->Attribute("Name");
+        if (!key) {
+            continue;
+        }
+        auto found = prototypes.find(key);
+        if (found == prototypes.end()) {
+            continue;
+        }
+        std::cout << found->first << "\n";
+        entity->AttachComponent(found->second->Deserialize(child));
+    }
+    std::cout << std::endl;
+    return entity;
+}
+
+void EntityManager::LoadLevel(const std::string& path) {
+    ParseLevel(path);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        Entity& entity = *entities[i];
+        entity.InitializeComponents();
+        SetUpSprite(entity);
+        SetUpDebugBox(entity);
+    }
+    ConnectCamera();
+}
+
+void EntityManager::SetUpSprite(Entity& entity) {
+    // The renderer gives a sprite its shader, texture and buffers here once it exists.
+    (void)entity;
+}
+
+void EntityManager::SetUpDebugBox(Entity& entity) {
+    // The box collider gets its debug outline here once colliders exist.
+    (void)entity;
+}
+
+void EntityManager::ConnectCamera() {
+    // The renderer's camera, the editor's camera entity and the audio system's music source
+    // come from the "CAMERA" entity here, once those systems exist.
+}
+
+std::unique_ptr<Entity> EntityManager::MakeCopy(Entity* source) {
+    auto copy = std::make_unique<Entity>();
+    copy->name = source->name;
+    copy->id = nextId;
+    nextId = nextId + 1;
+    for (const auto& component : source->components) {
+        // Cameras and parallax layers belong to one entity only; type 0 marks a component
+        // that is not copied at all.
+        if (component->type == CT_NONE || component->type == CT_CAMERA || component->type == CT_PARALLAX) {
+            continue;
+        }
+        copy->AttachComponent(component->CopyForEntity());
+    }
+    return copy;
+}
+
+Entity* EntityManager::CloneEntity(Entity* source) {
+    std::unique_ptr<Entity> copy = MakeCopy(source);
+    Entity* entity = copy.get();
+    entity->InitializeComponents();
+    SetUpSprite(*entity);
+    SetUpDebugBox(*entity);
+    nextId = nextId + 1;
+    entity->id = nextId;
+    pending.push_back(std::move(copy));
+    for (Entity* child : source->children) {
+        Entity* childCopy = CloneEntity(child);
+        childCopy->parent = entity;
+        entity->children.push_back(childCopy);
+    }
+    return entity;
+}
+
+std::unique_ptr<Entity> EntityManager::CopyEntity(Entity* source) {
+    std::unique_ptr<Entity> copy = MakeCopy(source);
+    SetUpDebugBox(*copy);
+    for (Entity* child : source->children) {
+        std::unique_ptr<Entity> childCopy = CopyEntity(child);
+        childCopy->parent = copy.get();
+        copy->children.push_back(childCopy.get());
+        copy->ownedChildren.push_back(std::move(childCopy));
+    }
+    return copy;
+}
+
+Entity* EntityManager::FindByName(const std::string& name) const {
+    for (const auto& entity : entities) {
+        if (entity->name == name) {
+            return entity.get();
+        }
+    }
+    return nullptr;
+}
+
+void EntityManager::ClearAll() {
+    std::cout << "ENDING ENTITYMANAGER" << std::endl;
+    while (!entities.empty()) {
+        entities.pop_back();
+    }
+    // An archetype owns its children, which its destructor deletes after it.
+    while (!archetypes.empty()) {
+        Entity* archetype = archetypes.back().get();
+        while (!archetype->ownedChildren.empty()) {
+            archetype->ownedChildren.pop_back();
+        }
+        archetype->children.clear();
+        archetypes.pop_back();
+    }
+    nextId = 0;
+}
+
+void EntityManager::DestroyNow(Entity* entity) {
+    if (!entity) {
+        return;
+    }
+    if (entity->parent) {
+        RemoveChild(entity->parent, entity);
+    }
+    auto take = [this](Entity* target) {
+        auto found = std::find_if(entities.begin(), entities.end(),
+                                  [target](const std::unique_ptr<Entity>& e) { return e.get() == target; });
+        std::unique_ptr<Entity> owned;
+        if (found != entities.end()) {
+            owned = std::move(*found);
+            entities.erase(found);
+        }
+        return owned;
+    };
+    for (size_t i = entity->children.size(); i-- > 0;) {
+        Entity* child = entity->children[i];
+        // Grandchildren stay in the world as top-level entities instead of pointing at a deleted parent.
+        for (Entity* grandchild : child->children) {
+            grandchild->parent = nullptr;
+        }
+        take(child);
+    }
+    entity->children.clear();
+    take(entity);
+}
+
+void EntityManager::SwitchLevel(int level) {
+    const LevelInfo* info = FindLevelInfo(level);
+    if (!info) {
+        std::cout << "ERROR: NO LEVEL DETECTED" << std::endl;
+        return;
+    }
+    if (info->tempo != 0 && !info->tempoAfterParse) {
+        tempo = info->tempo;
+    }
+    // The cursor is shown here, before loading, for the levels that want it, once the platform exists.
+    if (info->initialise) {
+        LoadLevel(info->file);
+    } else {
+        ParseLevel(info->file);
+    }
+    if (info->tempo != 0 && info->tempoAfterParse) {
+        tempo = info->tempo;
+    }
+    // The camera offset is applied here, and the cursor hidden, once the camera and the platform exist.
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/MathTypes.h"
+#include "engine/System.h"
+
+// What loading a level number means: its file, whether its entities are initialised, and the
+// settings applied around the load.
+struct LevelInfo {
+    int level;
+    const char* file;
+    bool initialise;      // LoadLevel; otherwise ParseLevel only
+    int tempo;            // beats per minute; 0 leaves the tempo unchanged
+    bool tempoAfterParse; // set after parsing instead of before loading
+    bool hasCameraOffset;
+    Vector3 cameraOffset;
+    int cursor; // -1 hidden after loading, +1 shown before loading, 0 unchanged
+};
+
+// The level table entry for a number, or null for a number without a level.
+const LevelInfo* FindLevelInfo(int level);
+
+// Owns the current level number, runs the two timed start-up screens and turns level requests
+// into level messages.
+class LevelManager : public System {
+public:
+    LevelManager();
+    ~LevelManager() override;
+
+    // Carries out a pending request, then times the splash and team-logo screens.
+    void Update(float dt) override;
+    std::string GetName() override { return "LevelManager"; }
+    // Requests the splash screen at once; the entity manager parses it now and initialises it later.
+    void Initialize() override;
+
+    // Asks for a level: it is loaded by the next Update, never inside the caller's frame step.
+    // Asking for the current level reloads it from its file.
+    void RequestLevel(int level);
+
+    int levelNumber = 0;
+    bool changeRequest = false;
+    // Music section, written by transitions; a level change does not reset it.
+    int currentSection = 0;
+    float splashTime = 3.0f;
+    float logoTime = 3.0f;
+    float timer = 0.0f;
+
+    static LevelManager* instance;
+};

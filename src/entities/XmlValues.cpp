@@ -1,0 +1,126 @@
+#include "entities/XmlValues.h"
+
+#include <tinyxml2.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+namespace xml {
+
+bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    double scanned = 0.0;
+    if (!text || std::sscanf(text, "%lf", &scanned) != 1) {
+        return false;
+    }
+    value = static_cast<float>(scanned);
+    return true;
+}
+
+bool QueryInt(const tinyxml2::XMLElement* element, const char* name, int& value) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    int scanned = 0;
+    if (!text || std::sscanf(text, "%d", &scanned) != 1) {
+        return false;
+    }
+    value = scanned;
+    return true;
+}
+
+namespace {
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool QueryBool(const tinyxml2::XMLElement* element, const char* name, bool& value) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (!text) {
+        return false;
+    }
+    for (const char* word : {"true", "yes", "1"}) {
+        if (EqualsIgnoringCase(text, word)) {
+            value = true;
+            return true;
+        }
+    }
+    for (const char* word : {"false", "no", "0"}) {
+        if (EqualsIgnoringCase(text, word)) {
+            value = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QueryString(const tinyxml2::XMLElement* element, const char* name, std::string& value) {
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (!text) {
+        return false;
+    }
+    value = text;
+    return true;
+}
+
+std::string FormatReal(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
+
+void SetReal(tinyxml2::XMLElement* element, const char* name, float value) {
+    element->SetAttribute(name, FormatReal(value).c_str());
+}
+
+void SetInt(tinyxml2::XMLElement* element, const char* name, int value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%d", value);
+    element->SetAttribute(name, buffer);
+}
+
+void SetBoolWord(tinyxml2::XMLElement* element, const char* name, bool value) {
+    element->SetAttribute(name, value ? "true" : "false");
+}
+
+void SetBoolDigit(tinyxml2::XMLElement* element, const char* name, bool value) {
+    element->SetAttribute(name, value ? "1" : "0");
+}
+
+void SetString(tinyxml2::XMLElement* element, const char* name, const std::string& value) {
+    element->SetAttribute(name, value.c_str());
+}
+
+bool SaveDocument(tinyxml2::XMLDocument& document, const std::string& path) {
+    // Write beside the target and rename over it, so a failed write never loses a saved file.
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "w");
+    if (!file) {
+        return false;
+    }
+    tinyxml2::XMLPrinter printer(file);
+    document.Print(&printer);
+    const bool written = std::ferror(file) == 0;
+    if (std::fclose(file) != 0 || !written) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace xml

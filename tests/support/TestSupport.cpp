@@ -1,0 +1,54 @@
+#include "support/TestSupport.h"
+
+#include "engine/Message.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace test {
+
+void RecordingSystem::SendMessage(Message& message) {
+    messages.push_back(message.id);
+    if (onMessage) {
+        onMessage(message);
+    }
+}
+
+void RecordingSystem::Update(float dt) {
+    updates.push_back(dt);
+    if (log) {
+        log->push_back("update " + name);
+    }
+    if (onUpdate) {
+        onUpdate(dt);
+    }
+}
+
+std::string DataPath(const std::string& name) { return "tests/data/" + name; }
+
+std::string TempDir() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string leaf = std::string("briska-") + std::to_string(::getpid());
+    if (info) {
+        leaf += std::string("-") + info->test_suite_name() + "-" + info->name();
+    }
+    for (char& c : leaf) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    const auto dir = std::filesystem::temp_directory_path() / leaf;
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+std::string WriteTempFile(const std::string& name, const std::string& text) {
+    const std::string path = TempDir() + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+} // namespace test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/Clock.h"
+#include "engine/System.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Message;
+
+namespace test {
+
+// A clock that moves only when told to, plus a fixed amount on every reading.
+class FakeClock : public Clock {
+public:
+    int64_t NowNanoseconds() override {
+        const int64_t reading = now;
+        now += stepPerReading;
+        ++readings;
+        return reading;
+    }
+    void Advance(int64_t nanoseconds) { now += nanoseconds; }
+
+    int64_t now = 1'000'000'000;
+    int64_t stepPerReading = 100'000; // 0.1 ms per reading, so the busy wait always ends
+    int64_t readings = 0;
+};
+
+// A system that records what it receives and can run a hook on each call.
+class RecordingSystem : public System {
+public:
+    RecordingSystem(std::string systemName, std::vector<std::string>* sharedLog = nullptr)
+        : name(std::move(systemName)), log(sharedLog) {}
+    ~RecordingSystem() override {
+        if (log) {
+            log->push_back("destroy " + name);
+        }
+    }
+
+    void SendMessage(Message& message) override;
+    void Update(float dt) override;
+    std::string GetName() override { return name; }
+    void Initialize() override {
+        if (log) {
+            log->push_back("init " + name);
+        }
+    }
+
+    std::string name;
+    std::vector<std::string>* log;
+    std::vector<float> updates;
+    std::vector<int> messages;
+    std::function<void(float)> onUpdate;
+    std::function<void(Message&)> onMessage;
+};
+
+// Path of a fixture under tests/data/ (tests run from the repository root).
+std::string DataPath(const std::string& name);
+// Writes the text to a fresh file in a per-test temporary folder and returns its path.
+std::string WriteTempFile(const std::string& name, const std::string& text);
+// A fresh, empty per-test temporary folder.
+std::string TempDir();
+
+} // namespace test
