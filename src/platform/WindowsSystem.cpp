@@ -43,3 +43,5 @@ void WindowsSystem::Update(float dt) {
 }
 
 void WindowsSystem::ShowFullScreen() {}
+
+void WindowsSystem::SwapBuffers() {}

@@ -15,6 +15,8 @@ public:
 
     // The start-up show step, after every system's Initialize.
     void ShowFullScreen();
+    // Presents the back buffer of the window's OpenGL context.
+    void SwapBuffers();
 
     int width = 0;
     int height = 0;
