@@ -1,0 +1,121 @@
+#include "assets/Generator.h"
+#include "assets/Synth.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A sample that touches every kind of output: sprite strips, a scene, a button, a music layer
+// (the whole song is rendered for it), an Ogg effect and the WAV effect.
+const std::vector<std::string> kSample = {"Player.png",
+                                          "ElectricCat.png",
+                                          "City_Far.png",
+                                          "UI_StartButton.png",
+                                          "placeholder_JUMP.ogg",
+                                          "MenuSFX_Select.wav",
+                                          "Carnival_Bass_Loop_134bpm.ogg"};
+
+fs::path Folder(const std::string& image, const std::string& root) {
+    const bool isImage = image.size() > 4 && image.compare(image.size() - 4, 4, ".png") == 0;
+    return fs::path(root) / "Resources" / (isImage ? "Images" : "Audio") / image;
+}
+
+TEST(Generator, TwoRunsWriteTheSameBytesAndMatchTheCommittedData) {
+    const fs::path base = test::TempDir();
+    const std::string first = (base / "first").string();
+    const std::string second = (base / "second").string();
+    for (const std::string& root : {first, second}) {
+        assets::GenerateOptions options;
+        options.root = root;
+        options.only = kSample;
+        options.verbose = false;
+        ASSERT_EQ(assets::Generate(options), 0);
+    }
+    for (const std::string& name : kSample) {
+        SCOPED_TRACE(name);
+        const std::string a = ReadBytes(Folder(name, first));
+        ASSERT_FALSE(a.empty());
+        EXPECT_TRUE(a == ReadBytes(Folder(name, second))) << "two runs differ";
+        // The committed file is what the generator makes now: nobody forgot `make assets`.
+        EXPECT_TRUE(a == ReadBytes(Folder(name, "."))) << "Resources/ is out of date; run make assets";
+    }
+    for (const char* list : {"Images/TextureList.xml", "Audio/AudioList.xml", "Audio/SFXList.xml"}) {
+        SCOPED_TRACE(list);
+        const std::string a = ReadBytes(fs::path(first) / "Resources" / list);
+        EXPECT_EQ(a, ReadBytes(fs::path(second) / "Resources" / list));
+        EXPECT_EQ(a, ReadBytes(fs::path("Resources") / list));
+    }
+}
+
+TEST(Generator, OnlyWritesTheSelectedFilesButListsEverything) {
+    const std::string root = test::TempDir();
+    assets::GenerateOptions options;
+    options.root = root;
+    options.only = {"Bullet.png"};
+    options.verbose = false;
+    ASSERT_EQ(assets::Generate(options), 0);
+    EXPECT_TRUE(fs::exists(fs::path(root) / "Resources/Images/Bullet.png"));
+    EXPECT_FALSE(fs::exists(fs::path(root) / "Resources/Images/Player.png"));
+    EXPECT_FALSE(fs::exists(fs::path(root) / "Resources/Audio/placeholder_JUMP.ogg"));
+    const std::string list = ReadBytes(fs::path(root) / "Resources/Images/TextureList.xml");
+    EXPECT_NE(list.find("TextureName=\"Player.png\" Filename=\"Resources/Images/Player.png\""),
+              std::string::npos);
+    EXPECT_EQ(list.find("\n\n"), std::string::npos) << "one entry per line";
+}
+
+TEST(Generator, FileNamesAreUniqueAndTyped) {
+    std::vector<std::string> all = assets::ImageNames();
+    const auto music = assets::MusicNames();
+    const auto effects = assets::EffectNames();
+    all.insert(all.end(), music.begin(), music.end());
+    all.insert(all.end(), effects.begin(), effects.end());
+    std::set<std::string> seen;
+    for (const std::string& name : all) {
+        EXPECT_TRUE(seen.insert(name).second) << "twice: " << name;
+        EXPECT_NE(name.find_first_of("/\\"), 0u) << name;
+    }
+    for (const std::string& name : assets::ImageNames()) {
+        EXPECT_TRUE(name.ends_with(".png")) << name;
+    }
+    for (const std::string& name : music) {
+        EXPECT_TRUE(name.ends_with(".ogg")) << name;
+    }
+}
+
+TEST(Generator, LoopLengthIsRoundedOnceFromTheExactLength) {
+    struct Case {
+        double bpm;
+        size_t frames;
+    };
+    // 8 bars x 4 beats x 60 / bpm x 44100: exact at 96 bpm, rounded up at 134, down at 118.
+    for (const Case& c : {Case{96, 882000}, Case{134, 631881}, Case{118, 717559}, Case{100, 846720}}) {
+        EXPECT_EQ(assets::LoopFrames(c.bpm), c.frames) << c.bpm;
+    }
+}
+
+TEST(Generator, LoopsWrapNotesPastTheEndToTheStart) {
+    assets::Loop loop(10);
+    loop.Add({1, 1, 1, 1}, 8, 1.0f, 0.0f);
+    // Centre pan is equal power: each side gets cos(45 degrees).
+    EXPECT_NEAR(loop.left[8], 0.7071f, 1e-3);
+    EXPECT_NEAR(loop.left[9], 0.7071f, 1e-3);
+    EXPECT_NEAR(loop.left[0], 0.7071f, 1e-3);
+    EXPECT_NEAR(loop.right[1], 0.7071f, 1e-3);
+    EXPECT_EQ(loop.left[2], 0.0f);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// Checks the committed run-time data: every listed file exists and decodes, music loops have
+// their exact length, and every name a level or the code uses is listed.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <stb/stb_image.h>
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ListEntry {
+    std::string name;
+    std::string file;
+};
+
+std::vector<ListEntry> ReadList(const std::string& path, const char* nameKey, const char* fileKey) {
+    tinyxml2::XMLDocument doc;
+    EXPECT_EQ(doc.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
+    std::vector<ListEntry> out;
+    for (auto* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        const char* name = e->Attribute(nameKey);
+        const char* file = fileKey ? e->Attribute(fileKey) : nullptr;
+        EXPECT_NE(name, nullptr) << path;
+        out.push_back({name ? name : "", file ? file : ""});
+    }
+    return out;
+}
+
+std::set<std::string> Names(const std::vector<ListEntry>& list) {
+    std::set<std::string> out;
+    for (const auto& e : list) {
+        out.insert(e.name);
+    }
+    return out;
+}
+
+const std::vector<ListEntry>& Textures() {
+    static const auto list = ReadList("Resources/Images/TextureList.xml", "TextureName", "Filename");
+    return list;
+}
+const std::vector<ListEntry>& Music() {
+    static const auto list = ReadList("Resources/Audio/AudioList.xml", "AudioName", nullptr);
+    return list;
+}
+const std::vector<ListEntry>& Effects() {
+    static const auto list = ReadList("Resources/Audio/SFXList.xml", "AudioName", nullptr);
+    return list;
+}
+
+struct Decoded {
+    bool ok = false;
+    int channels = 0;
+    int rate = 0;
+    sf_count_t frames = 0;
+    std::vector<float> samples;
+};
+
+Decoded DecodeSound(const std::string& path) {
+    Decoded d;
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) {
+        return d;
+    }
+    d.channels = info.channels;
+    d.rate = info.samplerate;
+    d.samples.resize(static_cast<size_t>(info.frames) * info.channels);
+    d.frames = sf_readf_float(f, d.samples.data(), info.frames);
+    d.ok = d.frames == info.frames && d.frames > 0;
+    sf_close(f);
+    return d;
+}
+
+TEST(Resources, EveryListedImageExistsAndDecodes) {
+    ASSERT_GT(Textures().size(), 40u);
+    std::set<std::string> seen;
+    for (const ListEntry& e : Textures()) {
+        SCOPED_TRACE(e.name);
+        EXPECT_TRUE(seen.insert(e.name).second) << "listed twice";
+        // The texture name is the file name without its folder.
+        EXPECT_EQ(fs::path(e.file).filename().string(), e.name);
+        int w = 0;
+        int h = 0;
+        int n = 0;
+        unsigned char* pixels = stbi_load(e.file.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+        EXPECT_GT(w, 0);
+        EXPECT_GT(h, 0);
+        // Modest sizes: nothing larger than the view it is drawn in.
+        EXPECT_LE(w, 2048);
+        EXPECT_LE(h, 1080);
+        stbi_image_free(pixels);
+    }
+}
+
+TEST(Resources, EveryListedSoundExistsAndDecodes) {
+    ASSERT_FALSE(Music().empty());
+    ASSERT_FALSE(Effects().empty());
+    for (const auto* list : {&Music(), &Effects()}) {
+        for (const ListEntry& e : *list) {
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(e.name.find_first_of("/\\"), std::string::npos) << "bare file names only";
+            const Decoded d = DecodeSound("Resources/Audio/" + e.name);
+            ASSERT_TRUE(d.ok);
+            EXPECT_EQ(d.rate, 44100);
+            float peak = 0;
+            for (float v : d.samples) {
+                peak = std::max(peak, std::fabs(v));
+            }
+            EXPECT_GT(peak, 0.1f) << "audible";
+            // Decoded Vorbis must not clip.
+            EXPECT_LE(peak, 1.0f);
+        }
+    }
+}
+
+// Music file names carry their tempo ("..._96bpm.ogg"); each loop is exactly 8 bars of it.
+TEST(Resources, EveryMusicLoopIsEightBarsAtItsTempo) {
+    const std::regex tempo("_([0-9]+)bpm\\.");
+    std::map<int, int> perTempo;
+    for (const ListEntry& e : Music()) {
+        SCOPED_TRACE(e.name);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(e.name, m, tempo)) << "no tempo in the name";
+        const int bpm = std::stoi(m[1]);
+        const double exact = 8.0 * 4.0 * 60.0 / bpm * 44100.0;
+        const Decoded d = DecodeSound("Resources/Audio/" + e.name);
+        ASSERT_TRUE(d.ok);
+        EXPECT_LE(std::fabs(static_cast<double>(d.frames) - exact), 1.0) << d.frames << " vs " << exact;
+        EXPECT_EQ(d.channels, 2);
+        ++perTempo[bpm];
+    }
+    // Each playable level has a base, at least two layers and a second section at its tempo.
+    for (int bpm : {96, 134, 118}) {
+        EXPECT_GE(perTempo[bpm], 4) << bpm;
+    }
+}
+
+TEST(Resources, NamesTheGameUsesAreListed) {
+    const auto textures = Names(Textures());
+    const auto music = Names(Music());
+    const auto effects = Names(Effects());
+    for (const char* name : {"placeholder_JUMP.ogg", "placeholder_damaged.ogg", "playerReflect.ogg",
+                             "levelose.ogg", "MenuSFX_Select.wav"}) {
+        EXPECT_TRUE(effects.count(name)) << name;
+    }
+    EXPECT_TRUE(music.count("01.Base_Loop_96bpm.ogg"));
+    EXPECT_TRUE(textures.count("Ground_Floor.png"));
+    EXPECT_TRUE(textures.count("Bullet.png"));
+    // Each menu entity has a texture of its own name.
+    for (const char* entity :
+         {"UI_mainMenuBg", "UI_QuiteGameText", "UI_QuitGameUI", "UI_ButtonsBoard", "UI_blackGradMenu",
+          "UI_CreditScreen", "UI_blackFadeIn", "UI_LevelSelectBoard", "UI_levelSelBg", "UI_Level1_Img",
+          "UI_Level2_Img", "UI_Level3_Img", "howToPlayScreen", "PauseMenu", "quitGame", "rectangleUI",
+          "LoseScreen", "ConfirmationScreen"}) {
+        EXPECT_TRUE(textures.count(std::string(entity) + ".png")) << entity;
+    }
+}
+
+// A button's strip holds two equal frames, normal then hover, and hovering must show.
+TEST(Resources, EveryButtonIsTwoDifferentFrames) {
+    const char* buttons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
+                             "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack",   "UI_SelectLevel",
+                             "UI_BackButton",  "UI_Upbutton",       "UI_DownButton",   "ResumeButton",
+                             "QuitButton",     "HowToPlayButton",   "YesButton",       "NoButton",
+                             "BackButton",     "RetryButton",       "LoseQuitButton",  "QuitYesButton",
+                             "QuitNoButton"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        const std::string path = std::string("Resources/Images/") + button + ".png";
+        int w = 0;
+        int h = 0;
+        int n = 0;
+        unsigned char* p = stbi_load(path.c_str(), &w, &h, &n, 4);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(w % 2, 0);
+        const int half = w / 2;
+        int differing = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < half; ++x) {
+                const unsigned char* a = p + (y * w + x) * 4;
+                const unsigned char* b = p + (y * w + x + half) * 4;
+                differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2] || a[3] != b[3];
+            }
+        }
+        EXPECT_GT(differing, half * h / 20) << "hover frame looks like the normal frame";
+        stbi_image_free(p);
+    }
+}
+
+// Walks every element of a level file, calling `visit` on each component element.
+void ForEachComponent(const tinyxml2::XMLElement* entity,
+                      const std::function<void(const tinyxml2::XMLElement*)>& visit) {
+    for (auto* child = entity->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::string(child->Name()) == "Object") {
+            ForEachComponent(child, visit);
+        } else {
+            visit(child);
+        }
+    }
+}
+
+TEST(Resources, EveryNameALevelUsesIsListed) {
+    const auto textures = Names(Textures());
+    const auto music = Names(Music());
+    const auto effects = Names(Effects());
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator("Resources/Levels")) {
+        if (entry.path().extension() == ".xml") {
+            files.push_back(entry.path());
+        }
+    }
+    if (fs::exists("Resources/Archetype/Archetype.xml")) {
+        files.push_back("Resources/Archetype/Archetype.xml");
+    }
+    ASSERT_GE(files.size(), 9u);
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile(file.string().c_str()), tinyxml2::XML_SUCCESS);
+        bool hasCamera = false;
+        for (auto* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const char* entityName = e->Attribute("Name");
+            hasCamera = hasCamera || (entityName && std::string(entityName) == "CAMERA");
+            ForEachComponent(e, [&](const tinyxml2::XMLElement* c) {
+                const std::string kind = c->Attribute("Name") ? c->Attribute("Name") : "";
+                auto check = [&](const char* key, const std::set<std::string>& list, bool emptyOk) {
+                    const char* value = c->Attribute(key);
+                    if (!value || (emptyOk && !*value)) {
+                        return;
+                    }
+                    EXPECT_TRUE(list.count(value))
+                        << kind << " " << key << "=\"" << value << "\" is not listed";
+                };
+                if (kind == "SpriteID" || kind == "EmitterID") {
+                    check("TextureName", textures, false);
+                } else if (kind == "ElectricCatID") {
+                    check("BulletPicName", textures, false);
+                } else if (kind == "AudioID") {
+                    const char* value = c->Attribute("filename");
+                    ASSERT_NE(value, nullptr);
+                    EXPECT_TRUE(music.count(value) || effects.count(value)) << value;
+                } else if (kind == "TransitionMusicID") {
+                    check("TransitionMusicFileName", effects, true);
+                    check("NewBGMFileName", music, false);
+                }
+            });
+        }
+        if (file.parent_path().filename() == "Levels") {
+            EXPECT_TRUE(hasCamera) << "every level needs a CAMERA";
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "assets/Canvas.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+// One image file of Resources/Images, drawn on demand.
+struct ImageAsset {
+    std::string name; // file name and texture name, e.g. "Player.png"
+    std::function<Canvas()> draw;
+};
+
+// Sound samples, interleaved when stereo.
+struct AudioClip {
+    int channels = 2;
+    int sampleRate = 44100;
+    std::vector<float> samples;
+    size_t Frames() const { return channels ? samples.size() / channels : 0; }
+};
+
+// A group of music files rendered together (the layers of one song share one mix level),
+// or one effect.
+struct SoundGroup {
+    std::vector<std::string> names;
+    bool music = true; // music list or effect list
+    std::function<std::vector<AudioClip>()> render;
+};
+
+std::vector<ImageAsset> SpriteAssets();
+std::vector<ImageAsset> SceneAssets();
+std::vector<ImageAsset> MenuAssets();
+std::vector<SoundGroup> MusicAssets();
+std::vector<SoundGroup> EffectAssets();
+
+struct GenerateOptions {
+    // The repository root; files go to <root>/Resources/Images and <root>/Resources/Audio.
+    std::string root = ".";
+    // When not empty, only these file names are written (the lists are always written in full).
+    std::vector<std::string> only;
+    bool verbose = true;
+};
+
+// Writes the selected files and the three lists. Returns the number of files that failed.
+int Generate(const GenerateOptions& options);
+
+// Every file name the generator makes, in list order.
+std::vector<std::string> ImageNames();
+std::vector<std::string> MusicNames();
+std::vector<std::string> EffectNames();
+
+} // namespace assets
