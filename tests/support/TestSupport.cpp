@@ -52,3 +52,17 @@ std::string WriteTempFile(const std::string& name, const std::string& text) {
 }
 
 } // namespace test
+
+#include "support/ProbeComponent.h"
+
+namespace test {
+
+void ProbeComponent::SendMessage(Message& message) {
+    messages.push_back(message.id);
+    Log("message " + std::to_string(message.id));
+    if (onMessage) {
+        onMessage(*this, message);
+    }
+}
+
+} // namespace test
