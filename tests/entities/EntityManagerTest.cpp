@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"levels/empty.xml", {}, {}, "Failed to load file. Objects Not Found"},
         ParseCase{"levels/comment_only.xml", {}, {}, "Failed to load file. Objects Not Found"},
         ParseCase{"levels/broken.xml", {}, {}, "Failed to load file. Objects Not Found"},
-        ParseCase{"levels/no_such_file.xml", {}, {}, "Failed to load file. Objects Not Found"}));
+        ParseCase{"levels/no_such_file.xml", {}, {}, "Failed to load file. Objects Not Found"}),
+    [](const auto& param) { return test::ParamName(param.param.file); });
 
 TEST(EntityManagerTest, BrokenFileReportsTheParserErrorFirst) {
     EntityManager manager;
