@@ -1,5 +1,8 @@
 // Checks the committed run-time data: every listed file exists and decodes, music loops have
 // their exact length, and every name a level or the code uses is listed.
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <stb/stb_image.h>
@@ -260,6 +263,67 @@ TEST(Resources, EveryNameALevelUsesIsListed) {
             EXPECT_TRUE(hasCamera) << "every level needs a CAMERA";
         }
     }
+}
+
+// The level files load with the game's own parser; every level has a camera.
+TEST(Resources, EveryLevelLoadsWithACamera) {
+    for (const auto& entry : fs::directory_iterator("Resources/Levels")) {
+        SCOPED_TRACE(entry.path().string());
+        EntityManager manager;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        manager.ParseLevel(entry.path().string());
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        Entity* camera = manager.FindByName("CAMERA");
+        ASSERT_NE(camera, nullptr);
+        EXPECT_NE(camera->GetComponent<Transform>(), nullptr);
+    }
+}
+
+// The camera sees 2 x 351 x tan(45 rad) = 1137.1 world units of height at depth 0, and 16/9 of
+// that across: full-screen art must cover it.
+TEST(Resources, StartUpScreensFillTheView) {
+    struct Case {
+        const char* file;
+        const char* entity;
+    };
+    for (const Case& c : {Case{"SplashScreen.xml", "SplashArt"}, Case{"TeamLogo.xml", "TeamLogoArt"},
+                          Case{"EndScreen.xml", "EndArt"}, Case{"MainMenu.xml", "UI_mainMenuBg"}}) {
+        SCOPED_TRACE(c.file);
+        EntityManager manager;
+        testing::internal::CaptureStdout();
+        manager.ParseLevel(std::string("Resources/Levels/") + c.file);
+        testing::internal::GetCapturedStdout();
+        Entity* art = manager.FindByName(c.entity);
+        ASSERT_NE(art, nullptr);
+        const Transform* t = art->GetComponent<Transform>();
+        ASSERT_NE(t, nullptr);
+        EXPECT_GE(t->scale.x, 2021.5f);
+        EXPECT_GE(t->scale.y, 1137.1f);
+        EXPECT_EQ(t->position.z, 0.0f);
+    }
+}
+
+// The editor's new-level template: a player standing on the ground, followed by the camera.
+TEST(Resources, NewLevelHasAPlayerStandingOnTheGround) {
+    EntityManager manager;
+    testing::internal::CaptureStdout();
+    manager.ParseLevel("Resources/Levels/New.xml");
+    testing::internal::GetCapturedStdout();
+    Entity* player = manager.FindByName("PLAYER");
+    Entity* ground = manager.FindByName("Ground");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(ground, nullptr);
+    const Transform* p = player->GetComponent<Transform>();
+    const Transform* g = ground->GetComponent<Transform>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(g, nullptr);
+    const float feet = p->position.y - p->scale.y / 2;
+    const float top = g->position.y + g->scale.y / 2;
+    EXPECT_GE(feet, top);
+    EXPECT_LE(feet - top, 10.0f) << "the player starts just above the ground";
+    EXPECT_LT(std::fabs(p->position.x - g->position.x), g->scale.x / 2);
 }
 
 } // namespace

@@ -321,7 +321,7 @@ std::vector<AudioClip> CitySong() {
                                        Ch(43, {0, 4, 7, 9}),  Ch(45, {0, 3, 7, 10}), Ch(41, {0, 4, 7, 11}),
                                        Ch(38, {0, 3, 7, 10}), Ch(40, {0, 4, 7, 10})};
     Loop base(s.frames);
-    Pads(base, s, chords, 1, 1400, 0.55f);
+    Pads(base, s, chords, 1, 1400, 0.8f);
     Drums(base, s,
           {{DrumVoice::Kick, "x.......x.......", "", 0.6f, 0},
            {DrumVoice::Rim, "....x.......x...", "", 0.25f, 0.3f}},
