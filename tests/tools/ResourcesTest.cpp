@@ -326,4 +326,37 @@ TEST(Resources, NewLevelHasAPlayerStandingOnTheGround) {
     EXPECT_LT(std::fabs(p->position.x - g->position.x), g->scale.x / 2);
 }
 
+// Animated sprites are one row of equal frames; level files address them by these counts
+// (docs/Sprites.md lists the animations).
+TEST(Resources, SpriteStripsHaveTheirFrames) {
+    struct Strip {
+        const char* name;
+        int frames;
+        int frameWidth;
+        int frameHeight;
+    };
+    const Strip strips[] = {{"Player.png", 12, 64, 96},         {"ElectricCat.png", 12, 96, 96},
+                            {"Pingu.png", 11, 80, 96},          {"Moths.png", 4, 128, 128},
+                            {"Lantern.png", 6, 64, 96},         {"DanceFloorTile.png", 6, 128, 64},
+                            {"CheckPoint.png", 4, 48, 128},     {"Exit.png", 4, 96, 160},
+                            {"Speaker.png", 4, 96, 128},        {"TransitionSave.png", 2, 64, 96},
+                            {"MovingPlatform.png", 1, 256, 48}, {"Bullet.png", 1, 24, 24},
+                            {"Ground_Floor.png", 1, 512, 64}};
+    for (const Strip& strip : strips) {
+        SCOPED_TRACE(strip.name);
+        int w = 0;
+        int h = 0;
+        int n = 0;
+        unsigned char* p = stbi_load((std::string("Resources/Images/") + strip.name).c_str(), &w, &h, &n, 4);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(w, strip.frames * strip.frameWidth);
+        EXPECT_EQ(h, strip.frameHeight);
+        // Characters and props have a transparent background; floor tiles fill their frame.
+        if (strip.frames > 1 && std::string(strip.name) != "DanceFloorTile.png") {
+            EXPECT_EQ(p[3], 0) << "top-left pixel is not transparent";
+        }
+        stbi_image_free(p);
+    }
+}
+
 } // namespace
