@@ -191,16 +191,28 @@ void CollisionManager::Update(float dt) {
         }
     }
 
-    // Circle pass: every pair of circles in the region, once.
+    // Circle pass: every pair of circles in the region, once. A pair further apart than the
+    // sweep can see (one unit past touching) can give no contact, so its test is skipped; the
+    // centres it would have read are read here for every circle in the region.
     circlesInRegion.clear();
     for (Circle* circle : circles) {
-        if (InRegion(circle->Centre())) {
+        const Vector3 centre = circle->Centre();
+        if (InRegion(centre)) {
+            circle->centre = centre;
             circlesInRegion.push_back(circle);
         }
     }
-    for (size_t i = 0; i < circlesInRegion.size(); ++i) {
-        for (size_t j = i + 1; j < circlesInRegion.size(); ++j) {
-            circlesInRegion[i]->CircleTest(*circlesInRegion[j]);
+    const size_t circleCount = circlesInRegion.size();
+    for (size_t i = 0; i < circleCount; ++i) {
+        Circle* a = circlesInRegion[i];
+        for (size_t j = i + 1; j < circleCount; ++j) {
+            Circle* b = circlesInRegion[j];
+            const Vector3 d = b->centre - a->centre;
+            const float reach = (std::fabs(a->radius + b->radius) + kCircleSweepReach) * 1.001f;
+            if (Dot(d, d) > reach * reach) {
+                continue;
+            }
+            a->CircleTest(*b);
         }
     }
 

@@ -54,6 +54,8 @@ public:
     static constexpr float kPenetrationSlop = 0.01f;
     // ...and every resolved contact still pushes by at least this, so resting bodies never sink.
     static constexpr float kMinimumCorrection = 0.1f;
+    // How far past touching the circle sweep finds contacts: one unit of relative travel.
+    static constexpr float kCircleSweepReach = 1.0f;
 
     bool editorOn = false;
     bool paused = false;

@@ -234,6 +234,24 @@ TEST(CollisionManagerTest, CirclePassTestsEachPairInTheRegionOnce) {
     EXPECT_EQ(world.collisions, (std::vector<Pair>{{a, b}, {a, c}, {b, c}}));
 }
 
+TEST(CollisionManagerTest, CirclePassFindsSweptContactsJustAhead) {
+    PhysicsWorld world;
+    world.Add("CAMERA", 0, 0);
+    Entity* near = world.Add("near", 0, 100);
+    PhysicsWorld::Body(near, {0, -300, 0});
+    Circle* nearBall = PhysicsWorld::Ball(near, 10);
+    Circle* nearFloor = PhysicsWorld::Ball(world.Add("floor", 0, 79.2f), 10);
+    Entity* far = world.Add("far", 500, 100);
+    PhysicsWorld::Body(far, {0, -300, 0});
+    PhysicsWorld::Ball(far, 10);
+    PhysicsWorld::Ball(world.Add("floor", 500, 78.5f), 10); // 1.5 units apart: beyond the sweep
+    world.Start();
+    world.Step();
+    EXPECT_EQ(world.collisions, (std::vector<Pair>{{nearBall, nearFloor}}));
+    // The swept contact is resolved with the minimum correction.
+    EXPECT_NEAR(near->transform->position.y, 100.05f, 1e-4f);
+}
+
 // One side of a resolved contact.
 struct Side {
     bool hasBody = true;
