@@ -16,10 +16,13 @@ public:
     void Initialize() override;
     // Moves the editor's outline onto the box.
     void Update(float dt) override;
+    // A new box from the file's keys; missing or unreadable keys keep the defaults.
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    // A new box with the defaults (the editor's "add component").
     std::unique_ptr<Component> Create() override;
     // Same base fields, ghost and extents; no rigid body until initialised.
     std::unique_ptr<Component> Clone() override;
+    // Writes "Name" and the keys, in file order.
     void Serialize(tinyxml2::XMLElement* element) override;
     std::string GetID() override { return "AABBColliderID"; }
 

@@ -13,10 +13,13 @@ public:
 
     // Finds the entity's rigid body, joins the circle list and reads the entity's centre.
     void Initialize() override;
+    // A new circle from the file's keys; missing or unreadable keys keep the defaults.
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    // A new circle with the defaults (the editor's "add component").
     std::unique_ptr<Component> Create() override;
     // Same base fields, ghost and radius; centre 0 and no rigid body until initialised.
     std::unique_ptr<Component> Clone() override;
+    // Writes "Name" and the keys, in file order.
     void Serialize(tinyxml2::XMLElement* element) override;
     std::string GetID() override { return "CircleColliderID"; }
 

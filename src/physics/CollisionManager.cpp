@@ -46,7 +46,14 @@ void MovePosition(BaseCollider* collider, const Vector3& by) {
     }
 }
 
-template <typename T> void RemoveDead(std::vector<T*>& list, T* leaving) {
+template <typename T> void RemoveDead(std::vector<T*>& list, std::vector<Contact>& contacts, T* leaving) {
+    // A receiver of a collide message may delete a collider whose contacts are still waiting:
+    // those are dropped instead of resolved through a dangling pointer.
+    for (Contact& contact : contacts) {
+        if (contact.a == leaving || contact.b == leaving) {
+            contact.hit = false;
+        }
+    }
     list.erase(std::remove_if(list.begin(), list.end(),
                               [leaving](T* c) {
                                   if (c == leaving || c->dead) {
@@ -118,11 +125,11 @@ void CollisionManager::AddCircle(Circle* circle) {
 }
 
 void CollisionManager::RemoveDeadBoxes(AABB* leaving) {
-    RemoveDead(boxes, leaving);
+    RemoveDead(boxes, contacts, leaving);
 }
 
 void CollisionManager::RemoveDeadCircles(Circle* leaving) {
-    RemoveDead(circles, leaving);
+    RemoveDead(circles, contacts, leaving);
 }
 
 bool CollisionManager::InRegion(const Vector3& centre) const {
@@ -219,13 +226,13 @@ void CollisionManager::Update(float dt) {
     // Contact pass: every contact is reported first, then resolved; each resolution sees what
     // the ones before it left. Indexed, since a receiver may cause more contacts to be appended.
     for (size_t i = 0; i < contacts.size(); ++i) {
-        const Contact contact = contacts[i];
-        if (!contact.hit) {
+        if (!contacts[i].hit) {
             continue;
         }
-        MessageCollide message(contact.a, contact.b);
+        MessageCollide message(contacts[i].a, contacts[i].b);
         BroadcastMessage(message);
-        if (!contact.a->ghost && !contact.b->ghost) {
+        const Contact& contact = contacts[i];
+        if (contact.hit && !contact.a->ghost && !contact.b->ghost) {
             Resolve(contact);
         }
     }

@@ -7,8 +7,11 @@ class LineSegment : public BaseCollider {
 public:
     LineSegment() : BaseCollider(CT_LINE_SEGMENT) {}
 
+    // A new segment from the file's keys; missing or unreadable keys keep the defaults.
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    // A new segment with the defaults (the editor's "add component").
     std::unique_ptr<Component> Create() override;
+    // Same base fields and ghost flag.
     std::unique_ptr<Component> Clone() override;
     // Writes "Name" and "ghost", so a saved level reloads with the segment and its flag.
     void Serialize(tinyxml2::XMLElement* element) override;

@@ -18,13 +18,16 @@ public:
     void Update(float dt) override;
     // Follows the editor and pause messages: a frozen body keeps its velocity and does not move.
     void SendMessage(Message& message) override;
+    // A new body from the file's keys; missing or unreadable keys keep the defaults.
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    // A new body with the defaults (the editor's "add component").
     std::unique_ptr<Component> Create() override;
     // The editor's copy: inverse mass and restitution start at 0, editor and pause flags cleared.
     std::unique_ptr<Component> Clone() override;
     // The entity copy (fired bullets, editor duplicates) is a full copy, so a copied body keeps
     // its inverse mass, its restitution and the editor state it was copied in.
     std::unique_ptr<Component> CopyForEntity() override;
+    // Writes "Name" and the keys, in file order.
     void Serialize(tinyxml2::XMLElement* element) override;
     std::string GetID() override { return "RigidBodyID"; }
 

@@ -67,6 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
         RegionCase{"far along with the camera", {3000, 500, 0}, {3000, 500, 0}, {3005, 505, 0}, true}),
     [](const auto& param) { return test::ParamName(param.param.what); });
 
+TEST(CollisionManagerTest, AColliderDeletedByAReceiverIsNotResolved) {
+    PhysicsWorld world;
+    world.Add("CAMERA", 0, 0);
+    Entity* player = world.Add("PLAYER", 0, 0);
+    PhysicsWorld::MakePlayer(player);
+    RigidBody* body = PhysicsWorld::Body(player, {0, -100, 0});
+    AABB* playerBox = PhysicsWorld::Box(player, 10, 10);
+    Entity* bullet = world.Add("Bullet", 5, 0);
+    bullet->AttachComponent(std::make_unique<CopiedBullet>());
+    PhysicsWorld::Body(bullet);
+    AABB* bulletBox = PhysicsWorld::Box(bullet, 2, 2);
+    world.Start();
+    // A system that deletes the bullet at once when it hears of the first contact.
+    int heard = 0;
+    world.recorder->onMessage = [&](Message& message) {
+        if (message.id == MSG_COLLIDE && heard++ == 0) {
+            world.entities->DestroyNow(bullet);
+        }
+    };
+    world.Step();
+    // The pair's second contact (bullet as A) is dropped, and the first is not resolved either.
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(body->velocity, Vector3(0, -100, 0));
+    EXPECT_EQ(player->transform->position, Vector3());
+    EXPECT_EQ(world.collision->boxes, std::vector<AABB*>{playerBox});
+    (void)bulletBox;
+}
+
 TEST(CollisionManagerTest, BoxesWithoutPlayerOrBulletNeverMeet) {
     PhysicsWorld world;
     world.Add("CAMERA", 0, 0);
