@@ -31,7 +31,8 @@ public:
     // One collision pass: box pass, circle pass, then the contacts are reported and resolved.
     void Update(float dt) override;
     std::string GetName() override { return "CollisionManager"; }
-    // Takes the region size from the window and clears the pause.
+    // Takes the region size from the window (the 1280 x 720 windowed size while the window
+    // reports none) and clears the pause.
     void Initialize() override;
 
     // Registration, called by the colliders themselves.
