@@ -1,6 +1,10 @@
 #include "entities/ComponentPrototypes.h"
 
 #include "entities/Transform.h"
+#include "physics/AABB.h"
+#include "physics/Circle.h"
+#include "physics/LineSegment.h"
+#include "physics/RigidBody.h"
 
 namespace {
 
@@ -8,6 +12,10 @@ PrototypeMap BuildPrototypes() {
     PrototypeMap map;
     // Every component class is registered here, once, under its ID string, as it is built.
     map.emplace("TransformID", std::make_shared<Transform>());
+    map.emplace("RigidBodyID", std::make_shared<RigidBody>());
+    map.emplace("AABBColliderID", std::make_shared<AABB>());
+    map.emplace("CircleColliderID", std::make_shared<Circle>());
+    map.emplace("LineSegmentColliderID", std::make_shared<LineSegment>());
     return map;
 }
 
