@@ -59,6 +59,7 @@ TEST(Generator, TwoRunsWriteTheSameBytesAndMatchTheCommittedData) {
         EXPECT_EQ(a, ReadBytes(fs::path(second) / "Resources" / list));
         EXPECT_EQ(a, ReadBytes(fs::path("Resources") / list));
     }
+    fs::remove_all(base);
 }
 
 TEST(Generator, OnlyWritesTheSelectedFilesButListsEverything) {
@@ -75,6 +76,7 @@ TEST(Generator, OnlyWritesTheSelectedFilesButListsEverything) {
     EXPECT_NE(list.find("TextureName=\"Player.png\" Filename=\"Resources/Images/Player.png\""),
               std::string::npos);
     EXPECT_EQ(list.find("\n\n"), std::string::npos) << "one entry per line";
+    fs::remove_all(root);
 }
 
 TEST(Generator, FileNamesAreUniqueAndTyped) {
