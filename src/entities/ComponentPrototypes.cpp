@@ -1,5 +1,6 @@
 #include "entities/ComponentPrototypes.h"
 
+#include "audio/AudioComponent.h"
 #include "entities/Transform.h"
 
 namespace {
@@ -8,6 +9,7 @@ PrototypeMap BuildPrototypes() {
     PrototypeMap map;
     // Every component class is registered here, once, under its ID string, as it is built.
     map.emplace("TransformID", std::make_shared<Transform>());
+    map.emplace("AudioID", std::make_shared<AudioComponent>());
     return map;
 }
 
