@@ -34,6 +34,7 @@ float Hazard::SlotDuration(int tempo, int totalBeat) {
 
 void Hazard::Initialize() {
     beatIndex = 0;
+    holdingRepeat = false;
     slotDuration = SlotDuration(CurrentTempo(), TotalBeat);
     warningSlots.clear();
     if (!HasSchedule()) {
@@ -68,6 +69,7 @@ void Hazard::SendMessage(Message& message) {
 }
 
 void Hazard::ResetBeats() {
+    holdingRepeat = false;
     beatIndex = 0;
     nextBeatTime = beats.empty() ? 0.0f : static_cast<float>(beats[0]) * slotDuration;
 }
@@ -113,14 +115,27 @@ bool Hazard::IsWarningDue() const {
     return AudioSystem::instance->IsMusicAt(warningSlots[beatIndex] * slotDuration, kWarningWindow);
 }
 
-bool Hazard::IsBeatDue(float window) const {
-    return HasSchedule() && AudioSystem::instance && AudioSystem::instance->IsMusicAt(nextBeatTime, window);
+bool Hazard::IsBeatDue(float window) {
+    if (!HasSchedule() || !AudioSystem::instance) {
+        return false;
+    }
+    AudioSystem& audio = *AudioSystem::instance;
+    if (holdingRepeat) {
+        if (!audio.IsMusicAt(takenBeatTime, window)) {
+            holdingRepeat = false;
+        } else if (nextBeatTime == takenBeatTime) {
+            return false;
+        }
+    }
+    return audio.IsMusicAt(nextBeatTime, window);
 }
 
 void Hazard::AdvanceBeat() {
     if (beats.empty()) {
         return;
     }
+    takenBeatTime = nextBeatTime;
+    holdingRepeat = true;
     beatIndex += 1;
     if (beatIndex >= static_cast<int>(beats.size())) {
         beatIndex = 0;

@@ -52,8 +52,10 @@ public:
     bool HasSchedule() const;
     // The warning test for the next beat, half a slot before it.
     bool IsWarningDue() const;
-    // The beat test for the next beat with the class's window.
-    bool IsBeatDue(float window) const;
+    // The beat test for the next beat with the class's window. A beat that comes round again
+    // at the time just taken (a schedule of one beat) waits until the music has left that
+    // beat's window, so it fires once per loop, not on every frame of its window.
+    bool IsBeatDue(float window);
     // On to the next beat, back to the first after the last.
     void AdvanceBeat();
     // The beat half of the step: when the next beat is due, OnBeat(dt) and advance. True when
@@ -72,4 +74,6 @@ public:
 
 private:
     bool reportedNoSchedule = false;
+    bool holdingRepeat = false;
+    float takenBeatTime = 0.0f;
 };
