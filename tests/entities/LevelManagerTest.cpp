@@ -158,7 +158,8 @@ TEST_P(DeferredReloadTest, ReloadFromInsideAComponentHappensOnTheNextFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DeferredReloadTest,
-                         ::testing::Values(ReloadCase{"request", false}, ReloadCase{"broadcast", true}));
+                         ::testing::Values(ReloadCase{"request", false}, ReloadCase{"broadcast", true}),
+                         [](const auto& param) { return test::ParamName(param.param.what); });
 
 TEST(LevelManagerLifetimeTest, DestructorSaysGoodbye) {
     auto manager = std::make_unique<LevelManager>();

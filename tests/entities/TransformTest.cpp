@@ -1,6 +1,7 @@
 #include "entities/Entity.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{"y 180 has zero width", {0, 0, 0}, {0, 180, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 0}},
         MatrixCase{"y 120 loses its cosine", {0, 0, 0}, {0, 120, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -0.8660254f}},
         MatrixCase{"y 60 keeps the cosine", {0, 0, 0}, {0, 60, 0}, {1, 1, 1}, {1, 0, 0}, {0.5f, 0, -0.8660254f}},
-        MatrixCase{"y 270 collapses", {0, 0, 0}, {0, 270, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}}));
+        MatrixCase{"y 270 collapses", {0, 0, 0}, {0, 270, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}}),
+    [](const auto& param) { return test::ParamName(param.param.what); });
 
 TEST(TransformTest, MatrixOrderIsTranslateRotateZYXScale) {
     Transform t;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -63,6 +64,24 @@ void ProbeComponent::SendMessage(Message& message) {
     if (onMessage) {
         onMessage(*this, message);
     }
+}
+
+} // namespace test
+
+namespace test {
+
+std::string ParamName(const std::string& text) {
+    std::string name;
+    bool upper = true;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name.empty() ? "Case" : name;
 }
 
 } // namespace test
