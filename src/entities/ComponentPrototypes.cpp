@@ -1,5 +1,6 @@
 #include "entities/ComponentPrototypes.h"
 
+#include "audio/AudioComponent.h"
 #include "entities/Transform.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
@@ -12,6 +13,7 @@ PrototypeMap BuildPrototypes() {
     PrototypeMap map;
     // Every component class is registered here, once, under its ID string, as it is built.
     map.emplace("TransformID", std::make_shared<Transform>());
+    map.emplace("AudioID", std::make_shared<AudioComponent>());
     map.emplace("RigidBodyID", std::make_shared<RigidBody>());
     map.emplace("AABBColliderID", std::make_shared<AABB>());
     map.emplace("CircleColliderID", std::make_shared<Circle>());

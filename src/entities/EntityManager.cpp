@@ -1,5 +1,6 @@
 #include "entities/EntityManager.h"
 
+#include "audio/AudioSystem.h"
 #include "engine/Clock.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
@@ -207,8 +208,11 @@ void EntityManager::SetUpDebugBox(Entity& entity) {
 }
 
 void EntityManager::ConnectCamera() {
-    // The renderer's camera, the editor's camera entity and the audio system's music source
-    // come from the "CAMERA" entity here, once those systems exist.
+    // The renderer's camera and the editor's camera entity come from the "CAMERA" entity here,
+    // once those systems exist.
+    if (AudioSystem::instance) {
+        AudioSystem::instance->SetMusicSource();
+    }
 }
 
 std::unique_ptr<Entity> EntityManager::MakeCopy(Entity* source) {
