@@ -119,9 +119,7 @@ void WindowsSystem::Update(float dt) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return;
     }
-    SDL_Event event;
-    // Events queued while the queue is emptied (the quit after a close) are handled in this pump.
-    while (SDL_PollEvent(&event)) {
+    const auto dispatch = [](const SDL_Event& event) {
         WindowProcedure(event);
         if (event.type == SDL_QUIT) {
             // The operating system's quit: the running flag is cleared and every system hears
@@ -129,6 +127,16 @@ void WindowsSystem::Update(float dt) {
             Message quit(MSG_QUIT);
             BroadcastMessage(quit);
         }
+    };
+    SDL_Event event;
+    // SDL ends a polling pass at the events that were queued when it began...
+    while (SDL_PollEvent(&event)) {
+        dispatch(event);
+    }
+    // ...but what the handlers queued themselves, such as the quit that follows a close, is
+    // still this pump's, as it is on Windows. Taking it does not gather new device events.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        dispatch(event);
     }
 }
 
