@@ -17,6 +17,9 @@ constexpr float kWheelDelta = 120.0f;
 // The mouse buttons held, as the window has seen them; events pushed by tests do not move SDL's
 // own mouse state, so it is kept here from the events themselves.
 uint32_t gButtonMask = 0;
+// Whether the last key press was a system key: the text SDL sends after it is what Windows
+// sends as a system character, which never reaches the editor.
+bool gLastPressWasSystemKey = false;
 
 constexpr int MK_LBUTTON = 0x0001;
 constexpr int MK_RBUTTON = 0x0002;
@@ -25,6 +28,28 @@ constexpr int MK_CONTROL = 0x0008;
 constexpr int MK_MBUTTON = 0x0010;
 constexpr int MK_XBUTTON1 = 0x0020;
 constexpr int MK_XBUTTON2 = 0x0040;
+
+// SDL reports the mouse in window coordinates; the game works in client pixels, which differ
+// where the desktop scales windows.
+void ToClientPixels(uint32_t windowID, int x, int y, float& clientX, float& clientY) {
+    clientX = static_cast<float>(x);
+    clientY = static_cast<float>(y);
+    SDL_Window* window = SDL_GetWindowFromID(windowID);
+    if (!window) {
+        return;
+    }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    if (windowWidth > 0 && windowHeight > 0 &&
+        (windowWidth != drawableWidth || windowHeight != drawableHeight)) {
+        clientX = clientX * static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
+        clientY = clientY * static_cast<float>(drawableHeight) / static_cast<float>(windowHeight);
+    }
+}
 
 void HandCharactersToEditor(const SDL_Event& event) {
     for (char16_t unit : CharactersFromEvent(event)) {
@@ -83,10 +108,14 @@ void HandleKey(const SDL_Event& event) {
     const int virtualKey = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
-    if (IsSystemKey(virtualKey, alt, control)) {
+    const bool down = event.type == SDL_KEYDOWN;
+    const bool systemKey = IsSystemKey(virtualKey, alt, control);
+    if (down) {
+        gLastPressWasSystemKey = systemKey;
+    }
+    if (systemKey) {
         return;
     }
-    const bool down = event.type == SDL_KEYDOWN;
     MessageCharacterKey message(virtualKey, down);
     BroadcastMessage(message);
     // Editor: set the GUI's KeysDown[virtualKey] = down here once the editor exists.
@@ -122,8 +151,11 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event) {
     default:
         return; // the extra buttons have no message in the game
     }
+    float x = 0.0f;
+    float y = 0.0f;
+    ToClientPixels(event.windowID, event.x, event.y, x, y);
     MessageMouse message(MouseKeyFlags(gButtonMask, static_cast<uint16_t>(SDL_GetModState())), button, down,
-                         static_cast<float>(event.x), static_cast<float>(event.y));
+                         x, y);
     BroadcastMessage(message);
 }
 
@@ -182,10 +214,15 @@ void WindowProcedure(const SDL_Event& event) {
         HandleKey(event);
         break;
     case SDL_TEXTINPUT:
-        HandCharactersToEditor(event);
+        if (!gLastPressWasSystemKey) {
+            HandCharactersToEditor(event);
+        }
         break;
     case SDL_MOUSEMOTION: {
-        MessageMouseMove message(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        float x = 0.0f;
+        float y = 0.0f;
+        ToClientPixels(event.motion.windowID, event.motion.x, event.motion.y, x, y);
+        MessageMouseMove message(x, y);
         BroadcastMessage(message);
         break;
     }

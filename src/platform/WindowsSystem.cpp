@@ -32,6 +32,22 @@ SDL_Rect DisplayBounds(SDL_Window* window) {
     return bounds;
 }
 
+// SDL falls back to drivers that draw nowhere when no display answers; the game would then run
+// unseen. They are used only when asked for by name (SDL_VIDEODRIVER).
+bool OnAScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (!driver || (requested && *requested)) {
+        return driver != nullptr;
+    }
+    for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+        if (SDL_strcmp(driver, unseen) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 WindowsSystem::WindowsSystem() {
@@ -45,6 +61,13 @@ WindowsSystem::WindowsSystem() {
     // SDL turns SIGINT and SIGTERM into its quit event, which the pump handles like a closed window.
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         Fail("cannot start the video subsystem");
+        return;
+    }
+    if (!OnAScreen()) {
+        SDL_SetError("no display to show a window on (SDL fell back to its \"%s\" video driver)",
+                     SDL_GetCurrentVideoDriver());
+        Fail("cannot open a display");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     const SDL_Rect bounds = DisplayBounds(nullptr);
