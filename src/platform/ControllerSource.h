@@ -37,6 +37,8 @@ constexpr uint16_t kPadButtonBits[14] = {
 class ControllerSource {
 public:
     virtual ~ControllerSource() = default;
+    // Called once at the start of every poll, before any GetState of it.
+    virtual void BeginPoll() {}
     // Fills the state of the controller on the port and returns true, or returns false when no
     // controller answers there.
     virtual bool GetState(int port, ControllerState& state) = 0;

@@ -156,6 +156,7 @@ float InputManager::ApplyDeadZone(float value, float deadZone) {
 }
 
 bool InputManager::PollController() {
+    controllerSource->BeginPoll();
     if (controllerPort == -1) {
         ControllerState probe;
         for (int port = 0; port < 4; ++port) {

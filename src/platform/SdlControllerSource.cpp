@@ -29,13 +29,19 @@ public:
         }
     }
 
+    void BeginPoll() override {
+        if (!initialised) {
+            return;
+        }
+        // The window's pump refreshes devices too, but tools and tests may poll without one.
+        SDL_GameControllerUpdate();
+        CloseDetached();
+    }
+
     bool GetState(int port, ControllerState& state) override {
         if (!initialised || port < 0 || port > 3) {
             return false;
         }
-        // Without a window pump (tools, tests) nothing else refreshes the device list and states.
-        SDL_GameControllerUpdate();
-        CloseDetached();
         SDL_GameController* controller = OpenPort(port);
         if (!controller) {
             return false;

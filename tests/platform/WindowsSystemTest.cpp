@@ -8,6 +8,7 @@
 #include "platform/VirtualKeys.h"
 #include "support/TestSupport.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -375,3 +376,24 @@ TEST(HiddenGameTest, AHiddenGameNeverShowsItsWindowAndStepsFrames) {
 }
 
 } // namespace
+
+// What the renderer's tests rely on: the hidden window's back buffer takes drawing and gives it
+// back, before and after a buffer swap.
+TEST_F(WindowsSystemTest, TheHiddenWindowsBackBufferCanBeDrawnAndReadBack) {
+    windows->MakeContextCurrent();
+    for (int frame = 0; frame < 2; ++frame) {
+        const float red = frame == 0 ? 1.0f : 0.0f;
+        glViewport(0, 0, windows->width, windows->height);
+        glClearColor(red, 0.5f, 0.25f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glFinish();
+        unsigned char pixel[4] = {};
+        glReadBuffer(GL_BACK);
+        glReadPixels(windows->width / 2, windows->height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_EQ(pixel[0], frame == 0 ? 255 : 0) << "frame " << frame;
+        EXPECT_NEAR(pixel[1], 128, 1);
+        EXPECT_NEAR(pixel[2], 64, 1);
+        windows->SwapBuffers();
+    }
+}
