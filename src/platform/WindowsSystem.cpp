@@ -54,6 +54,8 @@ WindowsSystem::WindowsSystem() {
     assert(instance == nullptr && "only one WindowsSystem may exist");
     instance = this;
 
+    // The window class the desktop groups the game's window by (WM_CLASS on X11).
+    SDL_SetHint(SDL_HINT_APP_NAME, "BRISKA");
     // Closing the window runs the game's own close-then-quit chain, so SDL must not add its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The borderless full-screen window stays where it is when another window takes the focus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2034  # E2E_STATUS and E2E_WINDOW are read by the test scripts
 # Shared helpers for the end-to-end tests: the real briska binary under an X server, driven and
 # watched from outside. Source it from a test script; it cleans up after itself on exit.
 #
@@ -84,8 +85,7 @@ e2e_start_display() {
     : >"$fdfile"
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
+    for _ in $(seq 1 100); do
         if [ -s "$fdfile" ]; then
             break
         fi
@@ -93,8 +93,9 @@ e2e_start_display() {
         sleep 0.1
     done
     [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display number"
-    export DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
-    for i in $(seq 1 50); do
+    DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
+    export DISPLAY
+    for _ in $(seq 1 50); do
         xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
         sleep 0.1
     done
@@ -106,7 +107,6 @@ e2e_start_briska() {
     [ -x "$BRISKA_BINARY" ] || e2e_fail "no binary at $BRISKA_BINARY"
     "$BRISKA_BINARY" >"$E2E_STDOUT" 2>"$E2E_STDERR" &
     E2E_BRISKA_PID=$!
-    E2E_BRISKA_START=$(date +%s.%N)
 }
 
 # Polls until the command succeeds or the time is up; returns the command's status.

@@ -10,11 +10,14 @@ e2e_wait_window "BRISKA - Title" 90
 
 # "x,y wxh" of the game's window as the X server has it.
 window_rect() {
+    # shellcheck disable=SC2034  # set by the eval
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
     echo "$X,$Y ${WIDTH}x$HEIGHT"
 }
 rect_is() { [ "$(window_rect)" = "$1" ]; }
+
+xdotool search --class '^BRISKA$' | grep -qxF "$E2E_WINDOW" || e2e_fail "the window's class is not BRISKA"
 
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 full="0,0 ${screen_width}x$screen_height"
