@@ -94,7 +94,10 @@ TEST_P(LimiterTest, ShortFramesAreStretchedToTheStepLongOnesAreNot) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, LimiterTest,
                          ::testing::Values(LimiterCase{5 * kMs, true}, LimiterCase{30 * kMs, false},
-                                           LimiterCase{0, true}, LimiterCase{17 * kMs, false}));
+                                           LimiterCase{0, true}, LimiterCase{17 * kMs, false}),
+                         [](const auto& param) {
+                             return "Updates" + std::to_string(param.param.updateNanoseconds / kMs) + "ms";
+                         });
 
 TEST_F(EngineTest, QuitInTheMiddleOfAFrameLetsTheRestOfTheFrameRun) {
     RecordingSystem* first = Add("first");

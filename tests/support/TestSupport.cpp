@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -49,6 +50,38 @@ std::string WriteTempFile(const std::string& name, const std::string& text) {
     const std::string path = TempDir() + "/" + name;
     std::ofstream(path) << text;
     return path;
+}
+
+} // namespace test
+
+#include "support/ProbeComponent.h"
+
+namespace test {
+
+void ProbeComponent::SendMessage(Message& message) {
+    messages.push_back(message.id);
+    Log("message " + std::to_string(message.id));
+    if (onMessage) {
+        onMessage(*this, message);
+    }
+}
+
+} // namespace test
+
+namespace test {
+
+std::string ParamName(const std::string& text) {
+    std::string name;
+    bool upper = true;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+            upper = false;
+        } else {
+            upper = true;
+        }
+    }
+    return name.empty() ? "Case" : name;
 }
 
 } // namespace test

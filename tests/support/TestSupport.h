@@ -64,3 +64,10 @@ std::string WriteTempFile(const std::string& name, const std::string& text);
 std::string TempDir();
 
 } // namespace test
+
+namespace test {
+
+// A gtest parameter name made of letters and digits only, from any text.
+std::string ParamName(const std::string& text);
+
+} // namespace test
