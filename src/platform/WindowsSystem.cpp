@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iostream>
+#include <string>
 
 WindowsSystem* WindowsSystem::instance = nullptr;
 
@@ -48,6 +49,29 @@ bool OnAScreen() {
     return true;
 }
 
+// Starts SDL's video layer on a real display. A busy X server can refuse a client's first
+// connection (seen when many tests start at once), so a named display is tried a few times.
+bool StartVideo() {
+    const bool displayNamed = SDL_getenv("DISPLAY") || SDL_getenv("WAYLAND_DISPLAY");
+    const int attempts = displayNamed ? 5 : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (attempt > 0) {
+            SDL_Delay(200);
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            continue;
+        }
+        if (OnAScreen()) {
+            return true;
+        }
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display to show a window on (SDL fell back to its \"%s\" video driver)",
+                     driver.c_str());
+    }
+    return false;
+}
+
 } // namespace
 
 WindowsSystem::WindowsSystem() {
@@ -61,15 +85,8 @@ WindowsSystem::WindowsSystem() {
     // The borderless full-screen window stays where it is when another window takes the focus.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL turns SIGINT and SIGTERM into its quit event, which the pump handles like a closed window.
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Fail("cannot start the video subsystem");
-        return;
-    }
-    if (!OnAScreen()) {
-        SDL_SetError("no display to show a window on (SDL fell back to its \"%s\" video driver)",
-                     SDL_GetCurrentVideoDriver());
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !StartVideo()) {
         Fail("cannot open a display");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     const SDL_Rect bounds = DisplayBounds(nullptr);
