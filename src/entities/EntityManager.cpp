@@ -6,6 +6,7 @@
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "platform/Cursor.h"
 
 #include <tinyxml2.h>
 
@@ -158,7 +159,8 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
     if (entity->parent) {
         std::cout << "Parent: " << entity->parent->name << "\n";
     } else {
-        std::cout << "Parent: None" << "\n";
+        std::cout << "Parent: None"
+                  << "\n";
     }
 
     const PrototypeMap& prototypes = ComponentPrototypes();
@@ -324,7 +326,10 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && !info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    // The cursor is shown here, before loading, for the levels that want it, once the platform exists.
+    if (info->cursor > 0) {
+        while (ShowCursor(true) < 0) {
+        }
+    }
     if (info->initialise) {
         LoadLevel(info->file);
     } else {
@@ -333,5 +338,9 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    // The camera offset is applied here, and the cursor hidden, once the camera and the platform exist.
+    // The camera offset is applied here once the camera exists.
+    if (info->cursor < 0) {
+        while (ShowCursor(false) > 0) {
+        }
+    }
 }
