@@ -137,6 +137,7 @@ Canvas MainMenuBackground() {
     title.lower = ink::kOrange;
     Canvas layer(kSceneWidth, kSceneHeight);
     DrawLabel(layer, LabelFont(), "BRISKA", 300, 70, Align::Center, title);
+    layer.Outline(ink::kOutline);
     layer.Outline(ink::kPink);
     c.Blit(layer, 0, 0);
     TextStyle sub;

@@ -368,6 +368,8 @@ Canvas SplashScreen() {
     title.outline = ink::kOutline;
     Canvas titleLayer(W, H);
     DrawLabel(titleLayer, LabelFont(), "BRISKA", W / 2, 120, Align::Center, title);
+    // A heavier rim than body text: dark, then neon pink.
+    titleLayer.Outline(ink::kOutline);
     titleLayer.Outline(ink::kPink);
     c.Blit(titleLayer, 0, 0);
     TextStyle sub;
