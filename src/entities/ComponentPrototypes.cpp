@@ -1,6 +1,10 @@
 #include "entities/ComponentPrototypes.h"
 
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/ParallaxScroll.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/Sprite.h"
 
 namespace {
 
@@ -8,6 +12,10 @@ PrototypeMap BuildPrototypes() {
     PrototypeMap map;
     // Every component class is registered here, once, under its ID string, as it is built.
     map.emplace("TransformID", std::make_shared<Transform>());
+    map.emplace("SpriteID", std::make_shared<Sprite>());
+    map.emplace("CameraID", std::make_shared<CameraComponent>());
+    map.emplace("ParallaxID", std::make_shared<ParallaxScroll>());
+    map.emplace("EmitterID", std::make_shared<ParticleEmitter>());
     return map;
 }
 

@@ -5,6 +5,11 @@
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/Graphics.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
 
 #include <tinyxml2.h>
 
@@ -157,7 +162,8 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
     if (entity->parent) {
         std::cout << "Parent: " << entity->parent->name << "\n";
     } else {
-        std::cout << "Parent: None" << "\n";
+        std::cout << "Parent: None"
+                  << "\n";
     }
 
     const PrototypeMap& prototypes = ComponentPrototypes();
@@ -197,8 +203,14 @@ void EntityManager::LoadLevel(const std::string& path) {
 }
 
 void EntityManager::SetUpSprite(Entity& entity) {
-    // The renderer gives a sprite its shader, texture and buffers here once it exists.
-    (void)entity;
+    Graphics* graphics = Graphics::instance;
+    Sprite* sprite = entity.GetComponent<Sprite>();
+    if (!graphics || !sprite) {
+        return;
+    }
+    sprite->shader = graphics->shaders->Get(sprite->shaderName);
+    sprite->SetTexture(graphics->textures->Get(sprite->textureName));
+    sprite->SetupBuffers();
 }
 
 void EntityManager::SetUpDebugBox(Entity& entity) {
@@ -207,8 +219,12 @@ void EntityManager::SetUpDebugBox(Entity& entity) {
 }
 
 void EntityManager::ConnectCamera() {
-    // The renderer's camera, the editor's camera entity and the audio system's music source
-    // come from the "CAMERA" entity here, once those systems exist.
+    Entity* cameraEntity = FindByName("CAMERA");
+    if (Graphics::instance) {
+        Graphics::instance->SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
+    }
+    // The editor's camera entity and the audio system's music source come from the same entity
+    // here, once those systems exist.
 }
 
 std::unique_ptr<Entity> EntityManager::MakeCopy(Entity* source) {
@@ -329,5 +345,14 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    // The camera offset is applied here, and the cursor hidden, once the camera and the platform exist.
+    if (info->hasCameraOffset) {
+        if (Entity* cameraEntity = FindByName("CAMERA")) {
+            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
+                camera->offsetX = info->cameraOffset.x;
+                camera->offsetY = info->cameraOffset.y;
+                camera->offsetZ = info->cameraOffset.z;
+            }
+        }
+    }
+    // The cursor is hidden here once the platform exists.
 }
