@@ -16,9 +16,14 @@
 
 namespace {
 
-// rand is never seeded, so every run sprays the same sequence.
+// rand is never seeded, so every run sprays the same sequence. The emitter's formulas expect
+// draws from 0 to 32767; glibc's rand goes to 2^31 - 1, so its top 15 bits are taken.
+int RandomDraw() {
+    return std::rand() / (RAND_MAX / 32768 + 1);
+}
+
 float Fraction() {
-    return static_cast<float>(std::rand()) / 32767.0f;
+    return static_cast<float>(RandomDraw()) / 32767.0f;
 }
 
 constexpr double kDegreesToRadians = 3.14159265358979323846 / 180.0;
@@ -36,7 +41,7 @@ ParticleEmitter::ParticleEmitter() {
 void ParticleEmitter::Spawn(Particle& particle) {
     particle.position = owner && owner->transform ? owner->transform->position : Vector3();
     const float speed = speedMin + Fraction() * (speedMax - speedMin);
-    const double angle = static_cast<double>(std::rand() % 360) * kDegreesToRadians;
+    const double angle = static_cast<double>(RandomDraw() % 360) * kDegreesToRadians;
     const float sine = static_cast<float>(std::sin(angle));
     const float cosine = static_cast<float>(std::cos(angle));
     // Not the unit vector (-sin, cos): the sin^2 term bends the spray downwards, as it always has.
