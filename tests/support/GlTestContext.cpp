@@ -47,7 +47,8 @@ GlTestContext::~GlTestContext() {
     if (window) {
         SDL_DestroyWindow(window);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL's video stays up for the whole test process: quitting it unloads the GL driver, and
+    // the driver's process-lifetime allocations would then be reported as leaks of an unknown module.
 }
 
 std::string WriteSolidPng(const std::string& path, int width, int height, unsigned char r, unsigned char g,
