@@ -9,7 +9,6 @@
 #include "platform/WindowsSystem.h"
 
 std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
-    (void)options;
     auto engine = std::make_unique<Engine>();
 
     auto* windows = new WindowsSystem();
@@ -24,7 +23,12 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     engine->AddSystem(new LevelManager());
     engine->AddSystem(new EntityManager());
     engine->AddSystem(graphics);
-    engine->AddSystem(new AudioSystem());
+    AudioOptions audio;
+    audio.output = options.frameSteppedAudio ? AudioOutput::FrameStepped : AudioOutput::Device;
+    audio.soundFolder = options.audioFolder;
+    audio.musicListPath = options.audioFolder + "AudioList.xml";
+    audio.effectListPath = options.audioFolder + "SFXList.xml";
+    engine->AddSystem(new AudioSystem(audio));
 
     engine->InitializeSystems();
     return engine;

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 
 #include <memory>
+#include <string>
 
 // How the game is put together; the entry point uses the defaults, system tests change them.
 struct GameOptions {
@@ -10,6 +11,8 @@ struct GameOptions {
     bool hiddenWindow = false;
     // Silent output that renders exactly one frame of sound per audio update (tests).
     bool frameSteppedAudio = false;
+    // The folder with the music and effect lists and the sound files they name (tests use their own).
+    std::string audioFolder = "Resources/Audio/";
 };
 
 // Creates the engine and the seven systems in their order (window and renderer first, since

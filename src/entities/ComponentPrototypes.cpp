@@ -1,10 +1,15 @@
 #include "entities/ComponentPrototypes.h"
 
+#include "audio/AudioComponent.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
 #include "graphics/ParallaxScroll.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
+#include "physics/AABB.h"
+#include "physics/Circle.h"
+#include "physics/LineSegment.h"
+#include "physics/RigidBody.h"
 
 namespace {
 
@@ -16,6 +21,11 @@ PrototypeMap BuildPrototypes() {
     map.emplace("CameraID", std::make_shared<CameraComponent>());
     map.emplace("ParallaxID", std::make_shared<ParallaxScroll>());
     map.emplace("EmitterID", std::make_shared<ParticleEmitter>());
+    map.emplace("AudioID", std::make_shared<AudioComponent>());
+    map.emplace("RigidBodyID", std::make_shared<RigidBody>());
+    map.emplace("AABBColliderID", std::make_shared<AABB>());
+    map.emplace("CircleColliderID", std::make_shared<Circle>());
+    map.emplace("LineSegmentColliderID", std::make_shared<LineSegment>());
     return map;
 }
 

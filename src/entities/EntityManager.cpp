@@ -1,5 +1,6 @@
 #include "entities/EntityManager.h"
 
+#include "audio/AudioSystem.h"
 #include "engine/Clock.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
@@ -223,8 +224,10 @@ void EntityManager::ConnectCamera() {
     if (Graphics::instance) {
         Graphics::instance->SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
     }
-    // The editor's camera entity and the audio system's music source come from the same entity
-    // here, once those systems exist.
+    // The editor's camera entity comes from the same entity here, once the editor exists.
+    if (AudioSystem::instance) {
+        AudioSystem::instance->SetMusicSource();
+    }
 }
 
 std::unique_ptr<Entity> EntityManager::MakeCopy(Entity* source) {

@@ -69,7 +69,15 @@ Graphics::~Graphics() {
 
 void Graphics::Initialize() {
     glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
+    const GLenum glew = glewInit();
+    if (glew == GLEW_ERROR_NO_GL_VERSION) {
+        // No context is current at all: a tool or test running the systems without a window.
+        // The game never gets here without one (the window reports its own failure first), so
+        // this runs on without drawing instead of ending the process.
+        std::cerr << "Graphics: no OpenGL context; running without drawing" << std::endl;
+        return;
+    }
+    if (glew != GLEW_OK) {
         GlewFailed();
     }
     // GLEW asks for the extension string the old way, which a core context answers with an error.

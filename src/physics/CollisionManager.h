@@ -1,10 +1,80 @@
 #pragma once
 
+#include "engine/MathTypes.h"
 #include "engine/System.h"
 
-// Tests colliders near the camera, reports contacts as messages and pushes bodies apart.
+#include <vector>
+
+class AABB;
+class BaseCollider;
+class Circle;
+class Entity;
+
+// One contact found by a collider test.
+struct Contact {
+    BaseCollider* a = nullptr; // the collider whose test produced the record
+    BaseCollider* b = nullptr; // the other one
+    float penetration = 0.0f;  // overlap along the normal; negative for a sweep that has not touched yet
+    Vector3 normal;            // unit length, from b towards a
+    bool hit = false;
+};
+
+// Tests colliders near the camera, reports every contact as a MessageCollide and pushes the
+// bodies apart with impulses, horizontal friction and a positional correction.
 class CollisionManager : public System {
 public:
-    void Update(float dt) override { (void)dt; }
+    CollisionManager();
+    ~CollisionManager() override;
+
+    // Follows the editor and pause messages: while either is on nothing is tested or moved.
+    void SendMessage(Message& message) override;
+    // One collision pass: box pass, circle pass, then the contacts are reported and resolved.
+    void Update(float dt) override;
     std::string GetName() override { return "CollisionManager"; }
+    // Takes the region size from the window (the 1280 x 720 windowed size while the window
+    // reports none) and clears the pause.
+    void Initialize() override;
+
+    // Registration, called by the colliders themselves.
+    void AddBox(AABB* box);
+    void AddCircle(Circle* circle);
+    // Every dead box (or circle) leaves the list, and so does the given one.
+    void RemoveDeadBoxes(AABB* leaving);
+    void RemoveDeadCircles(Circle* leaving);
+
+    // Strictly inside the region around the camera, on x and y.
+    bool InRegion(const Vector3& centre) const;
+    // Whether the entity's boxes start box tests: it has a player controller or a bullet.
+    static bool IsMover(const Entity* entity);
+    // Pushes the two bodies of one contact apart.
+    static void Resolve(const Contact& contact);
+
+    // Colliders are tested only this far from the camera, as a share of the window size.
+    static constexpr float kRegionShare = 0.8f;
+    // Penetration below this is left alone by the correction...
+    static constexpr float kPenetrationSlop = 0.01f;
+    // ...and every resolved contact still pushes by at least this, so resting bodies never sink.
+    static constexpr float kMinimumCorrection = 0.1f;
+    // How far past touching the circle sweep finds contacts: one unit of relative travel.
+    static constexpr float kCircleSweepReach = 1.0f;
+
+    bool editorOn = false;
+    bool paused = false;
+    Vector3 regionMin;
+    Vector3 regionMax;
+    float regionHalfWidth = 0.0f;
+    float regionHalfHeight = 0.0f;
+    Vector3 cameraCentre;
+    std::vector<AABB*> boxes;     // not owned
+    std::vector<Circle*> circles; // not owned
+    std::vector<Contact> contacts;
+    float updateTime = 0.0f; // seconds the last Update took
+
+    static CollisionManager* instance;
+
+private:
+    bool cameraMissingReported = false;
+    // Per update: which boxes lie inside the region, indexed like boxes.
+    std::vector<char> boxInRegion;
+    std::vector<Circle*> circlesInRegion;
 };

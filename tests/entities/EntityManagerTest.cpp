@@ -20,6 +20,13 @@ std::vector<std::string> Names(const EntityManager& manager) {
     return names;
 }
 
+// Loads a fixture level without its debug lines cluttering the test output.
+void LoadQuietly(EntityManager& manager, const std::string& file) {
+    testing::internal::CaptureStdout();
+    manager.LoadLevel(DataPath(file));
+    testing::internal::GetCapturedStdout();
+}
+
 // A live entity in the world with the given components.
 Entity* AddEntity(EntityManager& manager, const std::string& name) {
     manager.entities.push_back(std::make_unique<Entity>());
@@ -136,9 +143,7 @@ TEST(EntityManagerTest, UnknownAndMisspeltComponentsAreSkippedSilently) {
 
 TEST(EntityManagerTest, FindByNameTakesTheFirstExactMatch) {
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/two_players.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/two_players.xml");
     Entity* player = manager.FindByName("PLAYER");
     ASSERT_NE(player, nullptr);
     ASSERT_NE(player->transform, nullptr); // LoadLevel initialised it
@@ -189,9 +194,7 @@ TEST(EntityManagerTest, DeadComponentsStillGetMessagesDeadEntitiesDoNot) {
 
 TEST(EntityManagerTest, RemovingADeadParentLeavesItsChildrenTopLevel) {
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/child_between_components.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/child_between_components.xml");
     Entity* parent = manager.FindByName("Parent");
     Entity* child = manager.FindByName("Child");
     parent->dead = true;
@@ -211,9 +214,7 @@ TEST(EntityManagerTest, RemovingADeadParentLeavesItsChildrenTopLevel) {
 
 TEST(EntityManagerTest, ChildMatrixIncludesTheParentsAfterLoad) {
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/child_between_components.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/child_between_components.xml");
     manager.Update(0.01666f);
     Entity* child = manager.FindByName("Child");
     EXPECT_FLOAT_EQ(child->transform->matrix[3], 6.0f); // 5 + 1
@@ -222,9 +223,7 @@ TEST(EntityManagerTest, ChildMatrixIncludesTheParentsAfterLoad) {
 TEST(EntityManagerTest, CloneEntityQueuesAnInitialisedCopyWithIdsAdvancedByTwo) {
     std::vector<std::string> log;
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/child_between_components.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/child_between_components.xml");
     ASSERT_EQ(manager.nextId, 4);
     Entity* source = manager.FindByName("Child");
     AddProbe(source, &log, "probe");
@@ -282,9 +281,7 @@ TEST(EntityManagerTest, CloneMadeDuringUpdateJoinsAtItsEndAndUpdatesNextFrame) {
 
 TEST(EntityManagerTest, CopyEntityIsNeitherInitialisedNorQueued) {
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/child_between_components.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/child_between_components.xml");
     AddProbe(manager.FindByName("Parent"), nullptr, "probe");
     std::unique_ptr<Entity> copy = manager.CopyEntity(manager.FindByName("Parent"));
     EXPECT_TRUE(manager.pending.empty());
@@ -298,9 +295,7 @@ TEST(EntityManagerTest, CopyEntityIsNeitherInitialisedNorQueued) {
 
 TEST(EntityManagerTest, DestroyNowRemovesTheEntityAndItsChildrenAtOnce) {
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/child_between_components.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/child_between_components.xml");
     Entity* child = manager.FindByName("Child");
     Entity* parent = manager.FindByName("Parent");
     manager.DestroyNow(child);
@@ -310,9 +305,7 @@ TEST(EntityManagerTest, DestroyNowRemovesTheEntityAndItsChildrenAtOnce) {
 
 TEST(EntityManagerTest, DestroyNowOfAGrandparentFreesTheGrandchild) {
     EntityManager manager;
-    testing::internal::CaptureStdout();
-    manager.LoadLevel(DataPath("levels/child_between_components.xml"));
-    testing::internal::GetCapturedStdout();
+    LoadQuietly(manager, "levels/child_between_components.xml");
     Entity* grandchild = manager.FindByName("Grandchild");
     manager.DestroyNow(manager.FindByName("Parent"));
     EXPECT_EQ(Names(manager), (std::vector<std::string>{"Grandchild", "After"}));

@@ -1,0 +1,94 @@
+#include "audio/AudioComponent.h"
+
+#include "audio/AudioSystem.h"
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "platform/WindowsSystem.h"
+
+#include <tinyxml2.h>
+
+#include <iostream>
+
+AudioComponent::AudioComponent(const AudioComponent& other)
+    : Component(other), active(other.active), cameraTransform(other.cameraTransform), OneShot(other.OneShot),
+      filename(other.filename) {}
+
+AudioComponent::~AudioComponent() {
+    if (AudioSystem::instance) {
+        AudioSystem::instance->ComponentDestroyed(this);
+    }
+}
+
+void AudioComponent::Initialize() {
+    cameraTransform = nullptr;
+    if (EntityManager::instance) {
+        if (Entity* camera = EntityManager::instance->FindByName("CAMERA")) {
+            cameraTransform = camera->GetComponent<Transform>();
+        }
+    }
+    AttachSound();
+}
+
+void AudioComponent::AttachSound() {
+    AudioSystem* audio = AudioSystem::instance;
+    sound = nullptr;
+    if (audio) {
+        audio->UnregisterMusic(this);
+        if ((sound = audio->FindMusic(filename))) {
+            audio->RegisterMusic(this);
+            return;
+        }
+        if ((sound = audio->FindEffect(filename))) {
+            return;
+        }
+    }
+    std::cout << "CANNOT FIND THE SOUND: " << filename << std::endl;
+}
+
+void AudioComponent::Rebind(const std::string& fileName) {
+    filename = fileName;
+    AttachSound();
+}
+
+void AudioComponent::Update(float dt) {
+    (void)dt;
+    Transform* own =
+        owner ? (owner->transform ? owner->transform : owner->GetComponent<Transform>()) : nullptr;
+    if (cameraTransform && own) {
+        const int width = WindowsSystem::instance ? WindowsSystem::instance->width : 0;
+        const int height = WindowsSystem::instance ? WindowsSystem::instance->height : 0;
+        const float hw = static_cast<float>(width / 2);
+        const float hh = static_cast<float>(height / 2);
+        const float cx = cameraTransform->position.x;
+        const float cy = cameraTransform->position.y;
+        const float x = own->position.x;
+        const float y = own->position.y;
+        active = cx - hw < x && x < cx + hw && cy - hh < y && y < cy + hh;
+    }
+    if (OneShot) {
+        active = true;
+    }
+}
+
+std::unique_ptr<Component> AudioComponent::Deserialize(const tinyxml2::XMLElement* element) {
+    auto component = std::make_unique<AudioComponent>();
+    xml::QueryString(element, "filename", component->filename);
+    xml::QueryBool(element, "OneShot", component->OneShot);
+    return component;
+}
+
+std::unique_ptr<Component> AudioComponent::Create() {
+    return std::make_unique<AudioComponent>();
+}
+
+std::unique_ptr<Component> AudioComponent::Clone() {
+    return std::make_unique<AudioComponent>(*this);
+}
+
+void AudioComponent::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", "AudioID");
+    xml::SetString(element, "filename", filename);
+    xml::SetBoolDigit(element, "OneShot", OneShot);
+}

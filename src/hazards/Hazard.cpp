@@ -1,0 +1,153 @@
+#include "hazards/Hazard.h"
+
+#include "audio/AudioSystem.h"
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/XmlValues.h"
+
+#include <tinyxml2.h>
+
+#include <iostream>
+
+namespace {
+
+// A track loop is taken as 8 bars.
+constexpr int kBarsPerLoop = 8;
+
+int CurrentTempo() {
+    return EntityManager::instance ? EntityManager::instance->tempo : 0;
+}
+
+} // namespace
+
+Hazard::Hazard(const Hazard& other)
+    : Component(other), Section(other.Section), TotalBeat(other.TotalBeat), beats(other.beats) {}
+
+float Hazard::SlotDuration(int tempo, int totalBeat) {
+    if (tempo <= 0 || totalBeat <= 0) {
+        return 0.0f;
+    }
+    // In 32-bit floats and in this order, as the level files were timed.
+    return 60.0f / static_cast<float>(tempo) * 4.0f / static_cast<float>(totalBeat);
+}
+
+void Hazard::Initialize() {
+    beatIndex = 0;
+    holdingRepeat = false;
+    slotDuration = SlotDuration(CurrentTempo(), TotalBeat);
+    warningSlots.clear();
+    if (!HasSchedule()) {
+        if (!reportedNoSchedule) {
+            reportedNoSchedule = true;
+            const std::string name = owner ? owner->name : std::string();
+            std::cerr << "Hazard: \"" << name << "\" "
+                      << (beats.empty() ? "has no beats" : "has no TotalBeat") << "; it never fires"
+                      << std::endl;
+        }
+        nextBeatTime = 0.0f;
+        return;
+    }
+    nextBeatTime = static_cast<float>(beats[0]) * slotDuration;
+    for (int beat : beats) {
+        float warning = static_cast<float>(beat - 1) + 0.5f;
+        if (warning < 0.0f) {
+            // A beat on slot 0 is warned half a slot before the end of the loop, just before it wraps.
+            warning = static_cast<float>(kBarsPerLoop * TotalBeat - 1) + 0.5f;
+        }
+        warningSlots.push_back(warning);
+    }
+}
+
+void Hazard::SendMessage(Message& message) {
+    if (message.id == MSG_EDITOR) {
+        editing = static_cast<MessageEditorOn&>(message).on;
+    } else if (message.id == MSG_PAUSE) {
+        const auto& pause = static_cast<MessagePause&>(message);
+        paused = pause.paused || pause.lost;
+    }
+}
+
+void Hazard::ResetBeats() {
+    holdingRepeat = false;
+    beatIndex = 0;
+    nextBeatTime = beats.empty() ? 0.0f : static_cast<float>(beats[0]) * slotDuration;
+}
+
+void Hazard::ReadHazard(const tinyxml2::XMLElement* element) {
+    TotalBeat = 0;
+    xml::QueryInt(element, "TotalBeat", TotalBeat);
+    slotDuration = SlotDuration(CurrentTempo(), TotalBeat);
+    // A "Beat" child without a value repeats the value read last.
+    int beat = 0;
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        const char* name = child->Attribute("Name");
+        if (!name || std::string(name) != "Beat") {
+            continue;
+        }
+        xml::QueryInt(child, "Beat", beat);
+        beats.push_back(beat);
+    }
+    Section = 0;
+    xml::QueryInt(element, "Section", Section);
+}
+
+void Hazard::WriteHazard(tinyxml2::XMLElement* element) const {
+    xml::SetInt(element, "Section", Section);
+    for (int beat : beats) {
+        tinyxml2::XMLElement* child = element->GetDocument()->NewElement("Beat");
+        xml::SetString(child, "Name", "Beat");
+        xml::SetInt(child, "Beat", beat);
+        element->InsertEndChild(child);
+    }
+}
+
+bool Hazard::HasSchedule() const {
+    return !beats.empty() && TotalBeat > 0 && slotDuration > 0.0f;
+}
+
+bool Hazard::IsWarningDue() const {
+    if (!HasSchedule() || !AudioSystem::instance || beatIndex < 0 ||
+        static_cast<size_t>(beatIndex) >= warningSlots.size()) {
+        return false;
+    }
+    return AudioSystem::instance->IsMusicAt(warningSlots[beatIndex] * slotDuration, kWarningWindow);
+}
+
+bool Hazard::IsBeatDue(float window) {
+    if (!HasSchedule() || !AudioSystem::instance) {
+        return false;
+    }
+    AudioSystem& audio = *AudioSystem::instance;
+    if (holdingRepeat) {
+        if (!audio.IsMusicAt(takenBeatTime, window)) {
+            holdingRepeat = false;
+        } else if (nextBeatTime == takenBeatTime) {
+            return false;
+        }
+    }
+    return audio.IsMusicAt(nextBeatTime, window);
+}
+
+void Hazard::AdvanceBeat() {
+    if (beats.empty()) {
+        return;
+    }
+    takenBeatTime = nextBeatTime;
+    holdingRepeat = true;
+    beatIndex += 1;
+    if (beatIndex >= static_cast<int>(beats.size())) {
+        beatIndex = 0;
+    }
+    nextBeatTime = static_cast<float>(beats[beatIndex]) * slotDuration;
+}
+
+bool Hazard::StepBeat(float dt, float window) {
+    if (!IsBeatDue(window)) {
+        return false;
+    }
+    OnBeat(dt);
+    AdvanceBeat();
+    return true;
+}

@@ -1,0 +1,168 @@
+#include "physics/AABB.h"
+
+#include "entities/Entity.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "physics/RigidBody.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct Extent {
+    float minX, maxX, minY, maxY;
+};
+
+Extent ExtentOf(const Vector3& centre, float halfWidth, float halfHeight) {
+    return {centre.x - halfWidth, centre.x + halfWidth, centre.y - halfHeight, centre.y + halfHeight};
+}
+
+// One axis of the sweep: whether the boxes meet on this axis within [0, dt], moving with the
+// relative velocity v (of b with respect to a). Each axis is judged on its own.
+bool SweepAxis(float v, float aMin, float aMax, float bMin, float bMax, float dt) {
+    float first = 0.0f;
+    float last = dt;
+    if (v < 0.0f) {
+        if (aMin > bMax) {
+            return false; // moving apart
+        }
+        if (bMin > aMax) {
+            first = std::max((aMax - bMin) / v, 0.0f);
+        } else if (bMax > aMin) {
+            last = std::min((aMin - bMax) / v, dt);
+        }
+    } else {
+        if (aMin > bMax) {
+            if (v == 0.0f) {
+                return false; // never reaches
+            }
+            first = std::max((aMin - bMax) / v, 0.0f);
+        } else if (aMax > bMin) {
+            // Without motion the boxes stay overlapped on this axis for the whole step.
+            if (v != 0.0f) {
+                last = std::min((aMax - bMin) / v, dt);
+            }
+        } else {
+            return false; // moving apart
+        }
+    }
+    return !(first > last);
+}
+
+} // namespace
+
+Contact BoxOverlapContact(const Vector3& centreA, float halfWidthA, float halfHeightA, const Vector3& centreB,
+                          float halfWidthB, float halfHeightB) {
+    Contact contact;
+    const float dx = centreB.x - centreA.x;
+    const float dy = centreB.y - centreA.y;
+    const float overlapX = halfWidthA + halfWidthB - std::fabs(dx);
+    const float overlapY = halfHeightA + halfHeightB - std::fabs(dy);
+    if (overlapY > overlapX) {
+        contact.penetration = overlapX;
+        contact.normal = dx < 0.0f ? Vector3(1, 0, 0) : Vector3(-1, 0, 0);
+    } else {
+        contact.penetration = overlapY;
+        contact.normal = dy < 0.0f ? Vector3(0, 1, 0) : Vector3(0, -1, 0);
+    }
+    contact.hit = true;
+    return contact;
+}
+
+AABB::~AABB() {
+    if (CollisionManager::instance) {
+        CollisionManager::instance->RemoveDeadBoxes(this);
+    }
+    // The debug outline leaves the debug draw list here too.
+}
+
+void AABB::Initialize() {
+    rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
+    if (CollisionManager::instance) {
+        CollisionManager::instance->AddBox(this);
+    }
+}
+
+void AABB::Update(float dt) {
+    (void)dt;
+    outlineModel = OutlineModel();
+}
+
+Matrix4 AABB::OutlineModel() const {
+    Matrix4 model = Matrix4::Identity();
+    if (owner) {
+        if (const Transform* transform =
+                owner->transform ? owner->transform : owner->GetComponent<Transform>()) {
+            model = transform->matrix;
+        }
+    }
+    model[0] = 2.0f * halfWidth;
+    model[5] = 2.0f * halfHeight;
+    return model;
+}
+
+Contact AABB::BoxTest(float dt, AABB& other) {
+    Contact contact;
+    contact.a = this;
+    contact.b = &other;
+    if (IsStatic() && other.IsStatic()) {
+        return contact;
+    }
+    const Vector3 centreA = Centre();
+    const Vector3 centreB = other.Centre();
+    const Extent a = ExtentOf(centreA, halfWidth, halfHeight);
+    const Extent b = ExtentOf(centreB, other.halfWidth, other.halfHeight);
+    const bool overlap = !(a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY);
+    if (!overlap) {
+        if (IsDiscrete() && other.IsDiscrete()) {
+            return contact;
+        }
+        const Vector3 v = other.Velocity() - Velocity();
+        if (!SweepAxis(v.x, a.minX, a.maxX, b.minX, b.maxX, dt) ||
+            !SweepAxis(v.y, a.minY, a.maxY, b.minY, b.maxY, dt)) {
+            return contact;
+        }
+    }
+    // From the current boxes: after a sweep the penetration is negative on the axis of approach.
+    Contact found =
+        BoxOverlapContact(centreA, halfWidth, halfHeight, centreB, other.halfWidth, other.halfHeight);
+    found.a = this;
+    found.b = &other;
+    if (CollisionManager::instance) {
+        CollisionManager::instance->contacts.push_back(found);
+    }
+    return found;
+}
+
+std::unique_ptr<Component> AABB::Deserialize(const tinyxml2::XMLElement* element) {
+    auto box = std::make_unique<AABB>();
+    xml::QueryReal(element, "width", box->halfWidth);
+    xml::QueryReal(element, "height", box->halfHeight);
+    xml::QueryBool(element, "ghost", box->ghost);
+    return box;
+}
+
+std::unique_ptr<Component> AABB::Create() {
+    // The outline is added to the debug draw list here, with the debug shader, at once.
+    return std::make_unique<AABB>();
+}
+
+std::unique_ptr<Component> AABB::Clone() {
+    auto box = std::make_unique<AABB>();
+    box->type = type;
+    box->owner = owner;
+    box->dead = dead;
+    box->ghost = ghost;
+    box->halfWidth = halfWidth;
+    box->halfHeight = halfHeight;
+    box->outlineModel = outlineModel;
+    return box;
+}
+
+void AABB::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", GetID());
+    xml::SetReal(element, "width", halfWidth);
+    xml::SetReal(element, "height", halfHeight);
+    xml::SetBoolWord(element, "ghost", ghost);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/MathTypes.h"
+#include "physics/BaseCollider.h"
+#include "physics/CollisionManager.h"
+
+// An axis-aligned box collider, tested only against other boxes. The extents are half sizes:
+// a box written with "width" 50 is 100 units wide.
+class AABB : public BaseCollider {
+public:
+    AABB() : BaseCollider(CT_AABB) {}
+    // Leaves the collision manager's box list.
+    ~AABB() override;
+
+    // Finds the entity's rigid body and joins the collision manager's box list.
+    void Initialize() override;
+    // Moves the editor's outline onto the box.
+    void Update(float dt) override;
+    // A new box from the file's keys; missing or unreadable keys keep the defaults.
+    std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    // A new box with the defaults (the editor's "add component").
+    std::unique_ptr<Component> Create() override;
+    // Same base fields, ghost and extents; no rigid body until initialised.
+    std::unique_ptr<Component> Clone() override;
+    // Writes "Name" and the keys, in file order.
+    void Serialize(tinyxml2::XMLElement* element) override;
+    std::string GetID() override { return "AABBColliderID"; }
+
+    // The box test against another box: the overlap contact, or for a non-discrete body the
+    // sweep along the relative velocity over dt. A hit is also appended to the manager's contacts.
+    Contact BoxTest(float dt, AABB& other);
+
+    // The outline's model matrix: the entity's world matrix scaled to the box's full size.
+    Matrix4 OutlineModel() const;
+
+    float halfWidth = 0.0f;
+    float halfHeight = 0.0f;
+    // What Update last computed for the outline; the debug outline is drawn with it.
+    Matrix4 outlineModel = Matrix4::Identity();
+};
+
+// The overlap contact of two boxes given by centres and half extents (touching edges count).
+// The axis of least overlap wins, y on a tie; the normal points from b towards a.
+Contact BoxOverlapContact(const Vector3& centreA, float halfWidthA, float halfHeightA, const Vector3& centreB,
+                          float halfWidthB, float halfHeightB);

@@ -1,0 +1,31 @@
+#include "physics/BaseCollider.h"
+
+#include "entities/Entity.h"
+#include "entities/Transform.h"
+#include "physics/RigidBody.h"
+
+Vector3 EntityCentre(const Entity* entity) {
+    if (!entity) {
+        return {};
+    }
+    const Transform* transform = entity->transform ? entity->transform : entity->GetComponent<Transform>();
+    if (!transform) {
+        return {};
+    }
+    if (entity->parent) {
+        return {transform->matrix[3], transform->matrix[7], transform->matrix[11]};
+    }
+    return transform->position;
+}
+
+Vector3 BaseCollider::Velocity() const {
+    return rigidBody ? rigidBody->velocity : Vector3();
+}
+
+bool BaseCollider::IsStatic() const {
+    return rigidBody ? rigidBody->staticObject : true;
+}
+
+bool BaseCollider::IsDiscrete() const {
+    return rigidBody ? rigidBody->discreteCollision : true;
+}

@@ -1,0 +1,127 @@
+#include "physics/RigidBody.h"
+
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+
+#include <cmath>
+#include <iostream>
+
+void RigidBody::Initialize() {
+    if (unusableMass) {
+        unusableMass = false;
+        const std::string name = owner ? owner->name : std::string();
+        std::cerr << "Physics: rigid body of \"" << name << "\" has mass " << mass
+                  << ", which has no inverse; it takes no acceleration and no impulse" << std::endl;
+    }
+}
+
+Transform* RigidBody::OwnerTransform() const {
+    if (!owner) {
+        return nullptr;
+    }
+    return owner->transform ? owner->transform : owner->GetComponent<Transform>();
+}
+
+void RigidBody::Step(float h) {
+    if (editorOn || paused) {
+        return;
+    }
+    if (gravity) {
+        force.y -= kGravityForce;
+    }
+    velocity.x += force.x * inverseMass * h;
+    velocity.y += force.y * inverseMass * h;
+    velocity.z += force.z * inverseMass * h;
+    // Semi-implicit Euler: the position moves with the velocity just computed.
+    if (Transform* transform = OwnerTransform()) {
+        transform->position.x += velocity.x * h;
+        transform->position.y += velocity.y * h;
+        transform->position.z += velocity.z * h;
+    }
+    force = Vector3();
+}
+
+void RigidBody::Update(float dt) {
+    if (!(dt > kSlice)) {
+        Step(dt);
+        return;
+    }
+    float remaining = dt;
+    do {
+        remaining -= kSlice;
+        Step(kSlice);
+    } while (remaining > kSlice);
+}
+
+void RigidBody::SendMessage(Message& message) {
+    if (message.id == MSG_EDITOR) {
+        editorOn = static_cast<MessageEditorOn&>(message).on;
+    } else if (message.id == MSG_PAUSE) {
+        const auto& pause = static_cast<MessagePause&>(message);
+        paused = pause.paused || pause.lost;
+    }
+}
+
+void RigidBody::SetMass(float newMass) {
+    mass = newMass;
+    const float inverse = 1.0f / newMass;
+    unusableMass = !std::isfinite(inverse);
+    inverseMass = unusableMass ? 0.0f : inverse;
+}
+
+std::unique_ptr<Component> RigidBody::Deserialize(const tinyxml2::XMLElement* element) {
+    auto body = std::make_unique<RigidBody>();
+    float fileMass = body->mass;
+    xml::QueryReal(element, "mass", fileMass);
+    xml::QueryReal(element, "restitution", body->restitution);
+    xml::QueryReal(element, "staticFriction", body->staticFriction);
+    xml::QueryReal(element, "dynamicFriction", body->dynamicFriction);
+    xml::QueryBool(element, "gravity", body->gravity);
+    xml::QueryBool(element, "kinematics", body->kinematics);
+    xml::QueryBool(element, "staticObj", body->staticObject);
+    xml::QueryBool(element, "discreteCollision", body->discreteCollision);
+    body->SetMass(fileMass);
+    std::cout << "rigidBody created" << std::endl;
+    return body;
+}
+
+std::unique_ptr<Component> RigidBody::Create() {
+    return std::make_unique<RigidBody>();
+}
+
+std::unique_ptr<Component> RigidBody::Clone() {
+    auto body = std::make_unique<RigidBody>();
+    body->type = type;
+    body->owner = owner;
+    body->dead = dead;
+    body->mass = mass;
+    body->staticFriction = staticFriction;
+    body->dynamicFriction = dynamicFriction;
+    body->force = force;
+    body->velocity = velocity;
+    body->gravity = gravity;
+    body->kinematics = kinematics;
+    body->staticObject = staticObject;
+    body->discreteCollision = discreteCollision;
+    return body;
+}
+
+std::unique_ptr<Component> RigidBody::CopyForEntity() {
+    auto body = std::make_unique<RigidBody>(*this);
+    body->unusableMass = false; // reported once, for the body read from the file
+    return body;
+}
+
+void RigidBody::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", GetID());
+    xml::SetReal(element, "mass", mass);
+    xml::SetReal(element, "restitution", restitution);
+    xml::SetReal(element, "staticFriction", staticFriction);
+    xml::SetReal(element, "dynamicFriction", dynamicFriction);
+    xml::SetBoolWord(element, "gravity", gravity);
+    xml::SetBoolWord(element, "kinematics", kinematics);
+    xml::SetBoolWord(element, "staticObj", staticObject);
+    xml::SetBoolWord(element, "discreteCollision", discreteCollision);
+}

@@ -1,0 +1,217 @@
+#include "AudioTestWorld.h"
+
+#include "engine/Engine.h"
+#include "platform/WindowsSystem.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+
+using test::AudioTestWorld;
+
+namespace {
+
+std::unique_ptr<AudioComponent> FromXml(const char* text) {
+    tinyxml2::XMLDocument document;
+    document.Parse(text);
+    AudioComponent prototype;
+    std::unique_ptr<Component> made = prototype.Deserialize(document.FirstChildElement());
+    return std::unique_ptr<AudioComponent>(static_cast<AudioComponent*>(made.release()));
+}
+
+// The window the active test measures against, restored afterwards.
+struct WindowSize {
+    WindowSize(int width, int height) {
+        windows.width = width;
+        windows.height = height;
+    }
+    WindowsSystem windows;
+};
+
+} // namespace
+
+TEST(AudioComponentTest, ReadsAndWritesItsKeys) {
+    struct Case {
+        const char* xml;
+        std::string filename;
+        bool oneShot;
+    };
+    const Case cases[] = {
+        {"<Component Name=\"AudioID\" filename=\"x.ogg\" OneShot=\"yes\"/>", "x.ogg", true},
+        {"<Component Name=\"AudioID\" filename=\"y.ogg\" OneShot=\"FALSE\"/>", "y.ogg", false},
+        {"<Component Name=\"AudioID\" filename=\"z.ogg\" OneShot=\"maybe\"/>", "z.ogg", false},
+        {"<Component Name=\"AudioID\"/>", "01.Base_Loop_96bpm.ogg", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        auto component = FromXml(c.xml);
+        EXPECT_EQ(component->filename, c.filename);
+        EXPECT_EQ(component->OneShot, c.oneShot);
+        EXPECT_EQ(component->type, CT_AUDIO);
+        EXPECT_EQ(component->GetID(), "AudioID");
+        EXPECT_EQ(component->sound, nullptr);
+
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* element = document.NewElement("Component");
+        document.InsertEndChild(element);
+        component->Serialize(element);
+        tinyxml2::XMLPrinter printer;
+        document.Print(&printer);
+        const std::string written = printer.CStr();
+        EXPECT_EQ(written, "<Component Name=\"AudioID\" filename=\"" + c.filename + "\" OneShot=\"" +
+                               (c.oneShot ? "1" : "0") + "\"/>\n");
+        auto again = FromXml(written.c_str());
+        EXPECT_EQ(again->filename, component->filename);
+        EXPECT_EQ(again->OneShot, component->OneShot);
+    }
+}
+
+TEST(AudioComponentTest, InitializeFindsTheSoundAndRegistersOnlyMusic) {
+    AudioTestWorld world;
+    world.audio->Initialize();
+    Entity* camera = world.AddEntity("CAMERA");
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* music = world.AddAudio(thing, "b.wav");
+    AudioComponent* effect = world.AddAudio(thing, "hit.wav");
+    AudioComponent* missing = world.AddAudio(thing, "lost.ogg");
+    testing::internal::CaptureStdout();
+    thing->InitializeComponents();
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(out, "CANNOT FIND THE SOUND: lost.ogg\n");
+    EXPECT_EQ(music->sound, world.audio->FindMusic("b.wav"));
+    EXPECT_EQ(effect->sound, world.audio->FindEffect("hit.wav"));
+    EXPECT_EQ(missing->sound, nullptr);
+    EXPECT_EQ(world.audio->activeMusicList, (std::vector<AudioComponent*>{music}));
+    EXPECT_EQ(music->cameraTransform, camera->GetComponent<Transform>());
+
+    // The missing one never plays and never reports again.
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 5; ++i) {
+        missing->Update(kFixedStep);
+        world.audio->Update(kFixedStep);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(AudioComponentTest, IsActiveStrictlyInsideTheScreenAroundTheCamera) {
+    AudioTestWorld world;
+    WindowSize window(1281, 721); // halves truncate to 640 and 360
+    Entity* camera = world.AddEntity("CAMERA", 100.0f, 50.0f);
+    (void)camera;
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* component = world.AddAudio(thing, "a.wav");
+    thing->InitializeComponents();
+
+    struct Case {
+        float x;
+        float y;
+        bool active;
+    };
+    const Case cases[] = {
+        {100.0f, 50.0f, true},   {739.9f, 50.0f, true},   {740.0f, 50.0f, false},  {-539.9f, 50.0f, true},
+        {-540.0f, 50.0f, false}, {100.0f, 409.9f, true},  {100.0f, 410.0f, false}, {100.0f, -310.0f, false},
+        {100.0f, -309.9f, true}, {5000.0f, 50.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        thing->transform->position = Vector3{c.x, c.y, 0.0f};
+        component->Update(kFixedStep);
+        EXPECT_EQ(component->active, c.active);
+        component->OneShot = true;
+        component->Update(kFixedStep);
+        EXPECT_TRUE(component->active) << "OneShot is active anywhere";
+        component->OneShot = false;
+    }
+}
+
+TEST(AudioComponentTest, WithoutACameraOnlyOneShotIsActive) {
+    AudioTestWorld world;
+    WindowSize window(1280, 720);
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* component = world.AddAudio(thing, "a.wav");
+    thing->InitializeComponents();
+    EXPECT_EQ(component->cameraTransform, nullptr);
+    component->Update(kFixedStep);
+    EXPECT_FALSE(component->active);
+    component->OneShot = true;
+    component->Update(kFixedStep);
+    EXPECT_TRUE(component->active);
+}
+
+TEST(AudioComponentTest, DestructionRemovesEveryOccurrenceAndKeepsTheOrder) {
+    AudioTestWorld world;
+    AudioSystem& audio = *world.audio;
+    Entity* camera = world.AddEntity("CAMERA");
+    AudioComponent* source = world.AddAudio(camera, "a.wav");
+    camera->InitializeComponents();
+    audio.SetMusicSource();
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* first = world.AddAudio(thing, "b.wav");
+    AudioComponent* second = world.AddAudio(thing, "b.wav");
+    thing->InitializeComponents();
+    audio.RegisterMusic(first); // registered twice
+    EXPECT_EQ(audio.activeMusicList, (std::vector<AudioComponent*>{source, first, second, first}));
+
+    thing->components[1].reset(); // "first"
+    EXPECT_EQ(audio.activeMusicList, (std::vector<AudioComponent*>{source, second}));
+    EXPECT_EQ(audio.GetMusicSource(), source);
+    // The music source does not outlive its component.
+    world.entities->entities.erase(world.entities->entities.begin());
+    EXPECT_EQ(audio.GetMusicSource(), nullptr);
+    EXPECT_EQ(audio.activeMusicList, (std::vector<AudioComponent*>{second}));
+    EXPECT_FLOAT_EQ(audio.GetMusicTime(), 0.0f);
+}
+
+TEST(AudioComponentTest, CloneCopiesSettingsButGetsItsOwnSoundOnInitialize) {
+    AudioTestWorld world;
+    Entity* camera = world.AddEntity("CAMERA");
+    (void)camera;
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* original = world.AddAudio(thing, "c.ogg", true);
+    thing->InitializeComponents();
+    original->active = true;
+
+    std::unique_ptr<Component> made = original->Clone();
+    auto* clone = static_cast<AudioComponent*>(made.get());
+    EXPECT_EQ(clone->filename, "c.ogg");
+    EXPECT_TRUE(clone->OneShot);
+    EXPECT_TRUE(clone->active);
+    EXPECT_EQ(clone->cameraTransform, original->cameraTransform);
+    EXPECT_EQ(clone->sound, nullptr);
+    EXPECT_EQ(world.audio->activeMusicList.size(), 1u);
+    clone->Initialize();
+    EXPECT_EQ(clone->sound, original->sound);
+    EXPECT_EQ(world.audio->activeMusicList.size(), 2u);
+    made.reset();
+    EXPECT_EQ(world.audio->activeMusicList, (std::vector<AudioComponent*>{original}));
+}
+
+TEST(AudioComponentTest, RebindFollowsTheNewFile) {
+    AudioTestWorld world;
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* component = world.AddAudio(thing, "a.wav");
+    thing->InitializeComponents();
+    component->Rebind("hit.wav");
+    EXPECT_EQ(component->sound, world.audio->FindEffect("hit.wav"));
+    EXPECT_TRUE(world.audio->activeMusicList.empty());
+    component->Rebind("b.wav");
+    component->Rebind("c.ogg");
+    EXPECT_EQ(component->sound, world.audio->FindMusic("c.ogg"));
+    EXPECT_EQ(world.audio->activeMusicList, (std::vector<AudioComponent*>{component}));
+}
+
+TEST(AudioComponentTest, IsRegisteredUnderItsIdString) {
+    tinyxml2::XMLDocument document;
+    document.Parse(
+        "<Object Name=\"Thing\"><Component Name=\"AudioID\" filename=\"q.ogg\" OneShot=\"1\"/></Object>");
+    EntityManager manager;
+    testing::internal::CaptureStdout();
+    Entity* entity = manager.CreateEntityFromXml(document.FirstChildElement());
+    testing::internal::GetCapturedStdout();
+    auto* component = entity->GetComponent<AudioComponent>();
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(component->filename, "q.ogg");
+    EXPECT_TRUE(component->OneShot);
+}
