@@ -243,16 +243,21 @@ void Graphics::RenderFrame() {
     glEnable(GL_DEPTH_TEST);
 
     if (camera) {
+        // The matrices are the same for the whole pass: a program gets them once per frame.
+        const Shader* matricesSet = nullptr;
         for (size_t i = 0; i < sprites.size(); ++i) {
             Sprite* sprite = sprites[i];
             if (!sprite->owner || sprite->owner->dead || !sprite->visible || !sprite->onScreen) {
                 continue;
             }
             // No sorting: overlap is the depth test on each sprite's z, then list order.
-            const GLuint program = sprite->shader ? sprite->shader->program : 0;
-            glUseProgram(program);
-            glUniformMatrix4fv(glGetUniformLocation(program, "view"), 1, GL_TRUE, camera->view.m);
-            glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_TRUE, camera->projection.m);
+            const Shader* shader = sprite->shader;
+            glUseProgram(shader ? shader->program : 0);
+            if (shader && shader != matricesSet) {
+                glUniformMatrix4fv(shader->view, 1, GL_TRUE, camera->view.m);
+                glUniformMatrix4fv(shader->projection, 1, GL_TRUE, camera->projection.m);
+                matricesSet = shader;
+            }
             sprite->Draw();
             ++spritesDrawn;
         }

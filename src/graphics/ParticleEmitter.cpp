@@ -132,8 +132,8 @@ void ParticleEmitter::Draw() {
     }
     const GLuint program = Program();
     glUseProgram(program);
-    const GLint model = glGetUniformLocation(program, "model");
-    const GLint colour = glGetUniformLocation(program, "Color");
+    const GLint model = shader ? shader->model : -1;
+    const GLint colour = shader ? shader->color : -1;
     uint32_t drawn = texture;
     if (drawn == 0 && TextureManager::instance) {
         drawn = TextureManager::instance->WhiteTexture();

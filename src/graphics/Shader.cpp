@@ -68,6 +68,11 @@ void ShaderTable::LoadShader(const std::string& name, const std::string& vertexP
         glDeleteProgram(entry.program);
     }
     entry.program = program;
+    entry.model = glGetUniformLocation(program, "model");
+    entry.view = glGetUniformLocation(program, "view");
+    entry.projection = glGetUniformLocation(program, "projection");
+    entry.color = glGetUniformLocation(program, "Color");
+    entry.tex = glGetUniformLocation(program, "tex");
 }
 
 Shader* ShaderTable::Get(const std::string& name) {

@@ -5,8 +5,15 @@
 #include <string>
 
 // One OpenGL program; 0 means none (a missing or broken program draws nothing useful).
+// The uniform locations are looked up once when it is built (-1: the program lacks it, and
+// setting it then does nothing).
 struct Shader {
     uint32_t program = 0;
+    int model = -1;
+    int view = -1;
+    int projection = -1;
+    int color = -1;
+    int tex = -1;
 };
 
 // The renderer's programs by name. Entries are never removed, so a pointer to an entry stays

@@ -109,7 +109,7 @@ void Sprite::SetTexture(uint32_t newTexture) {
     texture = newTexture;
     if (GlLoaded() && Program() != 0) {
         glUseProgram(Program());
-        glUniform1i(glGetUniformLocation(Program(), "tex"), 0);
+        glUniform1i(shader->tex, 0);
     }
 }
 
@@ -124,6 +124,7 @@ void Sprite::SetupBuffers() {
     }
     // Set-up runs again for sprites that already have buffers (a clone, a reloaded level).
     DeleteBuffers();
+    std::fill(std::begin(written), std::end(written), -1.0f);
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
@@ -150,6 +151,11 @@ void Sprite::SetupBuffers() {
 void Sprite::WriteVertices() {
     const float left = flipX ? uvRight : uvLeft;
     const float right = flipX ? uvLeft : uvRight;
+    const float now[5] = {left, right, uvTop, uvBottom, flipX ? 1.0f : 0.0f};
+    if (std::equal(std::begin(now), std::end(now), std::begin(written))) {
+        return;
+    }
+    std::copy(std::begin(now), std::end(now), std::begin(written));
     const float vertices[16] = {
         -0.5f, 0.5f,  left,  uvTop,    // top left
         0.5f,  0.5f,  right, uvTop,    // top right
@@ -220,8 +226,9 @@ void Sprite::Draw() {
     if (!owner || !owner->transform || vertexArray == 0) {
         return;
     }
-    const GLuint program = Program();
-    glUniformMatrix4fv(glGetUniformLocation(program, "model"), 1, GL_TRUE, owner->transform->matrix.m);
+    const GLint model = shader ? shader->model : -1;
+    const GLint colour = shader ? shader->color : -1;
+    glUniformMatrix4fv(model, 1, GL_TRUE, owner->transform->matrix.m);
     glBindVertexArray(vertexArray);
     glActiveTexture(GL_TEXTURE0);
     uint32_t drawn = texture;
@@ -229,7 +236,7 @@ void Sprite::Draw() {
         drawn = TextureManager::instance->WhiteTexture();
     }
     glBindTexture(GL_TEXTURE_2D, drawn);
-    glUniform4fv(glGetUniformLocation(program, "Color"), 1, color);
+    glUniform4fv(colour, 1, color);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 }
 

@@ -82,6 +82,9 @@ public:
     uint32_t texture = 0;
 
 protected:
+    // What the vertex buffer holds now: left, right, top, bottom, flipped. Rewriting the same
+    // 64 bytes twice a frame for every sprite is most of the cost of a big scene.
+    float written[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
     // Copies what a sprite clone carries (used by the particle emitter's clone too).
     void CopySpriteFrom(const Sprite& source);
     void WriteVertices();
