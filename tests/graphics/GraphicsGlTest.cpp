@@ -7,6 +7,7 @@
 #include "graphics/DebugDrawList.h"
 #include "graphics/FrameCapture.h"
 #include "graphics/Graphics.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
@@ -234,6 +235,49 @@ TEST_F(GlWorld, AnimationFramesComeFromTheirPartOfTheStrip) {
     sprite->timer = 200.0f;
     engine->RunFrames(1);
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
+}
+
+TEST_F(GlWorld, FlipXMirrorsThePictureFromTheNextUpdate) {
+    // One frame, red on its left half and blue on its right.
+    FrameImage image{8, 4, std::vector<uint8_t>(8 * 4 * 4)};
+    for (int i = 0; i < 32; ++i) {
+        const bool left = i % 8 < 4;
+        image.rgba[i * 4 + 0] = left ? 255 : 0;
+        image.rgba[i * 4 + 2] = left ? 0 : 255;
+        image.rgba[i * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(SavePng(image, dir + "/halves.png"));
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"halves.png\" Filename=\"" + dir + "/halves.png\"/>\n");
+    Start(std::string(kCamera) + SpriteObject("Face", 0, 0, 0, 400, "halves.png"), 1);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -100, 0), 255, 0, 0));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 100, 0), 0, 0, 255));
+    SpriteOf("Face")->flipX = true;
+    engine->RunFrames(1);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -100, 0), 0, 0, 255));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 100, 0), 255, 0, 0));
+}
+
+TEST_F(GlWorld, EmitterDrawsItsParticlesOnlyWhileItsOwnQuadIsOnScreen) {
+    Start(std::string(kCamera) + R"(<Object Name="Sparks">
+    <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" ScaleX="10" ScaleY="10" ScaleZ="1"/>
+    <Component Name="EmitterID" rate="0" count="3" speedMin="0" speedMax="0" minTime="10" MaxTime="10"
+        minSize="150" maxSize="150" isActive="1" TextureName="red.png" red="1" green="1" blue="1" alpha="1"/>
+</Object>
+)",
+          4);
+    auto* emitter = static_cast<ParticleEmitter*>(manager->FindByName("Sparks")->components[1].get());
+    ASSERT_GT(emitter->LiveCount(), 0);
+    EXPECT_NE(emitter->texture, 0u);
+    const Rgb lit = PixelAt(graphics->lastFrame, 0, 0);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_LT(lit.g + lit.b, 20);
+    // The emitter's own quad leaves the view; its live particles near the centre are not drawn.
+    emitter->active = false;
+    manager->FindByName("Sparks")->transform->position.x = 5000.0f;
+    engine->RunFrames(2);
+    ASSERT_GT(emitter->LiveCount(), 0);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 0));
 }
 
 TEST_F(GlWorld, MissingTextureListPrintsBothLinesAndSpritesStillDraw) {
