@@ -5,13 +5,22 @@
 #include "entities/LevelManager.h"
 #include "graphics/Graphics.h"
 #include "physics/CollisionManager.h"
+#include "platform/FatalError.h"
 #include "platform/InputManager.h"
 #include "platform/WindowsSystem.h"
+
+#include <cstdlib>
 
 std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     auto engine = std::make_unique<Engine>();
 
+    // The window is always created hidden; hiddenWindow only keeps RunGame from showing it.
     auto* windows = new WindowsSystem();
+    if (!windows->IsCreated()) {
+        delete windows;
+        ShowFatalError("Window Creation Failed!");
+        std::exit(-1);
+    }
     // Created before any other system: it needs the context the window just made.
     auto* graphics = new Graphics();
     // The window's client size; the viewport follows from it as soon as GL is loaded.

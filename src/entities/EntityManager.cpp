@@ -11,6 +11,7 @@
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
+#include "platform/Cursor.h"
 
 #include <tinyxml2.h>
 
@@ -339,7 +340,10 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && !info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    // The cursor is shown here, before loading, for the levels that want it, once the platform exists.
+    if (info->cursor > 0) {
+        while (ShowCursor(true) < 0) {
+        }
+    }
     if (info->initialise) {
         LoadLevel(info->file);
     } else {
@@ -357,5 +361,8 @@ void EntityManager::SwitchLevel(int level) {
             }
         }
     }
-    // The cursor is hidden here once the platform exists.
+    if (info->cursor < 0) {
+        while (ShowCursor(false) > 0) {
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
 #include "platform/Cursor.h"
+#include "platform/FatalError.h"
 #include "platform/WindowsSystem.h"
 
 #include <cstdlib>
@@ -33,8 +34,9 @@ constexpr Vector3 kQuadCorners[4] = {
     {-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
 
 [[noreturn]] void GlewFailed() {
+    // The debugger output of the original is standard error here.
     std::cerr << "GLEW INIT FAILED" << std::endl;
-    std::cerr << "I AM ERROR: Glew Init Failed!" << std::endl;
+    ShowFatalError("Glew Init Failed!");
     std::exit(-1);
 }
 

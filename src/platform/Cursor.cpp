@@ -1,12 +1,28 @@
 #include "platform/Cursor.h"
 
+#include <SDL.h>
+
 namespace {
+// Windows starts the counter at 0 when a mouse is installed: the cursor shows.
 int gDisplayCount = 0;
 } // namespace
 
 int ShowCursor(bool show) {
     gDisplayCount += show ? 1 : -1;
+    ApplyCursorDisplayCount();
     return gDisplayCount;
 }
 
-int CursorDisplayCount() { return gDisplayCount; }
+int CursorDisplayCount() {
+    return gDisplayCount;
+}
+
+bool IsCursorShown() {
+    return gDisplayCount >= 0;
+}
+
+void ApplyCursorDisplayCount() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_ShowCursor(IsCursorShown() ? SDL_ENABLE : SDL_DISABLE);
+    }
+}

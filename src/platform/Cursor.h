@@ -2,6 +2,11 @@
 
 // The mouse cursor's display counter, as the game expects it: showing increments, hiding
 // decrements, and the cursor is visible while the counter is 0 or more. Returns the new counter.
+// The visibility is applied to the window whenever the window layer is running.
 int ShowCursor(bool show);
 // The counter as it stands; for tests.
 int CursorDisplayCount();
+// Applies the counter's visibility now (the window layer calls it once it has started).
+void ApplyCursorDisplayCount();
+// Whether the cursor is visible by the counter.
+bool IsCursorShown();

@@ -1,0 +1,56 @@
+#include "platform/Cursor.h"
+#include "engine/Engine.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SetCounter(int value) {
+    while (CursorDisplayCount() < value) {
+        ShowCursor(true);
+    }
+    while (CursorDisplayCount() > value) {
+        ShowCursor(false);
+    }
+}
+
+TEST(CursorCounterTest, ShowingAndHidingCountLikeWindows) {
+    SetCounter(0);
+    EXPECT_TRUE(IsCursorShown());
+    EXPECT_EQ(ShowCursor(false), -1);
+    EXPECT_FALSE(IsCursorShown());
+    EXPECT_EQ(ShowCursor(false), -2);
+    EXPECT_EQ(ShowCursor(true), -1);
+    EXPECT_FALSE(IsCursorShown()) << "one show does not undo two hides";
+    EXPECT_EQ(ShowCursor(true), 0);
+    EXPECT_TRUE(IsCursorShown());
+}
+
+// Loading a level applies its cursor rule through the counter loops.
+TEST(CursorCounterTest, GameLevelsHideTheCursorAndTheMainMenuShowsIt) {
+    Engine engine;
+    auto* entities = new EntityManager();
+    engine.AddSystem(entities);
+    struct Case {
+        int level;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {5, 0, -1},                           // hidden: down until 0 or less
+        {6, 3, 0},   {7, -2, -3},             // one call even when already hidden
+        {10, -3, 0},                          // shown: up until 0 or more
+        {10, 2, 3},  {1, -1, -1},             // the other levels leave it
+        {2, 0, 0},   {11, -1, -1}, {4, 0, 0}, // no level at all
+    };
+    for (const Case& c : cases) {
+        SetCounter(c.before);
+        entities->SwitchLevel(c.level);
+        EXPECT_EQ(CursorDisplayCount(), c.after) << "level " << c.level << " from " << c.before;
+    }
+    SetCounter(0);
+}
+
+} // namespace
