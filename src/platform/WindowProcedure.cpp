@@ -1,5 +1,6 @@
 #include "platform/WindowProcedure.h"
 
+#include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
 #include "graphics/Graphics.h"
@@ -82,11 +83,15 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // Audio: un-mute the "BGM" channel group here when AudioSystem::instance exists.
+        if (AudioSystem::instance) {
+            AudioSystem::instance->SetGroupMute("BGM", false);
+        }
         SetPause(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        // Audio: mute the "BGM" channel group here when AudioSystem::instance exists.
+        if (AudioSystem::instance) {
+            AudioSystem::instance->SetGroupMute("BGM", true);
+        }
         SetPause(true);
         break;
     case SDL_WINDOWEVENT_CLOSE:

@@ -1,5 +1,6 @@
 #include "platform/WindowsSystem.h"
 #include "Game.h"
+#include "audio/AudioSystem.h"
 #include "XGeometry.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
@@ -314,6 +315,29 @@ TEST_F(WindowsSystemTest, FocusLossPausesAndFocusGainResumesWhateverThePauseWas)
     EXPECT_FALSE(input->paused);
     const std::vector<std::string> expected = {"pause true", "pause true", "pause false", "pause false"};
     EXPECT_EQ(seen, expected);
+}
+
+TEST_F(WindowsSystemTest, FocusLossMutesTheMusicGroupAndFocusGainUnmutesIt) {
+    AudioOptions options;
+    options.output = AudioOutput::FrameStepped;
+    options.musicListPath = test::TempDir() + "/NoMusicList.xml";
+    options.effectListPath = test::TempDir() + "/NoEffectList.xml";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    auto* audio = new AudioSystem(options);
+    engine.AddSystem(audio);
+    audio->Initialize();
+    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(audio->IsGroupMuted("BGM"));
+
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    EXPECT_TRUE(audio->IsGroupMuted("BGM"));
+    EXPECT_FALSE(audio->IsGroupMuted("SFX")); // effects still sound
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    Pump();
+    EXPECT_FALSE(audio->IsGroupMuted("BGM"));
 }
 
 // The window's close request and the two signals SDL turns into its quit event end the loop the
