@@ -177,6 +177,11 @@ void Graphics::ReportMissingCamera() {
 }
 
 void Graphics::SendMessage(Message& message) {
+    // The editor announces every change of its state; the overlays follow it.
+    if (message.id == MSG_EDITOR) {
+        editorOn = static_cast<MessageEditorOn&>(message).on;
+        return;
+    }
     if (message.id != MSG_PAUSE) {
         return;
     }

@@ -24,7 +24,8 @@ public:
     Graphics(const Graphics&) = delete;
     Graphics& operator=(const Graphics&) = delete;
 
-    // Only the pause message: shows the cursor while paused or unfocused, hides it otherwise.
+    // The pause message shows the cursor while paused or unfocused and hides it otherwise; the
+    // editor's on/off message switches the editor flag.
     void SendMessage(Message& message) override;
     // Culls the sprites, gives the visible ones their second animation step and draws the frame.
     void Update(float dt) override;
@@ -41,7 +42,8 @@ public:
 
     // The level's camera; null draws no scene (one line on standard error says so).
     void SetCamera(CameraComponent* newCamera);
-    // The editor switches this; it gates the debug outlines and the draw-time measurement.
+    // The editor switches this (directly or by its on/off message); it gates the debug outlines
+    // and the draw-time measurement, and stops the camera following.
     void SetEditorOn(bool on) { editorOn = on; }
     bool IsEditorOn() const { return editorOn; }
     // Whether the renderer exists and the editor is on; for components.

@@ -49,6 +49,18 @@ TEST(GraphicsPause, ShowsTheCursorWhilePausedOrUnfocusedAndHidesItAfter) {
     }
 }
 
+TEST(GraphicsEditor, TheEditorsMessageSwitchesTheFlag) {
+    Graphics graphics;
+    EXPECT_FALSE(Graphics::EditorOn());
+    MessageEditorOn on(true);
+    graphics.SendMessage(on);
+    EXPECT_TRUE(graphics.IsEditorOn());
+    EXPECT_TRUE(Graphics::EditorOn());
+    MessageEditorOn off(false);
+    graphics.SendMessage(off);
+    EXPECT_FALSE(graphics.IsEditorOn());
+}
+
 TEST(GraphicsCamera, AMissingCameraIsReportedOnceUntilOneIsSet) {
     Graphics graphics;
     testing::internal::CaptureStderr();
