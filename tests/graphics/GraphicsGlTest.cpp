@@ -203,6 +203,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, GlDepth,
                                            DepthCase{"equal depth keeps the first", 0, 0, false}),
                          [](const auto& param) { return test::ParamName(param.param.what); });
 
+TEST_F(GlWorld, ClearPartsOfANearSpriteDoNotHideWhatIsDrawnAfterIt) {
+    test::WriteSolidPng(dir + "/clear.png", 4, 4, 0, 255, 0, 0);
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"clear.png\" Filename=\"" + dir +
+                            "/clear.png\"/>\n<Texture TextureName=\"blue.png\" Filename=\"" + dir +
+                            "/blue.png\"/>\n");
+    Start(std::string(kCamera) + SpriteObject("Glass", 0, 0, 10, 300, "clear.png") +
+          SpriteObject("Behind", 0, 0, 0, 300, "blue.png"));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 255));
+    EXPECT_EQ(graphics->spritesDrawn, 2);
+}
+
 TEST_F(GlWorld, AnimationFramesComeFromTheirPartOfTheStrip) {
     // A two-frame strip: red on the left half, blue on the right.
     std::vector<unsigned char> strip(8 * 4 * 4);
