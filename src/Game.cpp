@@ -23,6 +23,8 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     }
     // Created before any other system: it needs the context the window just made.
     auto* graphics = new Graphics();
+    // The window's client size; the viewport follows from it as soon as GL is loaded.
+    graphics->Resize(windows->width, windows->height);
 
     engine->AddSystem(windows);
     engine->AddSystem(new InputManager());

@@ -2,6 +2,10 @@
 
 #include "audio/AudioComponent.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/ParallaxScroll.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/Sprite.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -13,6 +17,10 @@ PrototypeMap BuildPrototypes() {
     PrototypeMap map;
     // Every component class is registered here, once, under its ID string, as it is built.
     map.emplace("TransformID", std::make_shared<Transform>());
+    map.emplace("SpriteID", std::make_shared<Sprite>());
+    map.emplace("CameraID", std::make_shared<CameraComponent>());
+    map.emplace("ParallaxID", std::make_shared<ParallaxScroll>());
+    map.emplace("EmitterID", std::make_shared<ParticleEmitter>());
     map.emplace("AudioID", std::make_shared<AudioComponent>());
     map.emplace("RigidBodyID", std::make_shared<RigidBody>());
     map.emplace("AABBColliderID", std::make_shared<AABB>());

@@ -6,6 +6,11 @@
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/Graphics.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
 #include "platform/Cursor.h"
 
 #include <tinyxml2.h>
@@ -200,8 +205,14 @@ void EntityManager::LoadLevel(const std::string& path) {
 }
 
 void EntityManager::SetUpSprite(Entity& entity) {
-    // The renderer gives a sprite its shader, texture and buffers here once it exists.
-    (void)entity;
+    Graphics* graphics = Graphics::instance;
+    Sprite* sprite = entity.GetComponent<Sprite>();
+    if (!graphics || !sprite) {
+        return;
+    }
+    sprite->shader = graphics->shaders->Get(sprite->shaderName);
+    sprite->SetTexture(graphics->textures->Get(sprite->textureName));
+    sprite->SetupBuffers();
 }
 
 void EntityManager::SetUpDebugBox(Entity& entity) {
@@ -210,8 +221,11 @@ void EntityManager::SetUpDebugBox(Entity& entity) {
 }
 
 void EntityManager::ConnectCamera() {
-    // The renderer's camera and the editor's camera entity come from the "CAMERA" entity here,
-    // once those systems exist.
+    Entity* cameraEntity = FindByName("CAMERA");
+    if (Graphics::instance) {
+        Graphics::instance->SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
+    }
+    // The editor's camera entity comes from the same entity here, once the editor exists.
     if (AudioSystem::instance) {
         AudioSystem::instance->SetMusicSource();
     }
@@ -338,7 +352,15 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    // The camera offset is applied here once the camera exists.
+    if (info->hasCameraOffset) {
+        if (Entity* cameraEntity = FindByName("CAMERA")) {
+            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
+                camera->offsetX = info->cameraOffset.x;
+                camera->offsetY = info->cameraOffset.y;
+                camera->offsetZ = info->cameraOffset.z;
+            }
+        }
+    }
     if (info->cursor < 0) {
         while (ShowCursor(false) > 0) {
         }

@@ -1,0 +1,237 @@
+#include "graphics/CameraComponent.h"
+
+#include "engine/Message.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "graphics/Graphics.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+
+namespace {
+
+// The eye sits this far in front of the z = 0 plane and looks at a point this far behind it.
+constexpr float kEyeDistance = 350.0f;
+constexpr float kLookAtDepth = -800.0f;
+// Weight of the old position in the follow: the camera closes 1/50 of the gap per update.
+constexpr float kFollowWeight = 49.0f;
+constexpr float kFollowDivisor = 50.0f;
+
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+Vector3 Normalised(const Vector3& v) {
+    const float length = std::sqrt(Dot(v, v));
+    return length != 0.0f ? v * (1.0f / length) : v;
+}
+
+struct Plane {
+    Vector3 normal;
+    float d = 0.0f; // normal . b
+
+    Plane(const Vector3& a, const Vector3& b, const Vector3& c) {
+        normal = Normalised(Cross(a - b, c - b));
+        d = Dot(normal, b);
+    }
+    float Distance(const Vector3& p) const { return Dot(normal, p) - d; }
+};
+
+Transform* TransformOf(Entity* entity) {
+    if (!entity) {
+        return nullptr;
+    }
+    return entity->transform ? entity->transform : entity->GetComponent<Transform>();
+}
+
+} // namespace
+
+CameraComponent::CameraComponent() : Component(CT_CAMERA) {}
+
+CameraComponent::~CameraComponent() {
+    if (Graphics::instance && Graphics::instance->camera == this) {
+        Graphics::instance->camera = nullptr;
+    }
+}
+
+void CameraComponent::ResolveTarget() {
+    if (targetName.empty() || !EntityManager::instance) {
+        return;
+    }
+    if (Transform* found = TransformOf(EntityManager::instance->FindByName(targetName))) {
+        target = found;
+    }
+}
+
+void CameraComponent::CheckTarget() {
+    if (!target || targetName.empty() || !EntityManager::instance) {
+        return;
+    }
+    Transform* found = TransformOf(EntityManager::instance->FindByName(targetName));
+    if (found != target) {
+        target = found;
+    }
+}
+
+void CameraComponent::Initialize() {
+    ResolveTarget();
+    fieldOfView = 90.0f;
+    farPlane = 10000.0f;
+    nearPlane = 0.0f;
+    int width = 0;
+    int height = 0;
+    if (Graphics::instance) {
+        width = Graphics::instance->width;
+        height = Graphics::instance->height;
+    }
+    // Without a window size yet (a tool, a test) the game's own 16:9 stands in.
+    aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
+    t = static_cast<float>(std::tan(45.0));
+    farHeight = 20000.0f * t;
+    farWidth = farHeight * aspect;
+    nearHeight = 0.0f;
+    nearWidth = 0.0f;
+}
+
+void CameraComponent::Update(float dt) {
+    (void)dt;
+    CheckTarget();
+    if (!paused && !Graphics::EditorOn() && target && owner && owner->transform) {
+        Transform& self = *owner->transform;
+        if (target->owner && flyModeQuery && flyModeQuery(*target->owner)) {
+            self.position = target->position;
+            UpdateView();
+            return;
+        }
+        self.position.x = (target->position.x + offsetX + kFollowWeight * self.position.x) / kFollowDivisor;
+        self.position.y = (target->position.y + offsetY + kFollowWeight * self.position.y) / kFollowDivisor;
+        self.position.z = 0.0f;
+    }
+    UpdateView();
+    UpdateProjection();
+}
+
+void CameraComponent::SendMessage(Message& message) {
+    if (message.id == MSG_PAUSE) {
+        const auto& pause = static_cast<MessagePause&>(message);
+        paused = pause.paused || pause.lost;
+    }
+}
+
+void CameraComponent::UpdateProjection() {
+    projection = Matrix4::Identity();
+    projection[0] = 1.0f / (aspect * t);
+    projection[5] = 1.0f / t;
+    projection[10] = -(nearPlane + farPlane) / (farPlane - nearPlane);
+    projection[11] = -((farPlane + farPlane) * nearPlane) / (farPlane - nearPlane);
+    projection[14] = -1.0f;
+    // Element 15 stays 1: depth then grows as -z / (1 - z) and the view is 1 unit wider at z = 0.
+}
+
+void CameraComponent::UpdateView() {
+    float x = 0.0f;
+    float y = 0.0f;
+    if (owner && owner->transform) {
+        x = owner->transform->matrix[3];
+        y = owner->transform->matrix[7];
+    }
+    const Vector3 eye(x, y, kEyeDistance);
+    const Vector3 centre(x, y, kLookAtDepth);
+    const Vector3 up(0.0f, 1.0f, 0.0f);
+    const Vector3 f = Normalised(centre - eye);
+    const Vector3 s = Normalised(Cross(f, up));
+    const Vector3 u = Cross(s, f);
+
+    view = Matrix4::Identity();
+    view[0] = s.x;
+    view[1] = s.y;
+    view[2] = s.z;
+    view[3] = -Dot(s, eye);
+    view[4] = u.x;
+    view[5] = u.y;
+    view[6] = u.z;
+    view[7] = -Dot(u, eye);
+    view[8] = -f.x;
+    view[9] = -f.y;
+    view[10] = -f.z;
+    view[11] = Dot(f, eye);
+
+    farCentre = eye + f * farPlane;
+    nearCentre = eye + f * nearPlane;
+    const Vector3 farUp = u * (farHeight / 2.0f);
+    const Vector3 farRight = s * (farWidth / 2.0f);
+    farTopLeft = farCentre + farUp - farRight;
+    farTopRight = farCentre + farUp + farRight;
+    farBottomLeft = farCentre - farUp - farRight;
+    farBottomRight = farCentre - farUp + farRight;
+    const Vector3 nearUp = u * (nearHeight / 2.0f);
+    const Vector3 nearRight = s * (nearWidth / 2.0f);
+    nearTopLeft = nearCentre + nearUp - nearRight;
+    nearTopRight = nearCentre + nearUp + nearRight;
+    nearBottomLeft = nearCentre - nearUp - nearRight;
+    nearBottomRight = nearCentre - nearUp + nearRight;
+}
+
+FrustumResult CameraComponent::ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                                            const Vector3& p4) const {
+    // With the near plane at 0 the near corners coincide: the near and top planes get zero
+    // normals and accept everything, so nothing above the view is ever culled.
+    const Plane planes[6] = {
+        Plane(nearBottomRight, nearTopRight, nearBottomLeft), // near
+        Plane(farTopLeft, farTopRight, farBottomLeft),        // far
+        Plane(nearTopLeft, nearTopRight, farTopRight),        // top
+        Plane(farTopLeft, farBottomLeft, nearTopLeft),        // left
+        Plane(farBottomLeft, farBottomRight, nearBottomLeft), // bottom
+        Plane(farBottomRight, farTopRight, nearTopRight),     // right
+    };
+    const Vector3* points[4] = {&p1, &p2, &p3, &p4};
+    FrustumResult result = Inside;
+    for (const Plane& plane : planes) {
+        int in = 0;
+        int out = 0;
+        for (int k = 0; k < 4 && (in == 0 || out == 0); ++k) {
+            if (plane.Distance(*points[k]) < 0.0f) {
+                ++out;
+            } else {
+                ++in;
+            }
+        }
+        if (in == 0) {
+            return Outside;
+        }
+        if (out != 0) {
+            result = Intersect;
+        }
+    }
+    return result;
+}
+
+std::unique_ptr<Component> CameraComponent::Deserialize(const tinyxml2::XMLElement* element) {
+    auto camera = std::make_unique<CameraComponent>();
+    xml::QueryString(element, "Target", camera->targetName);
+    camera->ResolveTarget();
+    return camera;
+}
+
+std::unique_ptr<Component> CameraComponent::Create() {
+    return std::make_unique<CameraComponent>();
+}
+
+std::unique_ptr<Component> CameraComponent::Clone() {
+    auto copy = std::make_unique<CameraComponent>();
+    copy->type = type;
+    copy->owner = owner;
+    copy->dead = dead;
+    copy->offsetX = copy->offsetY = copy->offsetZ = 0.0f;
+    copy->zoom = 0.0f;
+    copy->projection = Matrix4();
+    copy->view = Matrix4();
+    return copy;
+}
+
+void CameraComponent::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Target", targetName);
+    xml::SetString(element, "Name", GetID());
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine/MathTypes.h"
+#include "entities/Component.h"
+
+#include <string>
+
+class Transform;
+
+// Where a quad lies relative to the camera's view frustum.
+enum FrustumResult : int { Inside = 0, Outside = 1, Intersect = 2 };
+
+// Sits on the level's "CAMERA" entity: follows a target with a smoothed offset and builds the
+// view and projection matrices and the frustum the renderer culls with.
+class CameraComponent : public Component {
+public:
+    CameraComponent();
+    // Stops being the renderer's camera.
+    ~CameraComponent() override;
+
+    // Resolves the target by name and sets the frustum sizes from the window's aspect.
+    void Initialize() override;
+    // Follows the target (unless paused or editing), then rebuilds view and projection.
+    void Update(float dt) override;
+    // Pauses on a pause or focus-lost message.
+    void SendMessage(Message& message) override;
+    std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    std::unique_ptr<Component> Create() override;
+    std::unique_ptr<Component> Clone() override;
+    void Serialize(tinyxml2::XMLElement* element) override;
+    std::string GetID() override { return "CameraID"; }
+
+    // View matrix and frustum corners from the camera entity's world position.
+    void UpdateView();
+    void UpdateProjection();
+    FrustumResult ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                               const Vector3& p4) const;
+
+    // Whether the player behind a target is in its free-flying debug mode. The gameplay code
+    // installs it; until then no target ever flies.
+    using FlyModeQuery = bool (*)(const Entity& target);
+    static inline FlyModeQuery flyModeQuery = nullptr;
+
+    float zoom = 1.0f;
+    float offsetX = 150.0f;
+    float offsetY = 0.0f;
+    float offsetZ = 0.0f;
+    int reserved = 0;
+    Transform* target = nullptr; // not owned
+    float nearPlane = 0.0f;
+    float farPlane = 10000.0f;
+    Matrix4 projection;
+    Matrix4 view;
+    float fieldOfView = 90.0f;
+    float t = 0.0f; // tan(45), radians on purpose: the view is taller than 90 degrees
+    float aspect = 16.0f / 9.0f;
+    float farHeight = 0.0f;
+    float farWidth = 0.0f;
+    float nearHeight = 0.0f;
+    float nearWidth = 0.0f;
+    Vector3 farCentre, farTopLeft, farTopRight, farBottomLeft, farBottomRight;
+    Vector3 nearCentre, nearTopLeft, nearTopRight, nearBottomLeft, nearBottomRight;
+    std::string targetName;
+    bool paused = false;
+
+private:
+    void ResolveTarget();
+    // Drops the target when its entity has gone (deleted, renamed) and looks it up again.
+    void CheckTarget();
+};

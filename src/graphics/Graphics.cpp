@@ -1,0 +1,308 @@
+#include "graphics/Graphics.h"
+
+#include "engine/Clock.h"
+#include "engine/Message.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/DebugDrawList.h"
+#include "graphics/DebugShape.h"
+#include "graphics/GlLoader.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
+#include "platform/Cursor.h"
+#include "platform/FatalError.h"
+#include "platform/WindowsSystem.h"
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// The full-screen quad as two triangles of (x, y, u, v).
+constexpr float kScreenQuad[24] = {
+    -1.0f, 1.0f, 0.0f, 1.0f, -1.0f, -1.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f, 0.0f,
+    -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  -1.0f, 1.0f, 0.0f, 1.0f, 1.0f,  1.0f, 1.0f,
+};
+
+// The animation step the renderer gives visible sprites, on top of the entity manager's.
+constexpr float kOnScreenStep = 0.016f;
+
+// The unit quad's corners, in the order the frustum test takes them.
+constexpr Vector3 kQuadCorners[4] = {
+    {-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
+
+[[noreturn]] void GlewFailed() {
+    // The debugger output of the original is standard error here.
+    std::cerr << "GLEW INIT FAILED" << std::endl;
+    ShowFatalError("Glew Init Failed!");
+    std::exit(-1);
+}
+
+} // namespace
+
+Graphics::Graphics()
+    : textures(std::make_unique<TextureManager>()), shaders(std::make_unique<ShaderTable>()),
+      debugDrawList(std::make_unique<DebugDrawList>()) {
+    instance = this;
+}
+
+Graphics::~Graphics() {
+    std::cout << "ENDING GRAPHICSMANAGER" << std::endl;
+    if (GlLoaded()) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &framebufferTexture);
+        glDeleteRenderbuffers(1, &depthStencilBuffer);
+        glDeleteBuffers(1, &screenVertexBuffer);
+        glDeleteVertexArrays(1, &screenVertexArray);
+    }
+    sprites.clear();
+    textures.reset();
+    shaders.reset();
+    if (debugDrawList) {
+        debugDrawList->shapes.clear();
+    }
+    debugDrawList.reset();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Graphics::Initialize() {
+    glewExperimental = GL_TRUE;
+    const GLenum glew = glewInit();
+    if (glew == GLEW_ERROR_NO_GL_VERSION) {
+        // No context is current at all: a tool or test running the systems without a window.
+        // The game never gets here without one (the window reports its own failure first), so
+        // this runs on without drawing instead of ending the process.
+        std::cerr << "Graphics: no OpenGL context; running without drawing" << std::endl;
+        return;
+    }
+    if (glew != GLEW_OK) {
+        GlewFailed();
+    }
+    // GLEW asks for the extension string the old way, which a core context answers with an error.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glViewport(0, 0, width, height);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    CreateScreenQuad();
+    CreateFramebuffer();
+
+    textures->LoadTextureList();
+    shaders->LoadShader("defaultShader", "Resources/Shaders/default.vs", "Resources/Shaders/default.frag");
+    shaders->LoadShader("debugShader", "Resources/Shaders/Debug.vs", "Resources/Shaders/Debug.frag");
+    shaders->LoadShader("screenShader", "Resources/Shaders/screen.vs", "Resources/Shaders/screen.frag");
+
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        Sprite* sprite = sprites[i];
+        sprite->shader = shaders->Get(sprite->shaderName);
+        sprite->SetTexture(textures->Get(sprite->textureName));
+        sprite->SetupBuffers();
+    }
+
+    CameraComponent* found = nullptr;
+    if (EntityManager::instance) {
+        if (Entity* entity = EntityManager::instance->FindByName("CAMERA")) {
+            found = entity->GetComponent<CameraComponent>();
+        }
+    }
+    SetCamera(found);
+    if (camera) {
+        camera->UpdateProjection();
+    }
+
+    debugDrawList->shader = shaders->Get("debugShader");
+    debugDrawList->InitAll();
+    // The editor's own initialisation and its GUI display size follow here once it exists.
+    initialized = true;
+}
+
+void Graphics::CreateScreenQuad() {
+    glGenVertexArrays(1, &screenVertexArray);
+    glGenBuffers(1, &screenVertexBuffer);
+    glBindVertexArray(screenVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, screenVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kScreenQuad), kScreenQuad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float),
+                          reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+void Graphics::CreateFramebuffer() {
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glGenTextures(1, &framebufferTexture);
+    glBindTexture(GL_TEXTURE_2D, framebufferTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
+    glGenRenderbuffers(1, &depthStencilBuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depthStencilBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        std::cout << "ERROR::FRAMEBUFFER:: Framebuffer is not complete!" << std::endl;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Graphics::SetCamera(CameraComponent* newCamera) {
+    camera = newCamera;
+    if (camera) {
+        missingCameraReported = false;
+    }
+}
+
+void Graphics::ReportMissingCamera() {
+    if (missingCameraReported) {
+        return;
+    }
+    missingCameraReported = true;
+    const bool hasEntity = EntityManager::instance && EntityManager::instance->FindByName("CAMERA");
+    std::cerr << (hasEntity ? "Graphics: the \"CAMERA\" entity has no CameraComponent"
+                            : "Graphics: the level has no \"CAMERA\" entity")
+              << "; the scene is not drawn until a level with a camera is loaded" << std::endl;
+}
+
+void Graphics::SendMessage(Message& message) {
+    // The editor announces every change of its state; the overlays follow it.
+    if (message.id == MSG_EDITOR) {
+        editorOn = static_cast<MessageEditorOn&>(message).on;
+        return;
+    }
+    if (message.id != MSG_PAUSE) {
+        return;
+    }
+    const auto& pause = static_cast<MessagePause&>(message);
+    if (pause.paused || pause.lost) {
+        cursorShown = true;
+        while (ShowCursor(true) < 0) {
+        }
+    } else {
+        cursorShown = false;
+        while (ShowCursor(false) > 0) {
+        }
+    }
+}
+
+void Graphics::Update(float dt) {
+    (void)dt; // handed to the editor's frame once it exists
+    spritesDrawn = 0;
+    CullAndStep();
+    if (editorOn) {
+        const int64_t start = NowNanoseconds();
+        RenderFrame();
+        drawTime = static_cast<float>(NowNanoseconds() - start) / 1000000000.0f;
+    } else {
+        RenderFrame();
+    }
+}
+
+void Graphics::CullAndStep() {
+    if (!camera) {
+        ReportMissingCamera();
+        return;
+    }
+    // Index loop: a sprite's update may register another sprite.
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        Sprite* sprite = sprites[i];
+        Entity* entity = sprite->owner;
+        if (!entity || entity->dead || !sprite->visible) {
+            continue;
+        }
+        Transform* transform = entity->transform ? entity->transform : entity->GetComponent<Transform>();
+        if (!transform) {
+            sprite->onScreen = false;
+            continue;
+        }
+        const Matrix4& world = transform->matrix;
+        const FrustumResult where = camera->ClassifyQuad(
+            world.TransformPoint(kQuadCorners[0]), world.TransformPoint(kQuadCorners[1]),
+            world.TransformPoint(kQuadCorners[2]), world.TransformPoint(kQuadCorners[3]));
+        if (where == Outside) {
+            sprite->onScreen = false;
+        } else {
+            sprite->onScreen = true;
+            sprite->Update(kOnScreenStep);
+        }
+    }
+}
+
+void Graphics::RenderFrame() {
+    if (!initialized) {
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+
+    if (camera) {
+        // The matrices are the same for the whole pass: a program gets them once per frame.
+        const Shader* matricesSet = nullptr;
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            Sprite* sprite = sprites[i];
+            if (!sprite->owner || sprite->owner->dead || !sprite->visible || !sprite->onScreen) {
+                continue;
+            }
+            // No sorting: overlap is the depth test on each sprite's z, then list order.
+            const Shader* shader = sprite->shader;
+            glUseProgram(shader ? shader->program : 0);
+            if (shader && shader != matricesSet) {
+                glUniformMatrix4fv(shader->view, 1, GL_TRUE, camera->view.m);
+                glUniformMatrix4fv(shader->projection, 1, GL_TRUE, camera->projection.m);
+                matricesSet = shader;
+            }
+            sprite->Draw();
+            ++spritesDrawn;
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(shaders->Get("screenShader")->program);
+    glBindVertexArray(screenVertexArray);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, framebufferTexture);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+
+    // Overlays go straight to the window, over the scene and without depth testing.
+    if (editorOn && camera) {
+        for (size_t i = 0; i < debugDrawList->shapes.size(); ++i) {
+            debugDrawList->shapes[i]->Draw(camera->view, camera->projection);
+        }
+        // The editor's GUI is drawn here once it exists.
+    }
+
+    if (captureFrames) {
+        lastFrame = ReadPixels(0, 0, width, height);
+    }
+    if (WindowsSystem::instance) {
+        WindowsSystem::instance->SwapBuffers();
+    }
+}
+
+void Graphics::Resize(int newWidth, int newHeight) {
+    // Before GL is loaded the size is only stored; Initialize sets the viewport from it.
+    if (GlLoaded()) {
+        glViewport(0, 0, newWidth, newHeight);
+    }
+    width = newWidth;
+    height = newHeight;
+    // The editor's GUI display size follows here once it exists.
+}

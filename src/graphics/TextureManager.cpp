@@ -1,0 +1,159 @@
+#include "graphics/TextureManager.h"
+
+#include "entities/XmlValues.h"
+
+#include "graphics/GlLoader.h"
+
+#include <stb_image.h>
+#include <tinyxml2.h>
+
+#include <iostream>
+
+TextureManager* TextureManager::instance = nullptr;
+
+namespace {
+
+// Loads the list document with the list's two messages; false when it holds no element.
+// unreadable is set when the file exists but cannot be read or parsed.
+bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, bool* unreadable = nullptr) {
+    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
+    if (result != tinyxml2::XML_SUCCESS) {
+        std::cerr << document.ErrorStr() << std::endl;
+    }
+    if (unreadable) {
+        *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+    }
+    if (!document.FirstChildElement()) {
+        std::cerr << "Failed to load file. Objects Not Found" << std::endl;
+        document.Clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TextureManager::TextureManager(std::string listFile) : listPath(std::move(listFile)) {
+    instance = this;
+}
+
+TextureManager::~TextureManager() {
+    if (GlLoaded() && count > 0) {
+        glDeleteTextures(count, slots);
+    }
+    if (GlLoaded() && white != 0) {
+        glDeleteTextures(1, &white);
+    }
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void TextureManager::LoadTextureList() {
+    tinyxml2::XMLDocument document;
+    if (!LoadListDocument(document, listPath)) {
+        return;
+    }
+    for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        std::string name;
+        std::string file;
+        if (!xml::QueryString(element, "TextureName", name) || !xml::QueryString(element, "Filename", file)) {
+            std::cerr << "Graphics: texture list element without TextureName or Filename skipped (line "
+                      << element->GetLineNum() << ")" << std::endl;
+            continue;
+        }
+        textures[name] = LoadTexture(file);
+    }
+}
+
+uint32_t TextureManager::LoadTexture(const std::string& path) {
+    if (!GlLoaded()) {
+        std::cerr << "Graphics: no OpenGL context, \"" << path << "\" not loaded" << std::endl;
+        return 0;
+    }
+    if (count >= kMaxTextures) {
+        std::cerr << "Graphics: texture table full (" << kMaxTextures << " textures), \"" << path
+                  << "\" not loaded; it draws as texture 0" << std::endl;
+        return 0;
+    }
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    // First image row first: v = 0 addresses the top of the image.
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (!pixels) {
+        std::cerr << "Graphics: cannot decode \"" << path << "\": " << stbi_failure_reason()
+                  << "; it draws as texture 0" << std::endl;
+        return 0;
+    }
+
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    stbi_image_free(pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    slots[count] = texture;
+    ++count;
+    return texture;
+}
+
+uint32_t TextureManager::Get(const std::string& name) {
+    return textures[name];
+}
+
+void TextureManager::AddTexture(const std::string& path) {
+    tinyxml2::XMLDocument document;
+    bool unreadable = false;
+    LoadListDocument(document, listPath, &unreadable);
+
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (textures.count(name) != 0) {
+        std::cout << "Texture already Loaded" << std::endl;
+        return;
+    }
+    textures[name] = LoadTexture(path);
+
+    if (unreadable) {
+        // Writing now would replace a damaged list, and every texture it names, with one entry.
+        std::cerr << "Graphics: the texture list \"" << listPath << "\" could not be read; \"" << name
+                  << "\" is loaded for this run but not added to it" << std::endl;
+        return;
+    }
+    tinyxml2::XMLElement* element = document.NewElement("Texture");
+    xml::SetString(element, "TextureName", name);
+    xml::SetString(element, "Filename", path);
+    document.InsertEndChild(element);
+    if (!xml::SaveDocument(document, listPath)) {
+        std::cerr << "Graphics: cannot write the texture list \"" << listPath << "\"" << std::endl;
+    }
+}
+
+std::string TextureManager::NameOf(uint32_t texture) const {
+    for (const auto& [name, value] : textures) {
+        if (value == texture) {
+            return name;
+        }
+    }
+    return {};
+}
+
+uint32_t TextureManager::WhiteTexture() {
+    if (white == 0 && GlLoaded()) {
+        const unsigned char pixel[4] = {255, 255, 255, 255};
+        glGenTextures(1, &white);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    return white;
+}

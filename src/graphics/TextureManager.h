@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// Where the game keeps the list of its images.
+inline constexpr const char* kTextureListPath = "Resources/Images/TextureList.xml";
+
+// Every image sprites draw, loaded once from the texture list and held as OpenGL textures by
+// texture name. The editor can add images while the game runs.
+class TextureManager {
+public:
+    // The table has room for this many textures; loads past it are refused with a message.
+    static constexpr int kMaxTextures = 200;
+
+    explicit TextureManager(std::string listFile = kTextureListPath);
+    // Deletes every texture it loaded.
+    ~TextureManager();
+    TextureManager(const TextureManager&) = delete;
+    TextureManager& operator=(const TextureManager&) = delete;
+
+    // Reads the list file and loads every texture it names, in document order.
+    void LoadTextureList();
+    // Decodes one image into a new texture. Returns 0, with a line on standard error naming the
+    // file, when the image cannot be decoded or the table is full.
+    uint32_t LoadTexture(const std::string& path);
+    // The texture for the name; a name that is not in the table gets an entry with texture 0.
+    uint32_t Get(const std::string& name);
+    // The editor's import: loads the image under its file name and appends it to the list file.
+    void AddTexture(const std::string& path);
+    // The name of the first entry, in name order, that holds this texture; empty when none does.
+    std::string NameOf(uint32_t texture) const;
+    // A 1 x 1 white texture that untextured sprites are drawn with, made on first use.
+    uint32_t WhiteTexture();
+
+    std::map<std::string, uint32_t> textures;
+    std::string listPath;
+    uint32_t slots[kMaxTextures] = {};
+    int count = 0;
+
+    static TextureManager* instance;
+
+private:
+    uint32_t white = 0;
+};

@@ -1,0 +1,529 @@
+// Rendering checks on a real OpenGL context with the game's own shaders: pixels are read back.
+#include "engine/Engine.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
+#include "graphics/DebugBox.h"
+#include "graphics/DebugDrawList.h"
+#include "graphics/FrameCapture.h"
+#include "graphics/Graphics.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
+#include "support/GlTestContext.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 180;
+// tan(45) with the argument in radians: the camera's half-angle tangent.
+constexpr float kT = 1.6197752f;
+
+// Where a world point at z = 0 lands in the window, for a camera at the origin: the visible half
+// height there is 351 * t and the half width that times the aspect. Pixel rows count from the top.
+void WorldToPixel(float x, float y, int& px, int& py) {
+    const float halfHeight = 351.0f * kT;
+    const float halfWidth = halfHeight * kWidth / kHeight;
+    px = static_cast<int>(std::floor((x / halfWidth + 1.0f) * 0.5f * kWidth));
+    py = kHeight - 1 - static_cast<int>(std::floor((y / halfHeight + 1.0f) * 0.5f * kHeight));
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const FrameImage& frame, float worldX, float worldY) {
+    int px = 0;
+    int py = 0;
+    WorldToPixel(worldX, worldY, px, py);
+    const uint8_t* p = frame.At(px, py);
+    return {p[0], p[1], p[2]};
+}
+
+::testing::AssertionResult IsColour(const Rgb& got, int r, int g, int b) {
+    if (std::abs(got.r - r) <= 2 && std::abs(got.g - g) <= 2 && std::abs(got.b - b) <= 2) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "pixel is (" << got.r << ", " << got.g << ", " << got.b
+                                         << "), expected (" << r << ", " << g << ", " << b << ")";
+}
+
+std::string SpriteObject(const std::string& name, float x, float y, float z, float size,
+                         const std::string& texture, const std::string& extra = "") {
+    std::ostringstream o;
+    o << "<Object Name=\"" << name << "\">\n"
+      << "    <Component Name=\"TransformID\" PosX=\"" << x << "\" PosY=\"" << y << "\" PosZ=\"" << z
+      << "\" RotX=\"0\" RotY=\"0\" RotZ=\"0\" ScaleX=\"" << size << "\" ScaleY=\"" << size
+      << "\" ScaleZ=\"1\"/>\n"
+      << "    <Component Name=\"SpriteID\" TextureName=\"" << texture << "\"" << extra << "/>\n"
+      << "</Object>\n";
+    return o.str();
+}
+
+constexpr const char* kCamera = R"(<Object Name="CAMERA">
+    <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" RotX="0" RotY="0" RotZ="0" ScaleX="1" ScaleY="1" ScaleZ="1"/>
+    <Component Name="CameraID" Target=""/>
+</Object>
+)";
+
+// The entity manager and the renderer on a hidden window, with red.png and blue.png listed.
+class GlWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!context.Ok()) {
+            GTEST_SKIP() << "no OpenGL context: " << context.Error();
+        }
+        dir = test::TempDir();
+        test::WriteSolidPng(dir + "/red.png", 4, 4, 255, 0, 0);
+        test::WriteSolidPng(dir + "/blue.png", 4, 4, 0, 0, 255);
+        listPath = test::WriteTempFile(
+            "TextureList.xml", "<Texture TextureName=\"red.png\" Filename=\"" + dir + "/red.png\"/>\n" +
+                                   "<Texture TextureName=\"blue.png\" Filename=\"" + dir + "/blue.png\"/>\n");
+        engine = std::make_unique<Engine>();
+        manager = new EntityManager();
+        graphics = new Graphics();
+        graphics->Resize(kWidth, kHeight);
+        graphics->textures->listPath = listPath;
+        graphics->captureFrames = true;
+        engine->AddSystem(manager);
+        engine->AddSystem(graphics);
+    }
+    void TearDown() override {
+        // The systems go before the context they drew with.
+        engine.reset();
+    }
+
+    // Parses the level the way the start-up level is, initialises the systems, runs frames.
+    void Start(const std::string& level, int frames = 2) {
+        testing::internal::CaptureStdout();
+        manager->ParseLevel(test::WriteTempFile("level.xml", level));
+        engine->InitializeSystems();
+        engine->RunFrames(frames);
+        startOutput = testing::internal::GetCapturedStdout();
+    }
+    Sprite* SpriteOf(const std::string& name) { return manager->FindByName(name)->GetComponent<Sprite>(); }
+
+    test::GlTestContext context{kWidth, kHeight};
+    std::string dir;
+    std::string listPath;
+    std::string startOutput;
+    std::unique_ptr<Engine> engine;
+    EntityManager* manager = nullptr;
+    Graphics* graphics = nullptr;
+};
+
+TEST_F(GlWorld, RedAndBlueSpritesAppearWhereTheCameraPutsThem) {
+    Start(std::string(kCamera) + SpriteObject("Red", -300, 0, 0, 200, "red.png") +
+          SpriteObject("Blue", 300, 150, 0, 200, "blue.png"));
+    const FrameImage& frame = graphics->lastFrame;
+    ASSERT_EQ(frame.width, kWidth);
+    EXPECT_TRUE(IsColour(PixelAt(frame, -300, 0), 255, 0, 0));
+    EXPECT_TRUE(IsColour(PixelAt(frame, -300 + 80, 80), 255, 0, 0)); // inside, near a corner
+    EXPECT_TRUE(IsColour(PixelAt(frame, 300, 150), 0, 0, 255));
+    EXPECT_TRUE(IsColour(PixelAt(frame, 0, 0), 0, 0, 0));           // the clear colour between them
+    EXPECT_TRUE(IsColour(PixelAt(frame, -300 + 130, 0), 0, 0, 0));  // just right of the red one
+    EXPECT_TRUE(IsColour(PixelAt(frame, 300, 150 - 130), 0, 0, 0)); // just below the blue one
+    EXPECT_EQ(graphics->spritesDrawn, 2);
+    EXPECT_EQ(SpriteOf("Red")->texture, graphics->textures->Get("red.png"));
+    EXPECT_NE(SpriteOf("Red")->texture, 0u);
+}
+
+TEST_F(GlWorld, ScalingAndMovingTheCameraShiftTheScene) {
+    Start(std::string(kCamera) + SpriteObject("Red", 200, 0, 0, 200, "red.png"));
+    Transform* camera = manager->FindByName("CAMERA")->transform;
+    camera->position.x = 200.0f;
+    engine->RunFrames(2);
+    // The camera now looks at the sprite: it is in the middle of the window.
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 200, 0), 0, 0, 0));
+}
+
+TEST_F(GlWorld, OffScreenSpriteIsNeitherUpdatedByTheRendererNorDrawn) {
+    Start(std::string(kCamera) + SpriteObject("Near", 0, 0, 0, 100, "red.png") +
+              SpriteObject("Far", 5000, 0, 0, 100, "blue.png"),
+          10);
+    Sprite* near = SpriteOf("Near");
+    Sprite* far = SpriteOf("Far");
+    EXPECT_TRUE(near->onScreen);
+    EXPECT_FALSE(far->onScreen);
+    EXPECT_EQ(graphics->spritesDrawn, 1);
+    // Both NOANIM timers grow: the far one by the entity manager's step only.
+    EXPECT_NEAR(far->timer, 10 * kFixedStep, 1e-4f);
+    EXPECT_NEAR(near->timer, 10 * (kFixedStep + 0.016f), 1e-4f);
+}
+
+TEST_F(GlWorld, InvisibleSpriteIsNeverDrawn) {
+    Start(std::string(kCamera) + SpriteObject("Hidden", 0, 0, 0, 200, "red.png"), 1);
+    Sprite* hidden = SpriteOf("Hidden");
+    ASSERT_TRUE(hidden->onScreen);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
+    hidden->visible = false;
+    engine->RunFrames(3);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 0));
+    EXPECT_EQ(graphics->spritesDrawn, 0);
+    // Its flag keeps the old value; it is skipped, not re-classified.
+    EXPECT_TRUE(hidden->onScreen);
+    hidden->onScreen = true;
+    graphics->RenderFrame();
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 0));
+}
+
+struct DepthCase {
+    const char* what;
+    float firstZ, secondZ;
+    bool secondWins;
+};
+
+class GlDepth : public GlWorld, public ::testing::WithParamInterface<DepthCase> {};
+
+TEST_P(GlDepth, OverlapFollowsDepthNotListOrder) {
+    const DepthCase& c = GetParam();
+    Start(std::string(kCamera) + SpriteObject("First", 0, 0, c.firstZ, 300, "red.png") +
+          SpriteObject("Second", 60, 0, c.secondZ, 300, "blue.png"));
+    const Rgb overlap = PixelAt(graphics->lastFrame, 30, 0);
+    if (c.secondWins) {
+        EXPECT_TRUE(IsColour(overlap, 0, 0, 255)) << c.what;
+    } else {
+        EXPECT_TRUE(IsColour(overlap, 255, 0, 0)) << c.what;
+    }
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -120, 0), 255, 0, 0)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlDepth,
+                         ::testing::Values(DepthCase{"nearer second covers", 0, 10, true},
+                                           DepthCase{"farther second hides behind", 10, 0, false},
+                                           DepthCase{"equal depth keeps the first", 0, 0, false}),
+                         [](const auto& param) { return test::ParamName(param.param.what); });
+
+TEST_F(GlWorld, ClearPartsOfANearSpriteDoNotHideWhatIsDrawnAfterIt) {
+    test::WriteSolidPng(dir + "/clear.png", 4, 4, 0, 255, 0, 0);
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"clear.png\" Filename=\"" + dir +
+                            "/clear.png\"/>\n<Texture TextureName=\"blue.png\" Filename=\"" + dir +
+                            "/blue.png\"/>\n");
+    Start(std::string(kCamera) + SpriteObject("Glass", 0, 0, 10, 300, "clear.png") +
+          SpriteObject("Behind", 0, 0, 0, 300, "blue.png"));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 255));
+    EXPECT_EQ(graphics->spritesDrawn, 2);
+}
+
+TEST_F(GlWorld, AnimationFramesComeFromTheirPartOfTheStrip) {
+    // A two-frame strip: red on the left half, blue on the right.
+    std::vector<unsigned char> strip(8 * 4 * 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            unsigned char* p = &strip[(y * 8 + x) * 4];
+            p[0] = x < 4 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < 4 ? 0 : 255;
+            p[3] = 255;
+        }
+    }
+    test::WriteSolidPng(dir + "/strip.png", 8, 4, 0, 0, 0);
+    FrameImage image{8, 4, strip};
+    ASSERT_TRUE(SavePng(image, dir + "/strip.png"));
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"strip.png\" Filename=\"" + dir + "/strip.png\"/>\n");
+    Start(std::string(kCamera) +
+              SpriteObject("Anim", 0, 0, 0, 300, "strip.png",
+                           " StartAnimation=\"1\"><Animation Name=\"A\" StartFrame=\"0\" EndFrame=\"0\" "
+                           "AnimationSpeed=\"100\" Looping=\"true\"/><Animation Name=\"B\" StartFrame=\"1\" "
+                           "EndFrame=\"1\" AnimationSpeed=\"0\" Looping=\"true\"/></Component><Component "
+                           "Name=\"Unknown\""),
+          1);
+    Sprite* sprite = SpriteOf("Anim");
+    EXPECT_EQ(sprite->totalFrames, 2);
+    // Animation B steps on every update: frame 1, the blue half.
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 255));
+    sprite->SelectAnimation(0);
+    sprite->timer = 200.0f;
+    engine->RunFrames(1);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
+}
+
+TEST_F(GlWorld, FlipXMirrorsThePictureFromTheNextUpdate) {
+    // One frame, red on its left half and blue on its right.
+    FrameImage image{8, 4, std::vector<uint8_t>(8 * 4 * 4)};
+    for (int i = 0; i < 32; ++i) {
+        const bool left = i % 8 < 4;
+        image.rgba[i * 4 + 0] = left ? 255 : 0;
+        image.rgba[i * 4 + 2] = left ? 0 : 255;
+        image.rgba[i * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(SavePng(image, dir + "/halves.png"));
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"halves.png\" Filename=\"" + dir + "/halves.png\"/>\n");
+    Start(std::string(kCamera) + SpriteObject("Face", 0, 0, 0, 400, "halves.png"), 1);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -100, 0), 255, 0, 0));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 100, 0), 0, 0, 255));
+    SpriteOf("Face")->flipX = true;
+    engine->RunFrames(1);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -100, 0), 0, 0, 255));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 100, 0), 255, 0, 0));
+}
+
+TEST_F(GlWorld, EmitterDrawsItsParticlesOnlyWhileItsOwnQuadIsOnScreen) {
+    Start(std::string(kCamera) + R"(<Object Name="Sparks">
+    <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" ScaleX="10" ScaleY="10" ScaleZ="1"/>
+    <Component Name="EmitterID" rate="0" count="3" speedMin="0" speedMax="0" minTime="10" MaxTime="10"
+        minSize="150" maxSize="150" isActive="1" TextureName="red.png" red="1" green="1" blue="1" alpha="1"/>
+</Object>
+)",
+          4);
+    auto* emitter = static_cast<ParticleEmitter*>(manager->FindByName("Sparks")->components[1].get());
+    ASSERT_GT(emitter->LiveCount(), 0);
+    EXPECT_NE(emitter->texture, 0u);
+    const Rgb lit = PixelAt(graphics->lastFrame, 0, 0);
+    EXPECT_GT(lit.r, 200);
+    EXPECT_LT(lit.g + lit.b, 20);
+    // The emitter's own quad leaves the view; its live particles near the centre are not drawn.
+    emitter->active = false;
+    manager->FindByName("Sparks")->transform->position.x = 5000.0f;
+    engine->RunFrames(2);
+    ASSERT_GT(emitter->LiveCount(), 0);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 0));
+}
+
+TEST_F(GlWorld, MissingTextureListPrintsBothLinesAndSpritesStillDraw) {
+    graphics->textures->listPath = dir + "/missing/TextureList.xml";
+    testing::internal::CaptureStderr();
+    Start(std::string(kCamera) + SpriteObject("Plain", 0, 0, 0, 200, "red.png"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("missing/TextureList.xml"), std::string::npos) << err;
+    EXPECT_NE(err.find("Failed to load file. Objects Not Found\n"), std::string::npos) << err;
+    EXPECT_EQ(SpriteOf("Plain")->texture, 0u);
+    // Untextured sprites show in their colour (white by default).
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 255, 255));
+    EXPECT_EQ(graphics->spritesDrawn, 1);
+}
+
+TEST_F(GlWorld, UndecodableImageGivesTextureZeroAndNamesTheFile) {
+    test::WriteTempFile("broken.png", "this is not a picture");
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"broken.png\" Filename=\"" + dir +
+                            "/broken.png\"/>\n<Texture TextureName=\"gone.png\" Filename=\"" + dir +
+                            "/gone.png\"/>\n");
+    testing::internal::CaptureStderr();
+    Start(std::string(kCamera) + SpriteObject("Broken", 0, 0, 0, 200, "broken.png"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot decode \"" + dir + "/broken.png\""), std::string::npos) << err;
+    EXPECT_NE(err.find("cannot decode \"" + dir + "/gone.png\""), std::string::npos) << err;
+    EXPECT_EQ(graphics->textures->Get("broken.png"), 0u);
+    EXPECT_EQ(graphics->textures->count, 0);
+    // Its name is kept for the next save, and it draws in its plain colour.
+    EXPECT_EQ(SpriteOf("Broken")->textureName, "broken.png");
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 255, 255));
+}
+
+TEST_F(GlWorld, TexturesPastTheTableSizeAreRefusedWithAMessage) {
+    Start(kCamera, 0);
+    const std::string png = dir + "/red.png";
+    TextureManager& textures = *graphics->textures;
+    while (textures.count < TextureManager::kMaxTextures) {
+        ASSERT_NE(textures.LoadTexture(png), 0u);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(textures.LoadTexture(png), 0u);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("texture table full"), std::string::npos) << err;
+    EXPECT_NE(err.find(png), std::string::npos) << err;
+    EXPECT_EQ(textures.count, TextureManager::kMaxTextures);
+}
+
+TEST_F(GlWorld, AddTextureLoadsTheImageAndAppendsItToTheList) {
+    Start(kCamera, 0);
+    const std::string added = test::WriteSolidPng(dir + "/green.png", 2, 2, 0, 255, 0);
+    graphics->textures->AddTexture(added);
+    EXPECT_NE(graphics->textures->Get("green.png"), 0u);
+    TextureManager reread(listPath);
+    reread.LoadTextureList();
+    EXPECT_EQ(reread.textures.size(), 3u);
+    EXPECT_NE(reread.textures["green.png"], 0u);
+}
+
+struct ShaderCase {
+    const char* what;
+    const char* vertex;
+    const char* fragment;
+    bool vertexMessage, fragmentMessage;
+};
+
+class GlShaders : public GlWorld, public ::testing::WithParamInterface<ShaderCase> {};
+
+TEST_P(GlShaders, BrokenSourcesPrintTheirMessages) {
+    const ShaderCase& c = GetParam();
+    const std::string broken =
+        test::WriteTempFile("broken.frag", "#version 330 core\nvoid main() { nonsense; }\n");
+    auto path = [&](const char* p) { return std::string(p) == "broken" ? broken : std::string(p); };
+    ShaderTable table;
+    testing::internal::CaptureStdout();
+    table.LoadShader("x", path(c.vertex), path(c.fragment));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("| ERROR::SHADER: Compile-time error: Type: VERTEX\n") != std::string::npos,
+              c.vertexMessage)
+        << out;
+    EXPECT_EQ(out.find("| ERROR::SHADER: Compile-time error: Type: FRAGMENT\n") != std::string::npos,
+              c.fragmentMessage)
+        << out;
+    EXPECT_NE(out.find("| ERROR::Shader: Link-time error: Type: PROGRAM\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n -- --------------------------------------------------- -- \n"), std::string::npos);
+    // A failed program is stored all the same.
+    EXPECT_EQ(table.shaders.count("x"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GlShaders,
+                         ::testing::Values(ShaderCase{"missing vertex file", "Resources/Shaders/none.vs",
+                                                      "Resources/Shaders/default.frag", true, false},
+                                           ShaderCase{"broken fragment source",
+                                                      "Resources/Shaders/default.vs", "broken", false, true}),
+                         [](const auto& param) { return test::ParamName(param.param.what); });
+
+TEST_F(GlWorld, TheGamesShadersBuildCleanly) {
+    Start(kCamera, 0);
+    for (const char* name : {"defaultShader", "debugShader", "screenShader"}) {
+        EXPECT_NE(graphics->shaders->Get(name)->program, 0u) << name;
+    }
+    EXPECT_EQ(startOutput.find("ERROR::"), std::string::npos) << startOutput;
+}
+
+TEST_F(GlWorld, DebugOutlinesShowOnlyWhileTheEditorIsOn) {
+    DebugBox box;
+    graphics->debugDrawList->Append(&box); // before Initialize, which gives it the debug program
+    Start(std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 600, "red.png"), 0);
+    Matrix4 model = Matrix4::Identity();
+    model[0] = 400.0f;
+    model[5] = 300.0f;
+    box.SetModel(model);
+
+    // White pixels along the box's left edge, within a pixel of where it should be.
+    auto whiteOnLeftEdge = [&]() {
+        int px = 0;
+        int py = 0;
+        WorldToPixel(-200.0f, 0.0f, px, py);
+        int white = 0;
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint8_t* p = graphics->lastFrame.At(px + dx, py + dy);
+                white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            }
+        }
+        return white;
+    };
+    engine->RunFrames(1);
+    EXPECT_EQ(whiteOnLeftEdge(), 0);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -200, 0), 255, 0, 0));
+    graphics->SetEditorOn(true);
+    engine->RunFrames(1);
+    EXPECT_GE(whiteOnLeftEdge(), 15);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0)); // the inside stays the scene
+    graphics->SetEditorOn(false);
+    engine->RunFrames(1);
+    EXPECT_EQ(whiteOnLeftEdge(), 0);
+}
+
+TEST_F(GlWorld, ADestroyedOutlineLeavesTheList) {
+    Start(kCamera, 0);
+    graphics->SetEditorOn(true);
+    {
+        DebugBox box;
+        graphics->debugDrawList->Add(&box);
+        EXPECT_NE(box.vertexArray, 0u);
+        EXPECT_EQ(graphics->debugDrawList->shapes.size(), 1u);
+    }
+    EXPECT_TRUE(graphics->debugDrawList->shapes.empty());
+    engine->RunFrames(1); // would draw a deleted box if it were still listed
+}
+
+struct NoCameraCase {
+    const char* what;
+    std::string camera;
+    const char* reason;
+};
+
+class GlNoCamera : public GlWorld, public ::testing::WithParamInterface<NoCameraCase> {};
+
+TEST_P(GlNoCamera, DrawsNoSceneAndSaysWhyOnce) {
+    const NoCameraCase& c = GetParam();
+    testing::internal::CaptureStderr();
+    Start(c.camera + SpriteObject("Red", 0, 0, 0, 200, "red.png"), 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(graphics->camera, nullptr);
+    const size_t first = err.find(c.reason);
+    ASSERT_NE(first, std::string::npos) << err;
+    EXPECT_EQ(err.find(c.reason, first + 1), std::string::npos) << "said more than once: " << err;
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 0));
+    EXPECT_EQ(graphics->spritesDrawn, 0);
+    EXPECT_TRUE(engine->running);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GlNoCamera,
+    ::testing::Values(NoCameraCase{"no camera entity", "", "the level has no \"CAMERA\" entity"},
+                      NoCameraCase{
+                          "camera entity without its component",
+                          "<Object Name=\"CAMERA\"><Component Name=\"TransformID\" ScaleX=\"1\"/></Object>\n",
+                          "the \"CAMERA\" entity has no CameraComponent"}),
+    [](const auto& param) { return test::ParamName(param.param.what); });
+
+TEST_F(GlWorld, LoadedAndClonedSpritesGetTheirTexturesAndTheNewCamera) {
+    Start(kCamera, 1);
+    const std::string level = test::WriteTempFile(
+        "second.xml", std::string(kCamera) + SpriteObject("Blue", -300, 0, 0, 200, "blue.png"));
+    testing::internal::CaptureStdout();
+    manager->LoadLevel(level);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(graphics->camera, nullptr);
+    EXPECT_EQ(graphics->camera, manager->FindByName("CAMERA")->GetComponent<CameraComponent>());
+    Entity* clone = manager->CloneEntity(manager->FindByName("Blue"));
+    clone->transform->position.x = 300.0f;
+    engine->RunFrames(2);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -300, 0), 0, 0, 255));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 300, 0), 0, 0, 255));
+    EXPECT_EQ(graphics->spritesDrawn, 2);
+    EXPECT_EQ(graphics->sprites.size(), 2u);
+}
+
+TEST_F(GlWorld, TheShownFrameSavesAsPng) {
+    Start(std::string(kCamera) + SpriteObject("Red", -300, 0, 0, 200, "red.png"));
+    const std::string path = dir + "/frame.png";
+    ASSERT_TRUE(SavePng(graphics->lastFrame, path));
+    int w = 0;
+    int h = 0;
+    int n = 0;
+    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    int px = 0;
+    int py = 0;
+    WorldToPixel(-300, 0, px, py);
+    const unsigned char* p = &pixels[(py * w + px) * 4];
+    EXPECT_TRUE(IsColour({p[0], p[1], p[2]}, 255, 0, 0));
+    stbi_image_free(pixels);
+}
+
+TEST_F(GlWorld, ASmallerWindowShowsTheSceneShrunkInTheLowerLeft) {
+    Start(std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 200, "red.png"));
+    graphics->Resize(kWidth / 2, kHeight / 2);
+    engine->RunFrames(1);
+    // The buffer keeps its first size: the scene fills its lower-left quarter, and the whole
+    // buffer is stretched over the lower-left quarter of the window.
+    const FrameImage window = ReadPixels(0, 0, kWidth, kHeight);
+    auto at = [&](int x, int yFromBottom) {
+        const uint8_t* p = window.At(x, kHeight - 1 - yFromBottom);
+        return Rgb{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(IsColour(at(kWidth / 8, kHeight / 8), 255, 0, 0));             // the scene's centre
+    EXPECT_TRUE(IsColour(at(kWidth * 3 / 8, kHeight / 8), 0, 0, 0));           // buffer outside the scene
+    EXPECT_TRUE(IsColour(at(kWidth * 3 / 4, kHeight * 3 / 4), 255, 255, 255)); // window outside the copy
+}
+
+} // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+struct SDL_Window;
+
+namespace test {
+
+// A hidden window with an OpenGL 3.3 core, double-buffered context with depth, current on this
+// thread and with GLEW loaded, for tests that draw. Ok() is false (with the reason in Error())
+// when no display or context is available.
+class GlTestContext {
+public:
+    GlTestContext(int width, int height);
+    ~GlTestContext();
+    GlTestContext(const GlTestContext&) = delete;
+    GlTestContext& operator=(const GlTestContext&) = delete;
+
+    bool Ok() const { return ok; }
+    const std::string& Error() const { return error; }
+
+    int width;
+    int height;
+
+private:
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    bool ok = false;
+    std::string error;
+};
+
+// Writes a width x height PNG filled with one RGBA colour; returns its path.
+std::string WriteSolidPng(const std::string& path, int width, int height, unsigned char r, unsigned char g,
+                          unsigned char b, unsigned char a = 255);
+
+} // namespace test
