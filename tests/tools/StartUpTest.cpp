@@ -6,9 +6,11 @@
 #include "engine/Engine.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
+#include "entities/Transform.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 
@@ -76,6 +78,40 @@ TEST(StartUpData, SplashThenLogoThenMenuOverOneUnbrokenTrack) {
     }
     EXPECT_GE(offsetPerTempo.size(), 4u);
 
+    Quietly(err, [&] { engine.reset(); });
+    EXPECT_EQ(err.find("CANNOT FIND"), std::string::npos) << err;
+}
+
+// The editor's new-level template is playable as it stands: the player falls onto the ground
+// and stays there.
+TEST(StartUpData, NewLevelPlayerRestsOnTheGround) {
+    std::string err;
+    std::unique_ptr<Engine> engine;
+    Quietly(err, [&] { engine = CreateGame(GameOptions{.hiddenWindow = true, .frameSteppedAudio = true}); });
+    Quietly(err, [&] {
+        EntityManager::instance->LoadLevel("Resources/Levels/New.xml");
+        engine->RunFrames(120);
+    });
+    Entity* player = EntityManager::instance->FindByName("PLAYER");
+    Entity* ground = EntityManager::instance->FindByName("Ground");
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(ground, nullptr);
+    // Physics tests only the player's box against the ground, and knows the player by its
+    // controller: without that class in the build the template cannot stand yet.
+    const bool hasController = std::any_of(player->components.begin(), player->components.end(),
+                                           [](const auto& c) { return c->GetID() == "PlayerControllerID"; });
+    if (!hasController) {
+        Quietly(err, [&] { engine.reset(); });
+        GTEST_SKIP() << "no PlayerController in this build";
+    }
+    const Transform* p = player->GetComponent<Transform>();
+    const Transform* g = ground->GetComponent<Transform>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(g, nullptr);
+    const float feet = p->position.y - p->scale.y / 2;
+    const float top = g->position.y + g->scale.y / 2;
+    EXPECT_NEAR(feet, top, 3.0f) << "the player fell through or floats";
+    EXPECT_EQ(MusicSourceName(), "01.Base_Loop_96bpm.ogg");
     Quietly(err, [&] { engine.reset(); });
     EXPECT_EQ(err.find("CANNOT FIND"), std::string::npos) << err;
 }
