@@ -7,10 +7,12 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
+#include "graphics/DebugDrawList.h"
 #include "graphics/Graphics.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
+#include "physics/AABB.h"
 #include "platform/Cursor.h"
 
 #include <tinyxml2.h>
@@ -216,8 +218,10 @@ void EntityManager::SetUpSprite(Entity& entity) {
 }
 
 void EntityManager::SetUpDebugBox(Entity& entity) {
-    // The box collider gets its debug outline here once colliders exist.
-    (void)entity;
+    AABB* box = entity.GetComponent<AABB>();
+    if (box && DebugDrawList::instance) {
+        box->debugBox.Init(DebugDrawList::instance->shader);
+    }
 }
 
 void EntityManager::ConnectCamera() {

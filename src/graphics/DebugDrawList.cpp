@@ -18,11 +18,14 @@ DebugDrawList::~DebugDrawList() {
 }
 
 void DebugDrawList::Append(DebugShape* shape) {
-    shapes.push_back(shape);
+    // A box made in the editor is listed at once and again by its Initialize; once is enough.
+    if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) {
+        shapes.push_back(shape);
+    }
 }
 
 void DebugDrawList::Add(DebugShape* shape) {
-    shapes.push_back(shape);
+    Append(shape);
     shape->Init(shader);
 }
 

@@ -3,6 +3,7 @@
 #include "entities/Entity.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/DebugDrawList.h"
 #include "physics/RigidBody.h"
 
 #include <algorithm>
@@ -74,7 +75,10 @@ AABB::~AABB() {
     if (CollisionManager::instance) {
         CollisionManager::instance->RemoveDeadBoxes(this);
     }
-    // The debug outline leaves the debug draw list here too.
+    debugBox.dead = true;
+    if (DebugDrawList::instance) {
+        DebugDrawList::instance->RemoveDead();
+    }
 }
 
 void AABB::Initialize() {
@@ -82,11 +86,15 @@ void AABB::Initialize() {
     if (CollisionManager::instance) {
         CollisionManager::instance->AddBox(this);
     }
+    if (DebugDrawList::instance) {
+        DebugDrawList::instance->Append(&debugBox);
+    }
 }
 
 void AABB::Update(float dt) {
     (void)dt;
     outlineModel = OutlineModel();
+    debugBox.SetModel(outlineModel);
 }
 
 Matrix4 AABB::OutlineModel() const {
@@ -144,8 +152,12 @@ std::unique_ptr<Component> AABB::Deserialize(const tinyxml2::XMLElement* element
 }
 
 std::unique_ptr<Component> AABB::Create() {
-    // The outline is added to the debug draw list here, with the debug shader, at once.
-    return std::make_unique<AABB>();
+    // Made in the editor: the outline is listed and given the debug program at once.
+    auto box = std::make_unique<AABB>();
+    if (DebugDrawList::instance) {
+        DebugDrawList::instance->Add(&box->debugBox);
+    }
+    return box;
 }
 
 std::unique_ptr<Component> AABB::Clone() {
@@ -157,6 +169,9 @@ std::unique_ptr<Component> AABB::Clone() {
     box->halfWidth = halfWidth;
     box->halfHeight = halfHeight;
     box->outlineModel = outlineModel;
+    // The outline's program and matrix; its GPU buffers are its own, made when it is set up.
+    box->debugBox.shader = debugBox.shader;
+    box->debugBox.model = debugBox.model;
     return box;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "graphics/DebugBox.h"
 #include "physics/BaseCollider.h"
 #include "physics/CollisionManager.h"
 
@@ -37,6 +38,8 @@ public:
     float halfHeight = 0.0f;
     // What Update last computed for the outline; the debug outline is drawn with it.
     Matrix4 outlineModel = Matrix4::Identity();
+    // The outline the editor shows; listed in the debug draw list while the box lives.
+    DebugBox debugBox;
 };
 
 // The overlap contact of two boxes given by centres and half extents (touching edges count).

@@ -11,6 +11,7 @@
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
+#include "physics/AABB.h"
 #include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
@@ -110,6 +111,22 @@ protected:
         startOutput = testing::internal::GetCapturedStdout();
     }
     Sprite* SpriteOf(const std::string& name) { return manager->FindByName(name)->GetComponent<Sprite>(); }
+
+    // White pixels along a vertical edge at world x (y from -10 to 10 pixels around 0), within a
+    // pixel of where it should be.
+    int WhiteAlongEdge(float worldX) {
+        int px = 0;
+        int py = 0;
+        WorldToPixel(worldX, 0.0f, px, py);
+        int white = 0;
+        for (int dy = -10; dy <= 10; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const uint8_t* p = graphics->lastFrame.At(px + dx, py + dy);
+                white += p[0] == 255 && p[1] == 255 && p[2] == 255;
+            }
+        }
+        return white;
+    }
 
     test::GlTestContext context{kWidth, kHeight};
     std::string dir;
@@ -403,20 +420,7 @@ TEST_F(GlWorld, DebugOutlinesShowOnlyWhileTheEditorIsOn) {
     model[5] = 300.0f;
     box.SetModel(model);
 
-    // White pixels along the box's left edge, within a pixel of where it should be.
-    auto whiteOnLeftEdge = [&]() {
-        int px = 0;
-        int py = 0;
-        WorldToPixel(-200.0f, 0.0f, px, py);
-        int white = 0;
-        for (int dy = -10; dy <= 10; ++dy) {
-            for (int dx = -1; dx <= 1; ++dx) {
-                const uint8_t* p = graphics->lastFrame.At(px + dx, py + dy);
-                white += p[0] == 255 && p[1] == 255 && p[2] == 255;
-            }
-        }
-        return white;
-    };
+    auto whiteOnLeftEdge = [&]() { return WhiteAlongEdge(-200.0f); };
     engine->RunFrames(1);
     EXPECT_EQ(whiteOnLeftEdge(), 0);
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -200, 0), 255, 0, 0));
@@ -427,6 +431,43 @@ TEST_F(GlWorld, DebugOutlinesShowOnlyWhileTheEditorIsOn) {
     graphics->SetEditorOn(false);
     engine->RunFrames(1);
     EXPECT_EQ(whiteOnLeftEdge(), 0);
+}
+
+TEST_F(GlWorld, BoxCollidersOfALoadedLevelShowTheirOutlinesAtFullSize) {
+    Start(kCamera, 0);
+    // "width" and "height" are half extents: this box is 400 x 300, whatever the entity's scale.
+    const std::string level = test::WriteTempFile(
+        "boxes.xml", std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 600, "red.png") +
+                         R"(<Object Name="Box">
+    <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" RotX="0" RotY="0" RotZ="0" ScaleX="50" ScaleY="50" ScaleZ="1"/>
+    <Component Name="AABBColliderID" width="200" height="150" ghost="false"/>
+</Object>
+)");
+    testing::internal::CaptureStdout();
+    manager->LoadLevel(level);
+    testing::internal::GetCapturedStdout();
+    AABB* box = manager->FindByName("Box")->GetComponent<AABB>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->debugBox.shader, graphics->debugDrawList->shader);
+    EXPECT_EQ(graphics->debugDrawList->shapes, std::vector<DebugShape*>{&box->debugBox});
+
+    graphics->SetEditorOn(true);
+    engine->RunFrames(2);
+    EXPECT_GE(WhiteAlongEdge(-200.0f), 15);
+    EXPECT_GE(WhiteAlongEdge(200.0f), 15);
+    EXPECT_EQ(WhiteAlongEdge(-100.0f), 0);
+
+    // A copy has an outline of its own; a dead box's outline is gone from the next frame on.
+    Entity* copy = manager->CloneEntity(manager->FindByName("Box"));
+    copy->transform->position.x = 300.0f;
+    engine->RunFrames(2);
+    EXPECT_EQ(graphics->debugDrawList->shapes.size(), 2u);
+    EXPECT_GE(WhiteAlongEdge(100.0f), 15); // the copy's left edge
+    manager->FindByName("Box")->dead = true;
+    engine->RunFrames(2);
+    EXPECT_EQ(graphics->debugDrawList->shapes.size(), 1u);
+    EXPECT_EQ(WhiteAlongEdge(-200.0f), 0);
+    EXPECT_GE(WhiteAlongEdge(100.0f), 15);
 }
 
 TEST_F(GlWorld, ADestroyedOutlineLeavesTheList) {
