@@ -5,6 +5,7 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 
 #include <tinyxml2.h>
@@ -57,8 +58,17 @@ void AudioComponent::Update(float dt) {
     Transform* own =
         owner ? (owner->transform ? owner->transform : owner->GetComponent<Transform>()) : nullptr;
     if (cameraTransform && own) {
-        const int width = WindowsSystem::instance ? WindowsSystem::instance->width : 0;
-        const int height = WindowsSystem::instance ? WindowsSystem::instance->height : 0;
+        // The screen is the renderer's size, which follows the window when F12 changes it; the
+        // window's start-up size stands in while there is no renderer.
+        int width = 0;
+        int height = 0;
+        if (Graphics::instance) {
+            width = Graphics::instance->width;
+            height = Graphics::instance->height;
+        } else if (WindowsSystem::instance) {
+            width = WindowsSystem::instance->width;
+            height = WindowsSystem::instance->height;
+        }
         const float hw = static_cast<float>(width / 2);
         const float hh = static_cast<float>(height / 2);
         const float cx = cameraTransform->position.x;

@@ -1,6 +1,7 @@
 #include "AudioTestWorld.h"
 
 #include "engine/Engine.h"
+#include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,32 @@ TEST(AudioComponentTest, IsActiveStrictlyInsideTheScreenAroundTheCamera) {
         component->Update(kFixedStep);
         EXPECT_TRUE(component->active) << "OneShot is active anywhere";
         component->OneShot = false;
+    }
+}
+
+TEST(AudioComponentTest, TheScreenFollowsTheRendererWhenTheWindowChangesSize) {
+    AudioTestWorld world;
+    WindowSize window(1920, 1080); // the start-up size the window keeps
+    Graphics graphics;
+    graphics.width = 1280; // after F12: the renderer learned the windowed size
+    graphics.height = 720;
+    world.AddEntity("CAMERA");
+    Entity* thing = world.AddEntity("Thing");
+    AudioComponent* component = world.AddAudio(thing, "a.wav");
+    thing->InitializeComponents();
+
+    struct Case {
+        float x;
+        float y;
+        bool active;
+    };
+    const Case cases[] = {{639.9f, 0.0f, true}, {640.0f, 0.0f, false}, {900.0f, 0.0f, false},
+                          {0.0f, 359.9f, true}, {0.0f, 360.0f, false}, {0.0f, -500.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        thing->transform->position = Vector3{c.x, c.y, 0.0f};
+        component->Update(kFixedStep);
+        EXPECT_EQ(component->active, c.active);
     }
 }
 

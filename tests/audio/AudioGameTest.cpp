@@ -6,6 +6,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 #include "support/AudioFixtures.h"
 #include "support/TestSupport.h"
@@ -59,6 +60,9 @@ protected:
         LevelManager::instance->levelNumber = 0;
         WindowsSystem::instance->width = 1280;
         WindowsSystem::instance->height = 720;
+        // The layer switch measures against the renderer's size.
+        Graphics::instance->width = 1280;
+        Graphics::instance->height = 720;
         EntityManager::instance->tempo = kTempo;
         EntityManager::instance->LoadLevel(level);
         testing::internal::GetCapturedStdout();
