@@ -132,6 +132,20 @@ void CollisionManager::RemoveDeadCircles(Circle* leaving) {
     RemoveDead(circles, contacts, leaving);
 }
 
+void CollisionManager::ForgetBody(const RigidBody* body) {
+    // Only listed colliders are ever tested or resolved, so they are the ones to mend.
+    for (AABB* box : boxes) {
+        if (box->rigidBody == body) {
+            box->rigidBody = nullptr;
+        }
+    }
+    for (Circle* circle : circles) {
+        if (circle->rigidBody == body) {
+            circle->rigidBody = nullptr;
+        }
+    }
+}
+
 bool CollisionManager::InRegion(const Vector3& centre) const {
     return centre.x > regionMin.x && centre.x < regionMax.x && centre.y > regionMin.y &&
            centre.y < regionMax.y;

@@ -9,6 +9,7 @@ class AABB;
 class BaseCollider;
 class Circle;
 class Entity;
+class RigidBody;
 
 // One contact found by a collider test.
 struct Contact {
@@ -41,6 +42,8 @@ public:
     // Every dead box (or circle) leaves the list, and so does the given one.
     void RemoveDeadBoxes(AABB* leaving);
     void RemoveDeadCircles(Circle* leaving);
+    // A rigid body is being deleted: every listed collider that uses it goes on without one.
+    void ForgetBody(const RigidBody* body);
 
     // Strictly inside the region around the camera, on x and y.
     bool InRegion(const Vector3& centre) const;

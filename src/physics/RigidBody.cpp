@@ -4,9 +4,16 @@
 #include "entities/Entity.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "physics/CollisionManager.h"
 
 #include <cmath>
 #include <iostream>
+
+RigidBody::~RigidBody() {
+    if (CollisionManager::instance) {
+        CollisionManager::instance->ForgetBody(this);
+    }
+}
 
 void RigidBody::Initialize() {
     if (unusableMass) {

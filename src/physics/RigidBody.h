@@ -11,6 +11,10 @@ class Transform;
 class RigidBody : public Component {
 public:
     RigidBody() : Component(CT_RIGID_BODY) {}
+    RigidBody(const RigidBody&) = default;
+    RigidBody& operator=(const RigidBody&) = delete;
+    // A body removed on its own leaves its entity's colliders without one, not with a dangling link.
+    ~RigidBody() override;
 
     // Reports a body whose file mass could not be inverted, now that its entity is known.
     void Initialize() override;

@@ -385,6 +385,34 @@ TEST(ColliderTest, RegistersOnceAndLeavesOnDestruction) {
     EXPECT_TRUE(world.collision->circles.empty());
 }
 
+TEST(ColliderTest, ABodyDeletedOnItsOwnLeavesItsCollidersWithoutOne) {
+    PhysicsWorld world;
+    world.Add("CAMERA", 0, 0);
+    Entity* player = world.Add("PLAYER", 0, 18);
+    PhysicsWorld::MakePlayer(player);
+    RigidBody* body = PhysicsWorld::Body(player, {0, -100, 0});
+    AABB* box = PhysicsWorld::Box(player, 5, 5);
+    Circle* circle = PhysicsWorld::Ball(player, 5);
+    Entity* ground = world.Add("Ground", 0, 0);
+    PhysicsWorld::Box(ground, 50, 15);
+    PhysicsWorld::Ball(ground, 15);
+    world.Start();
+    ASSERT_EQ(box->rigidBody, body);
+
+    // The body alone is removed (as the editor removes a component): the colliders stay.
+    body->dead = true;
+    world.entities->Update(kFixedStep);
+    ASSERT_EQ(player->GetComponent<RigidBody>(), nullptr);
+    EXPECT_EQ(box->rigidBody, nullptr);
+    EXPECT_EQ(circle->rigidBody, nullptr);
+    // The pass reads no deleted body (the sanitizer build catches a use after free here): the
+    // bodiless box now counts as static like the floor, so the boxes no longer meet, while the
+    // circles, which need no body, still do.
+    world.Step();
+    EXPECT_EQ(world.collisions.size(), 1u);
+    EXPECT_EQ(player->transform->position, Vector3(0, 18, 0));
+}
+
 TEST(ColliderTest, OutlivesTheCollisionManager) {
     auto box = std::make_unique<AABB>();
     auto circle = std::make_unique<Circle>();
