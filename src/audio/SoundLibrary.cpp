@@ -374,6 +374,9 @@ void SoundLibrary::StartTogether(const std::vector<Channel*>& toStart) {
     }
     // The volumes and loop flags set while the channels waited must be in place before they sound.
     EndBatch();
+    // On the wall-clock output the time since the last render belongs to what already plays; the
+    // new channels start now, not that far into their sound.
+    RenderWallClock();
     alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
 }
 
@@ -388,6 +391,13 @@ void SoundLibrary::Update() {
         const auto target = static_cast<int64_t>(
             std::llround(static_cast<double>(updates) * static_cast<double>(frameStep) * mixRate));
         Render(target - renderedFrames);
+        return;
+    }
+    RenderWallClock();
+}
+
+void SoundLibrary::RenderWallClock() {
+    if (!loopback || output != AudioOutput::Device) {
         return;
     }
     const int64_t now = NowNanoseconds();

@@ -163,6 +163,8 @@ private:
     void BeginBatch();
     void EndBatch();
     void Render(int64_t frames);
+    // The wall-clock output renders the time that passed since it last rendered.
+    void RenderWallClock();
     void ChannelsOfGroupChanged(ChannelGroup* group);
 
     AudioOutput output = AudioOutput::Device;

@@ -406,3 +406,30 @@ TEST(AudioSystemTest, WithoutASoundCardTheMusicFollowsWallTime) {
     audio.Update(kFixedStep);
     EXPECT_GE(audio.GetMusicTime(), 0.05f) << "one update renders all the time that passed";
 }
+
+// Start-up takes a while between opening the output and starting the music (textures, levels):
+// that time is not music. The layers start from 0 when they start, not from where the wall clock
+// has got to since the output opened.
+TEST(AudioSystemTest, WithoutASoundCardTheMusicStartsWhenItIsStarted) {
+    AudioTestWorld world;
+    world.audio.reset();
+    AudioOptions options = world.Options();
+    options.output = AudioOutput::Device;
+    testing::internal::CaptureStdout();
+    AudioSystem audio(options);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(audio.GetLibrary(), nullptr);
+    if (audio.GetLibrary()->GetNumDrivers() != 0) {
+        GTEST_SKIP() << "a sound card is present";
+    }
+    Entity* camera = world.AddEntity("CAMERA");
+    world.AddAudio(camera, "a.wav");
+    camera->InitializeComponents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250)); // the other systems start up
+    audio.Initialize();
+    audio.Update(kFixedStep);
+    EXPECT_LT(audio.GetMusicTime(), 0.1f) << "the start-up time was rendered into the music";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    audio.Update(kFixedStep);
+    EXPECT_GE(audio.GetMusicTime(), 0.04f) << "and from then on it follows the wall clock";
+}
