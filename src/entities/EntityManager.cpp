@@ -350,8 +350,7 @@ void EntityManager::SwitchLevel(int level) {
         tempo = info->tempo;
     }
     if (info->cursor > 0) {
-        while (ShowCursor(true) < 0) {
-        }
+        ShowCursorLoop();
     }
     if (info->initialise) {
         LoadLevel(info->file);
@@ -371,7 +370,6 @@ void EntityManager::SwitchLevel(int level) {
         }
     }
     if (info->cursor < 0) {
-        while (ShowCursor(false) > 0) {
-        }
+        HideCursorLoop();
     }
 }
