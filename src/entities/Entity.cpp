@@ -43,9 +43,14 @@ void Entity::InitializeComponents() {
 }
 
 void Entity::PurgeDeadComponents() {
+    // The cache would point at a deleted transform; it is read again instead (null, or the next one).
+    const bool cachedTransformDies = transform && transform->dead;
     auto firstDead = std::stable_partition(components.begin(), components.end(),
                                            [](const std::unique_ptr<Component>& c) { return !c->dead; });
     components.erase(firstDead, components.end());
+    if (cachedTransformDies) {
+        RefreshTransform();
+    }
 }
 
 void Entity::CopyFrom(const Entity& source) {

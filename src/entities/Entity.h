@@ -40,7 +40,8 @@ public:
     void CopyFrom(const Entity& source);
     // Re-reads the transform cache.
     void RefreshTransform();
-    // Removes and deletes the components marked dead, keeping the order of the others.
+    // Removes and deletes the components marked dead, keeping the order of the others; when the
+    // cached transform is among them the cache is looked up again, so it never dangles.
     void PurgeDeadComponents();
 
     std::vector<std::unique_ptr<Component>> components;

@@ -99,14 +99,19 @@ void EntityManager::Remove(Entity* entity) {
 void EntityManager::Update(float dt) {
     const int64_t start = NowNanoseconds();
 
-    // Dead entities go first; their children stay as top-level entities.
+    // Dead entities go first; their children stay as top-level entities. They leave the list
+    // before any is deleted, so a dying component that looks an entity up finds no empty slot.
+    std::vector<std::unique_ptr<Entity>> dying;
     for (auto& entity : entities) {
         if (entity->dead) {
-            Remove(entity.get());
-            entity.reset();
+            dying.push_back(std::move(entity));
         }
     }
     entities.erase(std::remove(entities.begin(), entities.end(), nullptr), entities.end());
+    for (auto& entity : dying) {
+        Remove(entity.get());
+        entity.reset();
+    }
 
     {
         WalkGuard guard(walkDepth);
@@ -345,8 +350,7 @@ void EntityManager::SwitchLevel(int level) {
         tempo = info->tempo;
     }
     if (info->cursor > 0) {
-        while (ShowCursor(true) < 0) {
-        }
+        ShowCursorLoop();
     }
     if (info->initialise) {
         LoadLevel(info->file);
@@ -366,7 +370,6 @@ void EntityManager::SwitchLevel(int level) {
         }
     }
     if (info->cursor < 0) {
-        while (ShowCursor(false) > 0) {
-        }
+        HideCursorLoop();
     }
 }

@@ -188,12 +188,10 @@ void Graphics::SendMessage(Message& message) {
     const auto& pause = static_cast<MessagePause&>(message);
     if (pause.paused || pause.lost) {
         cursorShown = true;
-        while (ShowCursor(true) < 0) {
-        }
+        ShowCursorLoop();
     } else {
         cursorShown = false;
-        while (ShowCursor(false) > 0) {
-        }
+        HideCursorLoop();
     }
 }
 

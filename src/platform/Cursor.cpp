@@ -13,6 +13,22 @@ int ShowCursor(bool show) {
     return gDisplayCount;
 }
 
+int HideCursorLoop() {
+    int count = ShowCursor(false);
+    while (count > 0) {
+        count = ShowCursor(false);
+    }
+    return count;
+}
+
+int ShowCursorLoop() {
+    int count = ShowCursor(true);
+    while (count < 0) {
+        count = ShowCursor(true);
+    }
+    return count;
+}
+
 int CursorDisplayCount() {
     return gDisplayCount;
 }

@@ -4,6 +4,10 @@
 // decrements, and the cursor is visible while the counter is 0 or more. Returns the new counter.
 // The visibility is applied to the window whenever the window layer is running.
 int ShowCursor(bool show);
+// The game's two cursor loops, each calling ShowCursor at least once: hiding goes on until the
+// counter is 0 or less, showing until it is 0 or more. Both return the final counter.
+int HideCursorLoop();
+int ShowCursorLoop();
 // The counter as it stands; for tests.
 int CursorDisplayCount();
 // Applies the counter's visibility now (the window layer calls it once it has started).

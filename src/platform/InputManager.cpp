@@ -172,6 +172,7 @@ bool InputManager::PollController() {
     controllerState = ControllerState{};
     if (!controllerSource->GetState(controllerPort, controllerState)) {
         controllerPort = -1;
+        ReleasePad();
         return false;
     }
     const auto axis = [](int16_t raw) { return std::max(-1.0f, static_cast<float>(raw) / 32767.0f); };
@@ -188,6 +189,15 @@ bool InputManager::PollController() {
     currentPadButtons[14] = leftTrigger > 0.0f;
     currentPadButtons[15] = rightTrigger > 0.0f;
     return true;
+}
+
+void InputManager::ReleasePad() {
+    // A lost controller lets go of everything: what it held would otherwise stay held, and the
+    // player would keep running with no way to stop. The letting go is seen once, like a release.
+    std::copy(std::begin(currentPadButtons), std::end(currentPadButtons), std::begin(previousPadButtons));
+    std::fill(std::begin(currentPadButtons), std::end(currentPadButtons), false);
+    leftStickX = leftStickY = rightStickX = rightStickY = 0.0f;
+    leftTrigger = rightTrigger = 0.0f;
 }
 
 void InputManager::Update(float dt) {

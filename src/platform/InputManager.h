@@ -79,5 +79,8 @@ public:
     static InputManager* instance;
 
 private:
+    // Lets go of every pad button, stick and trigger when the controller is lost.
+    void ReleasePad();
+
     std::unique_ptr<ControllerSource> controllerSource;
 };

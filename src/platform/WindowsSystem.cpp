@@ -201,8 +201,7 @@ void WindowsSystem::ShowFullScreen() {
     EnterFullScreen();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
-    while (ShowCursor(false) > 0) {
-    }
+    HideCursorLoop();
 }
 
 void WindowsSystem::ToggleFullScreen() {

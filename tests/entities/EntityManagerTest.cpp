@@ -212,6 +212,46 @@ TEST(EntityManagerTest, RemovingADeadParentLeavesItsChildrenTopLevel) {
     EXPECT_TRUE(child->children.empty());
 }
 
+TEST(EntityManagerTest, AComponentOutlivingItsEntitysTransformNeverReadsTheDeletedOne) {
+    EntityManager manager;
+    Entity* entity = AddEntity(manager, "e");
+    entity->AttachComponent(std::make_unique<Transform>());
+    ProbeComponent* reader = AddProbe(entity, nullptr, "reader");
+    entity->InitializeComponents();
+    entity->transform->position.x = 7.0f;
+    float seenX = -1.0f;
+    reader->onUpdate = [&](ProbeComponent& self) {
+        seenX = self.owner->transform ? self.owner->transform->position.x : 0.0f;
+    };
+    manager.Update(0.01666f);
+    EXPECT_EQ(seenX, 7.0f);
+    entity->components[0]->dead = true; // the transform, as the editor's remove does
+    manager.Update(0.01666f);
+    EXPECT_EQ(entity->transform, nullptr);
+    EXPECT_EQ(seenX, 0.0f);
+}
+
+TEST(EntityManagerTest, ComponentsOfDeadEntitiesMayLookEntitiesUpWhileTheyAreDeleted) {
+    // A dying component that finds another entity by name, as components undoing a link do.
+    struct LooksUpWhenDeleted : ProbeComponent {
+        explicit LooksUpWhenDeleted(Entity** result) : found(result) {}
+        ~LooksUpWhenDeleted() override { *found = EntityManager::instance->FindByName("survivor"); }
+        Entity** found;
+    };
+    EntityManager manager;
+    Entity* found = nullptr;
+    Entity* first = AddEntity(manager, "first to die");
+    first->AttachComponent(std::make_unique<LooksUpWhenDeleted>(&found));
+    Entity* survivor = AddEntity(manager, "survivor");
+    Entity* second = AddEntity(manager, "second to die");
+    second->AttachComponent(std::make_unique<LooksUpWhenDeleted>(&found));
+    first->dead = true;
+    second->dead = true;
+    manager.Update(0.01666f);
+    EXPECT_EQ(found, survivor);
+    EXPECT_EQ(Names(manager), std::vector<std::string>{"survivor"});
+}
+
 TEST(EntityManagerTest, ChildMatrixIncludesTheParentsAfterLoad) {
     EntityManager manager;
     LoadQuietly(manager, "levels/child_between_components.xml");

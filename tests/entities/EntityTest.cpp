@@ -77,6 +77,27 @@ TEST(EntityTest, PurgeKeepsTheOrderOfLiveComponents) {
     EXPECT_EQ(static_cast<ProbeComponent*>(entity.components[1].get())->name, "d");
 }
 
+TEST(EntityTest, PurgingTheCachedTransformNeverLeavesTheCacheDangling) {
+    struct Case {
+        const char* what;
+        int transforms;
+    };
+    for (const Case& c : {Case{"only transform", 1}, Case{"second transform takes over", 2}}) {
+        Entity entity;
+        for (int i = 0; i < c.transforms; ++i) {
+            entity.AttachComponent(std::make_unique<Transform>());
+        }
+        entity.AttachComponent(std::make_unique<ProbeComponent>());
+        entity.InitializeComponents();
+        ASSERT_EQ(entity.transform, entity.components[0].get()) << c.what;
+        Component* second = c.transforms > 1 ? entity.components[1].get() : nullptr;
+        entity.components[0]->dead = true;
+        entity.PurgeDeadComponents();
+        EXPECT_EQ(entity.components.size(), static_cast<size_t>(c.transforms)) << c.what;
+        EXPECT_EQ(entity.transform, second) << c.what;
+    }
+}
+
 TEST(EntityTest, CopyFromMakesADeepCopyWithOwnChildren) {
     Entity source;
     source.name = "Lamp";

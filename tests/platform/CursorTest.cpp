@@ -28,6 +28,21 @@ TEST(CursorCounterTest, ShowingAndHidingCountLikeWindows) {
     EXPECT_TRUE(IsCursorShown());
 }
 
+TEST(CursorCounterTest, TheLoopsCallAtLeastOnceAndStopAtZero) {
+    struct Case {
+        bool show;
+        int before;
+        int after;
+    };
+    for (const Case& c : {Case{false, 3, 0}, Case{false, 0, -1}, Case{false, -2, -3}, Case{true, -3, 0},
+                          Case{true, 0, 1}, Case{true, 2, 3}}) {
+        SetCounter(c.before);
+        EXPECT_EQ(c.show ? ShowCursorLoop() : HideCursorLoop(), c.after) << c.show << " from " << c.before;
+        EXPECT_EQ(CursorDisplayCount(), c.after);
+    }
+    SetCounter(0);
+}
+
 // Loading a level applies its cursor rule through the counter loops.
 TEST(CursorCounterTest, GameLevelsHideTheCursorAndTheMainMenuShowsIt) {
     Engine engine;

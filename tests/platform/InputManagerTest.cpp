@@ -303,6 +303,36 @@ TEST_F(InputManagerTest, PollReadsSticksTriggersAndButtonsPerAxis) {
     EXPECT_FALSE(input->IsActionReleased(2));
 }
 
+TEST_F(InputManagerTest, ALostControllerLetsGoOfWhatItHeld) {
+    ControllerState state;
+    state.buttons = 0x0008 | 0x1000; // d-pad right, A
+    state.thumbLX = 32767;
+    state.rightTrigger = 255;
+    source->ports[0] = state;
+    ASSERT_TRUE(input->PollController());
+    ASSERT_TRUE(input->IsActionDown(1));
+    ASSERT_EQ(input->leftStickX, 1.0f);
+
+    source->ports[0].reset(); // unplugged while held
+    testing::internal::CaptureStdout();
+    input->Update(0.01666f);
+    input->Update(0.01666f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(input->IsActionDown(1)) << "the player would keep running right";
+    EXPECT_FALSE(input->IsActionDown(2));
+    EXPECT_EQ(input->leftStickX, 0.0f);
+    EXPECT_EQ(input->rightTrigger, 0.0f);
+    EXPECT_FALSE(input->currentPadButtons[15]);
+    // The letting go counts as one release, as a lifted key does.
+    EXPECT_TRUE(input->IsActionReleased(1));
+    EXPECT_FALSE(input->IsActionReleased(1));
+    // The keyboard alone decides again.
+    Key(VK_RIGHT, true);
+    EXPECT_TRUE(input->IsActionDown(1));
+    Key(VK_RIGHT, false);
+    EXPECT_FALSE(input->IsActionDown(1));
+}
+
 TEST_F(InputManagerTest, ConnectAndDisconnectLinesArePrintedOncePerChange) {
     testing::internal::CaptureStdout();
     input->Update(0.01666f);
