@@ -14,8 +14,10 @@ int ShowCursor(bool show) {
 }
 
 int HideCursorLoop() {
+    // Down until the cursor is really hidden: stopping at 0 would leave it showing after the
+    // menus' extra show calls (menu, level selection, back, start).
     int count = ShowCursor(false);
-    while (count > 0) {
+    while (count >= 0) {
         count = ShowCursor(false);
     }
     return count;

@@ -5,7 +5,7 @@
 // The visibility is applied to the window whenever the window layer is running.
 int ShowCursor(bool show);
 // The game's two cursor loops, each calling ShowCursor at least once: hiding goes on until the
-// counter is 0 or less, showing until it is 0 or more. Both return the final counter.
+// counter is below 0 (hidden), showing until it is 0 or more (shown). Both return the final counter.
 int HideCursorLoop();
 int ShowCursorLoop();
 // The counter as it stands; for tests.
