@@ -116,7 +116,10 @@ void TextureManager::AddTexture(const std::string& path) {
 
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (textures.count(name) != 0) {
+    // A name only looked up (a level naming an image the list lacks) holds texture 0 and no
+    // image: importing that image must still load it and add it to the list.
+    const auto known = textures.find(name);
+    if (known != textures.end() && known->second != 0) {
         std::cout << "Texture already Loaded" << std::endl;
         return;
     }
