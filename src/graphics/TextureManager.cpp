@@ -21,7 +21,9 @@ bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, 
         std::cerr << document.ErrorStr() << std::endl;
     }
     if (unreadable) {
-        *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+        // A missing or empty file holds nothing that a rewrite could lose.
+        *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND &&
+                      result != tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
     }
     if (!document.FirstChildElement()) {
         std::cerr << "Failed to load file. Objects Not Found" << std::endl;

@@ -135,6 +135,22 @@ TEST(TextureList, AddingANameThatWasOnlyLookedUpListsIt) {
     EXPECT_STREQ(second->Attribute("Filename"), "Art/Cat.png");
 }
 
+TEST(TextureList, AddingToAnEmptyListWritesIt) {
+    for (const char* empty : {"", "  \n"}) {
+        const std::string list = test::WriteTempFile("TextureList.xml", empty);
+        TextureManager manager(list);
+        testing::internal::CaptureStderr();
+        manager.AddTexture("Art/Cat.png");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("could not be read"), std::string::npos) << err;
+        tinyxml2::XMLDocument saved;
+        ASSERT_EQ(saved.LoadFile(list.c_str()), tinyxml2::XML_SUCCESS) << '"' << empty << '"';
+        ASSERT_NE(saved.FirstChildElement(), nullptr);
+        EXPECT_STREQ(saved.FirstChildElement()->Attribute("TextureName"), "Cat.png");
+        EXPECT_EQ(saved.FirstChildElement()->NextSiblingElement(), nullptr);
+    }
+}
+
 TEST(TextureList, ADamagedListIsNeverOverwritten) {
     const std::string damaged = "<Texture TextureName=\"a.png\" Filename=\"a.png\"/>\n<Texture <<\n";
     const std::string list = test::WriteTempFile("TextureList.xml", damaged);
