@@ -54,13 +54,12 @@ void DebugBox::Draw(Matrix4 view, Matrix4 projection) {
     if (!shader || vertexArray == 0) {
         return;
     }
-    const GLuint program = shader->program;
-    glUseProgram(program);
-    glUniformMatrix4fv(glGetUniformLocation(program, "view"), 1, GL_TRUE, view.m);
-    glUniformMatrix4fv(glGetUniformLocation(program, "projection"), 1, GL_TRUE, projection.m);
-    glUniformMatrix4fv(glGetUniformLocation(program, "model"), 1, GL_TRUE, model.m);
+    glUseProgram(shader->program);
+    glUniformMatrix4fv(shader->view, 1, GL_TRUE, view.m);
+    glUniformMatrix4fv(shader->projection, 1, GL_TRUE, projection.m);
+    glUniformMatrix4fv(shader->model, 1, GL_TRUE, model.m);
     glBindVertexArray(vertexArray);
-    glUniform4f(glGetUniformLocation(program, "Color"), 1.0f, 1.0f, 1.0f, 1.0f);
+    glUniform4f(shader->color, 1.0f, 1.0f, 1.0f, 1.0f);
     glDrawArrays(GL_LINE_LOOP, 0, 4);
     glBindVertexArray(0);
 }

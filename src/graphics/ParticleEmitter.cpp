@@ -134,10 +134,7 @@ void ParticleEmitter::Draw() {
     glUseProgram(program);
     const GLint model = shader ? shader->model : -1;
     const GLint colour = shader ? shader->color : -1;
-    uint32_t drawn = texture;
-    if (drawn == 0 && TextureManager::instance) {
-        drawn = TextureManager::instance->WhiteTexture();
-    }
+    const uint32_t drawn = DrawnTexture();
     for (const Particle& p : pool) {
         if (p.dead) {
             continue;

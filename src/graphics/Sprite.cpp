@@ -50,6 +50,13 @@ void Sprite::DeleteBuffers() {
     indexBuffer = vertexBuffer = vertexArray = 0;
 }
 
+uint32_t Sprite::DrawnTexture() const {
+    if (texture == 0 && TextureManager::instance) {
+        return TextureManager::instance->WhiteTexture();
+    }
+    return texture;
+}
+
 uint32_t Sprite::Program() const {
     return shader ? shader->program : 0;
 }
@@ -231,11 +238,7 @@ void Sprite::Draw() {
     glUniformMatrix4fv(model, 1, GL_TRUE, owner->transform->matrix.m);
     glBindVertexArray(vertexArray);
     glActiveTexture(GL_TEXTURE0);
-    uint32_t drawn = texture;
-    if (drawn == 0 && TextureManager::instance) {
-        drawn = TextureManager::instance->WhiteTexture();
-    }
-    glBindTexture(GL_TEXTURE_2D, drawn);
+    glBindTexture(GL_TEXTURE_2D, DrawnTexture());
     glUniform4fv(colour, 1, color);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
 }

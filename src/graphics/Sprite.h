@@ -90,6 +90,8 @@ protected:
     void WriteVertices();
     void DeleteBuffers();
     uint32_t Program() const;
+    // The texture to bind: the sprite's own, or the white one when it has none.
+    uint32_t DrawnTexture() const;
 };
 
 // A "NOANIM" record: frames 0 to 0, speed 0, not looping.

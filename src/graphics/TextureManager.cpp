@@ -21,7 +21,9 @@ bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, 
         std::cerr << document.ErrorStr() << std::endl;
     }
     if (unreadable) {
-        *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND;
+        // A missing or empty file holds nothing that a rewrite could lose.
+        *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND &&
+                      result != tinyxml2::XML_ERROR_EMPTY_DOCUMENT;
     }
     if (!document.FirstChildElement()) {
         std::cerr << "Failed to load file. Objects Not Found" << std::endl;
@@ -116,7 +118,10 @@ void TextureManager::AddTexture(const std::string& path) {
 
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (textures.count(name) != 0) {
+    // A name only looked up (a level naming an image the list lacks) holds texture 0 and no
+    // image: importing that image must still load it and add it to the list.
+    const auto known = textures.find(name);
+    if (known != textures.end() && known->second != 0) {
         std::cout << "Texture already Loaded" << std::endl;
         return;
     }

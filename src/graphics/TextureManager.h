@@ -28,6 +28,7 @@ public:
     // The texture for the name; a name that is not in the table gets an entry with texture 0.
     uint32_t Get(const std::string& name);
     // The editor's import: loads the image under its file name and appends it to the list file.
+    // A name that already holds a texture only prints "Texture already Loaded".
     void AddTexture(const std::string& path);
     // The name of the first entry, in name order, that holds this texture; empty when none does.
     std::string NameOf(uint32_t texture) const;

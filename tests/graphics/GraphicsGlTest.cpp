@@ -15,6 +15,7 @@
 #include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
+#include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -436,9 +437,9 @@ TEST_F(GlWorld, DebugOutlinesShowOnlyWhileTheEditorIsOn) {
 TEST_F(GlWorld, BoxCollidersOfALoadedLevelShowTheirOutlinesAtFullSize) {
     Start(kCamera, 0);
     // "width" and "height" are half extents: this box is 400 x 300, whatever the entity's scale.
-    const std::string level = test::WriteTempFile(
-        "boxes.xml", std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 600, "red.png") +
-                         R"(<Object Name="Box">
+    const std::string level =
+        test::WriteTempFile("boxes.xml", std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 600, "red.png") +
+                                             R"(<Object Name="Box">
     <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" RotX="0" RotY="0" RotZ="0" ScaleX="50" ScaleY="50" ScaleZ="1"/>
     <Component Name="AABBColliderID" width="200" height="150" ghost="false"/>
 </Object>
@@ -565,6 +566,45 @@ TEST_F(GlWorld, ASmallerWindowShowsTheSceneShrunkInTheLowerLeft) {
     EXPECT_TRUE(IsColour(at(kWidth / 8, kHeight / 8), 255, 0, 0));             // the scene's centre
     EXPECT_TRUE(IsColour(at(kWidth * 3 / 8, kHeight / 8), 0, 0, 0));           // buffer outside the scene
     EXPECT_TRUE(IsColour(at(kWidth * 3 / 4, kHeight * 3 / 4), 255, 255, 255)); // window outside the copy
+}
+
+// Every kind of drawable, the editor's overlays, copies and a level switch: no GL call is misused.
+TEST_F(GlWorld, FramesWithEveryDrawableRaiseNoGlError) {
+    auto glErrors = []() {
+        std::vector<GLenum> errors;
+        for (GLenum e = glGetError(); e != GL_NO_ERROR && errors.size() < 8; e = glGetError()) {
+            errors.push_back(e);
+        }
+        return errors;
+    };
+    glErrors();
+    Start(std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 200, "red.png") +
+              SpriteObject("Unlisted", 100, 0, 0, 200, "none.png") + R"(<Object Name="Sparks">
+    <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" ScaleX="10" ScaleY="10" ScaleZ="1"/>
+    <Component Name="EmitterID" rate="0" count="3" speedMin="0" speedMax="0" minTime="10" MaxTime="10"
+        minSize="150" maxSize="150" isActive="1" TextureName="red.png" red="1" green="1" blue="1" alpha="1"/>
+</Object>
+<Object Name="Box">
+    <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" ScaleX="50" ScaleY="50" ScaleZ="1"/>
+    <Component Name="AABBColliderID" width="200" height="150" ghost="false"/>
+</Object>
+)",
+          3);
+    EXPECT_EQ(glErrors(), std::vector<GLenum>{});
+    graphics->SetEditorOn(true);
+    for (const char* name : {"Red", "Sparks", "Box"}) {
+        manager->CloneEntity(manager->FindByName(name));
+    }
+    engine->RunFrames(3);
+    EXPECT_EQ(graphics->debugDrawList->shapes.size(), 2u);
+    EXPECT_EQ(glErrors(), std::vector<GLenum>{});
+    testing::internal::CaptureStdout();
+    manager->LoadLevel(
+        test::WriteTempFile("next.xml", std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 200, "red.png")));
+    testing::internal::GetCapturedStdout();
+    engine->RunFrames(2);
+    EXPECT_EQ(glErrors(), std::vector<GLenum>{});
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
 }
 
 } // namespace

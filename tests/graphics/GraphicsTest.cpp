@@ -2,6 +2,7 @@
 #include "graphics/Graphics.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Sprite.h"
 #include "platform/Cursor.h"
 
@@ -72,6 +73,18 @@ TEST(GraphicsCamera, AMissingCameraIsReportedOnceUntilOneIsSet) {
               "Graphics: the level has no \"CAMERA\" entity; the scene is not drawn until a level with a "
               "camera is loaded\n");
     EXPECT_EQ(graphics.spritesDrawn, 0);
+
+    // A camera that comes and goes again (its level unloaded) is reported once more.
+    auto camera = std::make_unique<CameraComponent>();
+    graphics.SetCamera(camera.get());
+    testing::internal::CaptureStderr();
+    graphics.Update(0.01666f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    camera.reset();
+    testing::internal::CaptureStderr();
+    graphics.Update(0.01666f);
+    graphics.Update(0.01666f);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), err);
 }
 
 } // namespace

@@ -113,6 +113,44 @@ TEST(TextureList, AddingAKnownFileNameOnlySaysSo) {
     EXPECT_EQ(manager.textures.size(), 1u);
 }
 
+// A sprite asking for an image the list lacks leaves an empty entry; importing that image later
+// must not be refused as already loaded.
+TEST(TextureList, AddingANameThatWasOnlyLookedUpListsIt) {
+    const std::string original = "<Texture TextureName=\"a.png\" Filename=\"a.png\"/>\n";
+    const std::string list = test::WriteTempFile("TextureList.xml", original);
+    TextureManager manager(list);
+    ASSERT_EQ(manager.Get("Cat.png"), 0u);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    manager.AddTexture("Art/Cat.png");
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr(); // no GL here: the image itself is not loaded
+    EXPECT_EQ(out.find("Texture already Loaded"), std::string::npos) << out;
+    tinyxml2::XMLDocument saved;
+    ASSERT_EQ(saved.LoadFile(list.c_str()), tinyxml2::XML_SUCCESS);
+    const tinyxml2::XMLElement* second = saved.FirstChildElement()->NextSiblingElement();
+    ASSERT_NE(second, nullptr) << ReadFile(list);
+    EXPECT_STREQ(second->Name(), "Texture");
+    EXPECT_STREQ(second->Attribute("TextureName"), "Cat.png");
+    EXPECT_STREQ(second->Attribute("Filename"), "Art/Cat.png");
+}
+
+TEST(TextureList, AddingToAnEmptyListWritesIt) {
+    for (const char* empty : {"", "  \n"}) {
+        const std::string list = test::WriteTempFile("TextureList.xml", empty);
+        TextureManager manager(list);
+        testing::internal::CaptureStderr();
+        manager.AddTexture("Art/Cat.png");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("could not be read"), std::string::npos) << err;
+        tinyxml2::XMLDocument saved;
+        ASSERT_EQ(saved.LoadFile(list.c_str()), tinyxml2::XML_SUCCESS) << '"' << empty << '"';
+        ASSERT_NE(saved.FirstChildElement(), nullptr);
+        EXPECT_STREQ(saved.FirstChildElement()->Attribute("TextureName"), "Cat.png");
+        EXPECT_EQ(saved.FirstChildElement()->NextSiblingElement(), nullptr);
+    }
+}
+
 TEST(TextureList, ADamagedListIsNeverOverwritten) {
     const std::string damaged = "<Texture TextureName=\"a.png\" Filename=\"a.png\"/>\n<Texture <<\n";
     const std::string list = test::WriteTempFile("TextureList.xml", damaged);

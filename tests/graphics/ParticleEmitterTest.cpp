@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -83,6 +85,56 @@ TEST(ParticleEmitter, SpawnStartsAtTheEntityWithSpeedInRange) {
         EXPECT_LE(speed, 2.0f + 1e-5f);
         EXPECT_FLOAT_EQ(p.velocity.z, 0.0f);
         EXPECT_FALSE(p.dead);
+    }
+}
+
+// The game never seeds rand; seeding 1 here restarts the same sequence, so the test can draw the
+// numbers the spawn will use and check each formula, including the order of the colour draws.
+TEST(ParticleEmitter, SpawnFollowsTheFormulasDrawByDraw) {
+    EmitterRig rig;
+    ParticleEmitter& e = *rig.emitter;
+    e.speedMin = 2.0f;
+    e.speedMax = 6.0f;
+    e.timeMin = 1.0f;
+    e.timeMax = 3.0f;
+    e.sizeMin = 5.0f;
+    e.sizeMax = 15.0f;
+    const float base[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+    std::copy(std::begin(base), std::end(base), e.color);
+    e.randomRed = 0.05f;
+    e.randomGreen = 0.1f;
+    e.randomBlue = 0.15f;
+    e.randomAlpha = 0.2f;
+    for (int round = 0; round < 20; ++round) {
+        std::srand(100 + round);
+        float f[8];
+        int draw[8];
+        for (int i = 0; i < 8; ++i) {
+            draw[i] = std::rand() / (RAND_MAX / 32768 + 1);
+            f[i] = static_cast<float>(draw[i]) / 32767.0f;
+        }
+        std::srand(100 + round);
+        Particle p;
+        e.Spawn(p);
+
+        const float speed = 2.0f + f[0] * 4.0f;
+        const double a = (draw[1] % 360) * 3.14159265358979323846 / 180.0;
+        const float sx = -static_cast<float>(std::sin(a));
+        const float sy = static_cast<float>(std::cos(a)) - static_cast<float>(std::sin(a) * std::sin(a));
+        const float length = std::sqrt(sx * sx + sy * sy);
+        EXPECT_NEAR(p.velocity.x, sx / length * speed, 1e-4f) << round;
+        EXPECT_NEAR(p.velocity.y, sy / length * speed, 1e-4f) << round;
+        EXPECT_NEAR(p.lifetime, 1.0f + f[2] * 2.0f, 1e-5f);
+        EXPECT_NEAR(p.color[3], 0.4f + f[3] * 0.2f, 1e-6f);
+        EXPECT_NEAR(p.color[2], 0.3f + f[4] * 0.15f, 1e-6f);
+        EXPECT_NEAR(p.color[1], 0.2f + f[5] * 0.1f, 1e-6f);
+        EXPECT_NEAR(p.color[0], 0.1f + f[6] * 0.05f, 1e-6f);
+        EXPECT_NEAR(p.size.x, 5.0f + f[7] * 10.0f, 1e-4f);
+        EXPECT_EQ(p.size.y, p.size.x);
+        EXPECT_EQ(p.size.z, p.size.x);
+        EXPECT_FLOAT_EQ(p.fade.target, p.color[3]);
+        EXPECT_FLOAT_EQ(p.fade.rate, -p.color[3] / p.lifetime);
+        EXPECT_FLOAT_EQ(p.fade.timeLeft, p.lifetime);
     }
 }
 
