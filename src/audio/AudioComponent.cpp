@@ -55,8 +55,7 @@ void AudioComponent::Rebind(const std::string& fileName) {
 
 void AudioComponent::Update(float dt) {
     (void)dt;
-    Transform* own =
-        owner ? (owner->transform ? owner->transform : owner->GetComponent<Transform>()) : nullptr;
+    Transform* own = owner ? owner->FindTransform() : nullptr;
     if (cameraTransform && own) {
         // The screen is the renderer's size, which follows the window when F12 changes it; the
         // window's start-up size stands in while there is no renderer.

@@ -14,7 +14,9 @@ Entity::~Entity() {
     components.clear();
 }
 
-void Entity::AddComponent(Component* component) { AddComponent(std::unique_ptr<Component>(component)); }
+void Entity::AddComponent(Component* component) {
+    AddComponent(std::unique_ptr<Component>(component));
+}
 
 void Entity::AddComponent(std::unique_ptr<Component> component) {
     Component* added = AttachComponent(std::move(component));
@@ -30,7 +32,13 @@ Component* Entity::AttachComponent(std::unique_ptr<Component> component) {
     return components.back().get();
 }
 
-void Entity::RefreshTransform() { transform = GetComponent<Transform>(); }
+void Entity::RefreshTransform() {
+    transform = GetComponent<Transform>();
+}
+
+Transform* Entity::FindTransform() const {
+    return transform ? transform : GetComponent<Transform>();
+}
 
 void Entity::InitializeComponents() {
     RefreshTransform();

@@ -40,6 +40,9 @@ public:
     void CopyFrom(const Entity& source);
     // Re-reads the transform cache.
     void RefreshTransform();
+    // The cached transform, or the first one when the cache has not been filled yet (an entity
+    // that is not initialised).
+    Transform* FindTransform() const;
     // Removes and deletes the components marked dead, keeping the order of the others; when the
     // cached transform is among them the cache is looked up again, so it never dangles.
     void PurgeDeadComponents();

@@ -43,7 +43,7 @@ Transform* TransformOf(Entity* entity) {
     if (!entity) {
         return nullptr;
     }
-    return entity->transform ? entity->transform : entity->GetComponent<Transform>();
+    return entity->FindTransform();
 }
 
 } // namespace

@@ -220,7 +220,7 @@ void Graphics::CullAndStep() {
         if (!entity || entity->dead || !sprite->visible) {
             continue;
         }
-        Transform* transform = entity->transform ? entity->transform : entity->GetComponent<Transform>();
+        Transform* transform = entity->FindTransform();
         if (!transform) {
             sprite->onScreen = false;
             continue;

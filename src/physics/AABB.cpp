@@ -100,8 +100,7 @@ void AABB::Update(float dt) {
 Matrix4 AABB::OutlineModel() const {
     Matrix4 model = Matrix4::Identity();
     if (owner) {
-        if (const Transform* transform =
-                owner->transform ? owner->transform : owner->GetComponent<Transform>()) {
+        if (const Transform* transform = owner->FindTransform()) {
             model = transform->matrix;
         }
     }

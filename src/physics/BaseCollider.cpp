@@ -8,7 +8,7 @@ Vector3 EntityCentre(const Entity* entity) {
     if (!entity) {
         return {};
     }
-    const Transform* transform = entity->transform ? entity->transform : entity->GetComponent<Transform>();
+    const Transform* transform = entity->FindTransform();
     if (!transform) {
         return {};
     }

@@ -28,7 +28,7 @@ Transform* RigidBody::OwnerTransform() const {
     if (!owner) {
         return nullptr;
     }
-    return owner->transform ? owner->transform : owner->GetComponent<Transform>();
+    return owner->FindTransform();
 }
 
 void RigidBody::Step(float h) {
