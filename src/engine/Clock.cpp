@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-int64_t SteadyClock::NowNanoseconds() { return ::NowNanoseconds(); }
+int64_t SteadyClock::NowNanoseconds() {
+    return ::NowNanoseconds();
+}
 
 float SecondsBetween(int64_t fromNanoseconds, int64_t toNanoseconds) {
     const double difference = static_cast<double>(toNanoseconds - fromNanoseconds);

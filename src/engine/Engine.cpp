@@ -18,11 +18,17 @@ Engine::~Engine() {
     }
 }
 
-void Engine::AddSystem(System* system) { systems.emplace_back(system); }
+void Engine::AddSystem(System* system) {
+    systems.emplace_back(system);
+}
 
-void Engine::AddSystem(std::unique_ptr<System> system) { systems.push_back(std::move(system)); }
+void Engine::AddSystem(std::unique_ptr<System> system) {
+    systems.push_back(std::move(system));
+}
 
-void Engine::SetClock(Clock* newClock) { clock = newClock ? newClock : &steadyClock; }
+void Engine::SetClock(Clock* newClock) {
+    clock = newClock ? newClock : &steadyClock;
+}
 
 void Engine::InitializeSystems() {
     for (size_t i = 0; i < systems.size(); ++i) {

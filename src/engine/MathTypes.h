@@ -29,7 +29,9 @@ struct Vector3 {
     bool operator==(const Vector3& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-inline float Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float Dot(const Vector3& a, const Vector3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 struct Matrix4 {
     float m[16] = {};

@@ -29,7 +29,9 @@ void PrintVector(const char* label, const Vector3& v) {
 
 } // namespace
 
-void Transform::Initialize() { type = CT_TRANSFORM; }
+void Transform::Initialize() {
+    type = CT_TRANSFORM;
+}
 
 void Transform::Update(float dt) {
     (void)dt;
@@ -99,9 +101,13 @@ std::unique_ptr<Component> Transform::Deserialize(const tinyxml2::XMLElement* el
     return result;
 }
 
-std::unique_ptr<Component> Transform::Create() { return std::make_unique<Transform>(); }
+std::unique_ptr<Component> Transform::Create() {
+    return std::make_unique<Transform>();
+}
 
-std::unique_ptr<Component> Transform::Clone() { return std::make_unique<Transform>(*this); }
+std::unique_ptr<Component> Transform::Clone() {
+    return std::make_unique<Transform>(*this);
+}
 
 void Transform::Serialize(tinyxml2::XMLElement* element) {
     // Files carry the factory key, not what GetID answers.
@@ -118,4 +124,6 @@ void Transform::Serialize(tinyxml2::XMLElement* element) {
 }
 
 // Letters swapped on purpose: code that recognises a transform by its ID compares with this.
-std::string Transform::GetID() { return "TransfromID"; }
+std::string Transform::GetID() {
+    return "TransfromID";
+}

@@ -157,9 +157,9 @@ TEST_F(EngineTest, SystemsAreDestroyedLastToFirst) {
     engine.InitializeSystems();
     engine.DestroySystems();
     const std::vector<std::string> expected = {
-        "init Windows",         "init InputManager",       "init CollisionManager", "init LevelManager",
-        "init Factory",         "init Graphics",           "init AudioSystem",      "destroy AudioSystem",
-        "destroy Graphics",     "destroy Factory",         "destroy LevelManager",  "destroy CollisionManager",
+        "init Windows",         "init InputManager", "init CollisionManager", "init LevelManager",
+        "init Factory",         "init Graphics",     "init AudioSystem",      "destroy AudioSystem",
+        "destroy Graphics",     "destroy Factory",   "destroy LevelManager",  "destroy CollisionManager",
         "destroy InputManager", "destroy Windows"};
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(engine.systems.empty());

@@ -1,5 +1,5 @@
-#include "engine/Message.h"
 #include "entities/EntityManager.h"
+#include "engine/Message.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "support/ProbeComponent.h"
@@ -79,14 +79,17 @@ TEST_P(ParseLevelTest, BuildsTheFilesEntitiesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseLevelTest,
-    ::testing::Values(
-        ParseCase{"levels/three_objects.xml", {"A", "B", "C"}, {1, 2, 3}, ""},
-        ParseCase{"levels/child_between_components.xml", {"Parent", "Child", "Grandchild", "After"}, {1, 2, 3, 4}, ""},
-        ParseCase{"levels/two_players.xml", {"PLAYER", "player", "PLAYER", ""}, {1, 2, 3, 4}, ""},
-        ParseCase{"levels/empty.xml", {}, {}, "Failed to load file. Objects Not Found"},
-        ParseCase{"levels/comment_only.xml", {}, {}, "Failed to load file. Objects Not Found"},
-        ParseCase{"levels/broken.xml", {}, {}, "Failed to load file. Objects Not Found"},
-        ParseCase{"levels/no_such_file.xml", {}, {}, "Failed to load file. Objects Not Found"}),
+    ::testing::Values(ParseCase{"levels/three_objects.xml", {"A", "B", "C"}, {1, 2, 3}, ""},
+                      ParseCase{"levels/child_between_components.xml",
+                                {"Parent", "Child", "Grandchild", "After"},
+                                {1, 2, 3, 4},
+                                ""},
+                      ParseCase{
+                          "levels/two_players.xml", {"PLAYER", "player", "PLAYER", ""}, {1, 2, 3, 4}, ""},
+                      ParseCase{"levels/empty.xml", {}, {}, "Failed to load file. Objects Not Found"},
+                      ParseCase{"levels/comment_only.xml", {}, {}, "Failed to load file. Objects Not Found"},
+                      ParseCase{"levels/broken.xml", {}, {}, "Failed to load file. Objects Not Found"},
+                      ParseCase{"levels/no_such_file.xml", {}, {}, "Failed to load file. Objects Not Found"}),
     [](const auto& param) { return test::ParamName(param.param.file); });
 
 TEST(EntityManagerTest, BrokenFileReportsTheParserErrorFirst) {
@@ -396,7 +399,8 @@ TEST(EntityManagerTest, TempoFollowsTheLevelTable) {
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(manager.tempo, c.tempo) << "level " << c.level;
         const bool hasLevel = c.level != 4 && c.level != 9;
-        EXPECT_EQ(out.find("ERROR: NO LEVEL DETECTED") != std::string::npos, !hasLevel) << "level " << c.level;
+        EXPECT_EQ(out.find("ERROR: NO LEVEL DETECTED") != std::string::npos, !hasLevel)
+            << "level " << c.level;
     }
 }
 

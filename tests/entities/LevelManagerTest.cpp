@@ -1,7 +1,7 @@
+#include "entities/LevelManager.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
 #include "entities/EntityManager.h"
-#include "entities/LevelManager.h"
 #include "support/ProbeComponent.h"
 #include "support/TestSupport.h"
 

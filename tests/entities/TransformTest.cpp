@@ -1,5 +1,5 @@
-#include "entities/Entity.h"
 #include "entities/Transform.h"
+#include "entities/Entity.h"
 #include "entities/XmlValues.h"
 #include "support/TestSupport.h"
 
@@ -38,8 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         MatrixCase{"scale 0 collapses", {5, 5, 0}, {0, 0, 0}, {0, 0, 0}, {7, 8, 9}, {5, 5, 0}},
         MatrixCase{"x 90 turns y into z", {0, 0, 0}, {90, 0, 0}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},
         MatrixCase{"y 180 has zero width", {0, 0, 0}, {0, 180, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 0}},
-        MatrixCase{"y 120 loses its cosine", {0, 0, 0}, {0, 120, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -0.8660254f}},
-        MatrixCase{"y 60 keeps the cosine", {0, 0, 0}, {0, 60, 0}, {1, 1, 1}, {1, 0, 0}, {0.5f, 0, -0.8660254f}},
+        MatrixCase{
+            "y 120 loses its cosine", {0, 0, 0}, {0, 120, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -0.8660254f}},
+        MatrixCase{
+            "y 60 keeps the cosine", {0, 0, 0}, {0, 60, 0}, {1, 1, 1}, {1, 0, 0}, {0.5f, 0, -0.8660254f}},
         MatrixCase{"y 270 collapses", {0, 0, 0}, {0, 270, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}}),
     [](const auto& param) { return test::ParamName(param.param.what); });
 
@@ -93,7 +95,8 @@ TEST(TransformTest, NewTransformIsAllZeros) {
 
 TEST(TransformTest, DeserializeReadsNumbersAndPrintsThreeLines) {
     tinyxml2::XMLDocument doc;
-    doc.Parse(R"(<Component Name="TransformID" PosX="1.5e2" PosY="abc" PosZ="-2" RotZ="45" ScaleX="2" ScaleY="0.5"/>)");
+    doc.Parse(
+        R"(<Component Name="TransformID" PosX="1.5e2" PosY="abc" PosZ="-2" RotZ="45" ScaleX="2" ScaleY="0.5"/>)");
     Transform prototype;
     testing::internal::CaptureStdout();
     auto component = prototype.Deserialize(doc.FirstChildElement());

@@ -26,9 +26,10 @@ struct RealCase {
 
 TEST(XmlValuesTest, RealsScanWithPercentLf) {
     tinyxml2::XMLDocument doc;
-    for (const RealCase& c : {RealCase{"1.5", true, 1.5f}, RealCase{"1.5e2", true, 150.0f},
-                              RealCase{"-0.25", true, -0.25f}, RealCase{"12abc", true, 12.0f},
-                              RealCase{"abc", false, 0}, RealCase{"", false, 0}, RealCase{" 7", true, 7.0f}}) {
+    for (const RealCase& c :
+         {RealCase{"1.5", true, 1.5f}, RealCase{"1.5e2", true, 150.0f}, RealCase{"-0.25", true, -0.25f},
+          RealCase{"12abc", true, 12.0f}, RealCase{"abc", false, 0}, RealCase{"", false, 0},
+          RealCase{" 7", true, 7.0f}}) {
         float value = -99.0f;
         const bool counted = xml::QueryReal(Element(doc, c.text), "v", value);
         EXPECT_EQ(counted, c.counts) << c.text;
@@ -61,10 +62,11 @@ TEST(XmlValuesTest, BooleansAcceptWordsAndDigitsInAnyCase) {
         bool counts;
         bool value;
     };
-    for (const BoolCase& c : {BoolCase{"true", true, true}, BoolCase{"TRUE", true, true}, BoolCase{"Yes", true, true},
-                              BoolCase{"1", true, true}, BoolCase{"false", true, false}, BoolCase{"No", true, false},
-                              BoolCase{"0", true, false}, BoolCase{"2", false, false}, BoolCase{"on", false, false},
-                              BoolCase{"", false, false}}) {
+    for (const BoolCase& c :
+         {BoolCase{"true", true, true}, BoolCase{"TRUE", true, true}, BoolCase{"Yes", true, true},
+          BoolCase{"1", true, true}, BoolCase{"false", true, false}, BoolCase{"No", true, false},
+          BoolCase{"0", true, false}, BoolCase{"2", false, false}, BoolCase{"on", false, false},
+          BoolCase{"", false, false}}) {
         bool value = true;
         EXPECT_EQ(xml::QueryBool(Element(doc, c.text), "v", value), c.counts) << c.text;
         EXPECT_EQ(value, c.counts ? c.value : true) << c.text;
@@ -76,8 +78,8 @@ TEST(XmlValuesTest, RealsAreWrittenWithPercentG) {
         float value;
         const char* text;
     };
-    for (const WriteCase& c : {WriteCase{1234567.0f, "1.23457e+06"}, WriteCase{0.5f, "0.5"}, WriteCase{-2.0f, "-2"},
-                               WriteCase{0.1f, "0.1"}, WriteCase{1e-7f, "1e-07"}}) {
+    for (const WriteCase& c : {WriteCase{1234567.0f, "1.23457e+06"}, WriteCase{0.5f, "0.5"},
+                               WriteCase{-2.0f, "-2"}, WriteCase{0.1f, "0.1"}, WriteCase{1e-7f, "1e-07"}}) {
         EXPECT_EQ(xml::FormatReal(c.value), c.text);
     }
     tinyxml2::XMLDocument doc;

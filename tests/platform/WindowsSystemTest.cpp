@@ -1,7 +1,7 @@
 #include "platform/WindowsSystem.h"
 #include "Game.h"
-#include "audio/AudioSystem.h"
 #include "XGeometry.h"
+#include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
 #include "platform/Cursor.h"

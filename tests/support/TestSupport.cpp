@@ -28,7 +28,9 @@ void RecordingSystem::Update(float dt) {
     }
 }
 
-std::string DataPath(const std::string& name) { return "tests/data/" + name; }
+std::string DataPath(const std::string& name) {
+    return "tests/data/" + name;
+}
 
 std::string TempDir() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
