@@ -22,7 +22,7 @@ deps:
 	@./scripts/install-deps.sh
 
 $(RUN_DIR)/CMakeCache.txt:
-	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBRISKA_SANITIZE=OFF
+	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBRISKA_SANITIZE=OFF -DBRISKA_TESTS=OFF
 
 build: deps $(RUN_DIR)/CMakeCache.txt
 	cmake --build $(RUN_DIR) -j $(JOBS)
