@@ -87,6 +87,9 @@ class MessagePause : public Message {
 public:
     MessagePause(bool isPaused, bool isLost) : Message(MSG_PAUSE), paused(isPaused), lost(isLost) {}
 
+    // What every receiver that stops the game reads: either flag pauses, both clear resume.
+    bool PausesGame() const { return paused || lost; }
+
     bool paused;
     bool lost;
 };

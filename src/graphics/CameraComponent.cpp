@@ -115,8 +115,7 @@ void CameraComponent::Update(float dt) {
 
 void CameraComponent::SendMessage(Message& message) {
     if (message.id == MSG_PAUSE) {
-        const auto& pause = static_cast<MessagePause&>(message);
-        paused = pause.paused || pause.lost;
+        paused = static_cast<MessagePause&>(message).PausesGame();
     }
 }
 

@@ -186,7 +186,7 @@ void Graphics::SendMessage(Message& message) {
         return;
     }
     const auto& pause = static_cast<MessagePause&>(message);
-    if (pause.paused || pause.lost) {
+    if (pause.PausesGame()) {
         cursorShown = true;
         ShowCursorLoop();
     } else {

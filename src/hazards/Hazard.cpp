@@ -63,8 +63,7 @@ void Hazard::SendMessage(Message& message) {
     if (message.id == MSG_EDITOR) {
         editing = static_cast<MessageEditorOn&>(message).on;
     } else if (message.id == MSG_PAUSE) {
-        const auto& pause = static_cast<MessagePause&>(message);
-        paused = pause.paused || pause.lost;
+        paused = static_cast<MessagePause&>(message).PausesGame();
     }
 }
 

@@ -105,8 +105,7 @@ void CollisionManager::SendMessage(Message& message) {
     if (message.id == MSG_EDITOR) {
         editorOn = static_cast<MessageEditorOn&>(message).on;
     } else if (message.id == MSG_PAUSE) {
-        const auto& pause = static_cast<MessagePause&>(message);
-        paused = pause.paused || pause.lost;
+        paused = static_cast<MessagePause&>(message).PausesGame();
     }
 }
 
