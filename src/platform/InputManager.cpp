@@ -145,7 +145,8 @@ bool InputManager::IsActionReleased(int action) {
 }
 
 float InputManager::ApplyDeadZone(float value, float deadZone) {
-    if (std::fabs(value) < deadZone) {
+    // A resting stick with no dead zone would otherwise divide zero by zero.
+    if (std::fabs(value) < deadZone || value == 0.0f) {
         return 0.0f;
     }
     float result = value / std::fabs(value) * (std::fabs(value) - deadZone);

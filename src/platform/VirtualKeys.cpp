@@ -2,7 +2,49 @@
 
 #include <SDL.h>
 
-int VirtualKeyFromSdl(int keycode, int scancode) {
+namespace {
+
+// Windows' codes for the keypad's digit and decimal keys while NumLock is off: the navigation
+// keys printed under the digits (5 is VK_CLEAR, which has no key index).
+int KeypadNavigationKey(int keycode) {
+    switch (keycode) {
+    case SDLK_KP_0:
+        return VK_INSERT;
+    case SDLK_KP_1:
+        return VK_END;
+    case SDLK_KP_2:
+        return VK_DOWN;
+    case SDLK_KP_3:
+        return VK_NEXT;
+    case SDLK_KP_4:
+        return VK_LEFT;
+    case SDLK_KP_5:
+        return VK_CLEAR;
+    case SDLK_KP_6:
+        return VK_RIGHT;
+    case SDLK_KP_7:
+        return VK_HOME;
+    case SDLK_KP_8:
+        return VK_UP;
+    case SDLK_KP_9:
+        return VK_PRIOR;
+    case SDLK_KP_PERIOD:
+        return VK_DELETE;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+int VirtualKeyFromSdl(int keycode, int scancode, bool numLockOn) {
+    // SDL names the keypad keys the same with NumLock on or off; Windows does not.
+    if (!numLockOn) {
+        const int navigation = KeypadNavigationKey(keycode);
+        if (navigation >= 0) {
+            return navigation;
+        }
+    }
     if (keycode >= SDLK_a && keycode <= SDLK_z) {
         return 'A' + (keycode - SDLK_a);
     }
@@ -105,6 +147,17 @@ int VirtualKeyFromSdl(int keycode, int scancode) {
         return VK_OEM_PERIOD;
     default:
         break;
+    }
+    // Layouts whose letter and digit keys type other characters (Cyrillic letters, the French
+    // digit row's "&" and accented letters) still give Windows' letter and digit codes by position.
+    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+        return 'A' + (scancode - SDL_SCANCODE_A);
+    }
+    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) {
+        return '1' + (scancode - SDL_SCANCODE_1);
+    }
+    if (scancode == SDL_SCANCODE_0) {
+        return '0';
     }
     switch (scancode) {
     case SDL_SCANCODE_SEMICOLON:

@@ -7,6 +7,7 @@
 // index table, the editor GUI's key map). The platform layer translates SDL's keys into them.
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
+constexpr int VK_CLEAR = 0x0C; // keypad 5 with NumLock off
 constexpr int VK_RETURN = 0x0D;
 constexpr int VK_SHIFT = 0x10;
 constexpr int VK_CONTROL = 0x11;
@@ -64,11 +65,13 @@ constexpr int VK_OEM_102 = 0xE2;    // the extra key between left shift and Z on
 // Keys Windows has no code for; lands in the shared slot of the key index table.
 constexpr int VK_UNKNOWN = 0xFF;
 
-// The virtual-key code for an SDL key (an SDL_Keycode and its SDL_Scancode). Letters, digits and
-// named keys go by the keycode, so they follow the keyboard layout as on Windows; punctuation that
-// has no fixed character goes by its position on a US keyboard. Every other key gives a code whose
+// The virtual-key code for an SDL key (an SDL_Keycode and its SDL_Scancode) with the NumLock
+// state of the event. Letters, digits and named keys go by the keycode, so they follow the
+// keyboard layout as on Windows; letter and digit keys that type something else, and punctuation
+// that has no fixed character, go by their position on a US keyboard. With NumLock off the
+// keypad's digits and decimal point are the navigation keys. Every other key gives a code whose
 // key index is 255.
-int VirtualKeyFromSdl(int keycode, int scancode);
+int VirtualKeyFromSdl(int keycode, int scancode, bool numLockOn);
 
 // Windows sends Alt, F10 and every key pressed while Alt is held as system keys, which produce no
 // key message; with Control also held (AltGr) they are ordinary keys again.

@@ -21,6 +21,8 @@ uint32_t gButtonMask = 0;
 // Whether the last key press was a system key: the text SDL sends after it is what Windows
 // sends as a system character, which never reaches the editor.
 bool gLastPressWasSystemKey = false;
+// The keys whose press went out as an ordinary key message and that are not released yet.
+bool gHeldAsOrdinaryKey[256] = {};
 
 constexpr int MK_LBUTTON = 0x0001;
 constexpr int MK_RBUTTON = 0x0002;
@@ -110,13 +112,25 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
 
 void HandleKey(const SDL_Event& event) {
     const SDL_KeyboardEvent& key = event.key;
-    const int virtualKey = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
+    const int virtualKey =
+        VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0);
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
     const bool down = event.type == SDL_KEYDOWN;
-    const bool systemKey = IsSystemKey(virtualKey, alt, control);
+    bool& heldAsOrdinaryKey = gHeldAsOrdinaryKey[virtualKey & 0xFF];
+    bool systemKey = IsSystemKey(virtualKey, alt, control);
+    if (!down && heldAsOrdinaryKey) {
+        // A key pressed before Alt went down is released as the ordinary key it was pressed as;
+        // swallowing the release would leave it held in the game (the player running on).
+        systemKey = false;
+    }
     if (down) {
         gLastPressWasSystemKey = systemKey;
+        if (!systemKey) {
+            heldAsOrdinaryKey = true;
+        }
+    } else {
+        heldAsOrdinaryKey = false;
     }
     if (systemKey) {
         return;
@@ -199,9 +213,9 @@ std::u16string CharactersFromEvent(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN) {
         // SDL gives no text for control characters; Windows' key translation does.
         const SDL_Keysym& keysym = event.key.keysym;
-        const int character =
-            ControlCharacterForKey(VirtualKeyFromSdl(keysym.sym, keysym.scancode),
-                                   (keysym.mod & KMOD_CTRL) != 0, (keysym.mod & KMOD_ALT) != 0);
+        const int character = ControlCharacterForKey(
+            VirtualKeyFromSdl(keysym.sym, keysym.scancode, (keysym.mod & KMOD_NUM) != 0),
+            (keysym.mod & KMOD_CTRL) != 0, (keysym.mod & KMOD_ALT) != 0);
         if (character >= 0) {
             return std::u16string(1, static_cast<char16_t>(character));
         }

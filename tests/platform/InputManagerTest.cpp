@@ -261,6 +261,8 @@ TEST(DeadZoneTest, ValuesInsideAreZeroAndTheRestIsRescaledToTheFullRange) {
         {0.5f, 0.02f, (0.5f - 0.02f) / 0.98f},
         {-0.5f, 0.02f, -(0.5f - 0.02f) / 0.98f},
         {0.3f, 0.0f, 0.3f},
+        {-0.3f, 0.0f, -0.3f},
+        {0.0f, 0.0f, 0.0f}, // a resting stick with no dead zone
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(InputManager::ApplyDeadZone(c.value, c.deadZone), c.expected)

@@ -77,9 +77,16 @@ TEST(VirtualKeyTest, SdlKeysMapToTheWindowsCodes) {
         {0xFC /* ü */, SDL_SCANCODE_LEFTBRACKET, VK_OEM_4},
         {SDLK_COMMA, SDL_SCANCODE_M, VK_OEM_COMMA},
         {SDLK_PLUS, SDL_SCANCODE_RIGHTBRACKET, VK_OEM_PLUS},
+        // Letter and digit keys that type something else still give their letter or digit: the
+        // French digit row, a Cyrillic layout.
+        {SDLK_AMPERSAND, SDL_SCANCODE_1, '1'},
+        {SDLK_QUOTEDBL, SDL_SCANCODE_3, '3'},
+        {0xE0 /* à */, SDL_SCANCODE_0, '0'},
+        {0x0444 /* ф */, SDL_SCANCODE_A, 'A'},
+        {0x044F /* я */, SDL_SCANCODE_Z, 'Z'},
     };
     for (const Case& c : cases) {
-        const int virtualKey = VirtualKeyFromSdl(c.keycode, c.scancode);
+        const int virtualKey = VirtualKeyFromSdl(c.keycode, c.scancode, true);
         EXPECT_EQ(virtualKey, c.virtualKey) << SDL_GetKeyName(c.keycode);
         if (c.keycode != SDLK_CAPSLOCK) {
             EXPECT_NE(InputManager::KeyIndex(virtualKey), 255) << SDL_GetKeyName(c.keycode);
@@ -106,9 +113,48 @@ TEST(VirtualKeyTest, KeysTheIndexTableDoesNotListLandInSlot255) {
         {SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(InputManager::KeyIndex(VirtualKeyFromSdl(c.keycode, c.scancode)), 255)
+        EXPECT_EQ(InputManager::KeyIndex(VirtualKeyFromSdl(c.keycode, c.scancode, true)), 255)
             << SDL_GetKeyName(c.keycode);
     }
+}
+
+// SDL names the keypad keys the same either way; Windows gives the navigation keys printed under
+// the digits while NumLock is off, and the operators and enter whatever NumLock is.
+TEST(VirtualKeyTest, TheKeypadFollowsNumLock) {
+    struct Case {
+        SDL_Keycode keycode;
+        SDL_Scancode scancode;
+        int numLockOn;
+        int numLockOff;
+    };
+    const Case cases[] = {
+        {SDLK_KP_0, SDL_SCANCODE_KP_0, VK_NUMPAD0, VK_INSERT},
+        {SDLK_KP_1, SDL_SCANCODE_KP_1, VK_NUMPAD0 + 1, VK_END},
+        {SDLK_KP_2, SDL_SCANCODE_KP_2, VK_NUMPAD0 + 2, VK_DOWN},
+        {SDLK_KP_3, SDL_SCANCODE_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
+        {SDLK_KP_4, SDL_SCANCODE_KP_4, VK_NUMPAD0 + 4, VK_LEFT},
+        {SDLK_KP_5, SDL_SCANCODE_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
+        {SDLK_KP_6, SDL_SCANCODE_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},
+        {SDLK_KP_7, SDL_SCANCODE_KP_7, VK_NUMPAD0 + 7, VK_HOME},
+        {SDLK_KP_8, SDL_SCANCODE_KP_8, VK_NUMPAD0 + 8, VK_UP},
+        {SDLK_KP_9, SDL_SCANCODE_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
+        {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, VK_DECIMAL, VK_DELETE},
+        {SDLK_KP_MULTIPLY, SDL_SCANCODE_KP_MULTIPLY, VK_MULTIPLY, VK_MULTIPLY},
+        {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, VK_ADD, VK_ADD},
+        {SDLK_KP_MINUS, SDL_SCANCODE_KP_MINUS, VK_SUBTRACT, VK_SUBTRACT},
+        {SDLK_KP_DIVIDE, SDL_SCANCODE_KP_DIVIDE, VK_DIVIDE, VK_DIVIDE},
+        {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, VK_RETURN, VK_RETURN},
+        // The keys outside the keypad do not care.
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, VK_LEFT, VK_LEFT},
+        {SDLK_4, SDL_SCANCODE_4, '4', '4'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(VirtualKeyFromSdl(c.keycode, c.scancode, true), c.numLockOn) << SDL_GetKeyName(c.keycode);
+        EXPECT_EQ(VirtualKeyFromSdl(c.keycode, c.scancode, false), c.numLockOff) << SDL_GetKeyName(c.keycode);
+    }
+    // Keypad 5 without NumLock has no key index; keypad 4 moves the player as the left arrow does.
+    EXPECT_EQ(InputManager::KeyIndex(VirtualKeyFromSdl(SDLK_KP_5, SDL_SCANCODE_KP_5, false)), 255);
+    EXPECT_EQ(InputManager::KeyIndex(VirtualKeyFromSdl(SDLK_KP_4, SDL_SCANCODE_KP_4, false)), 12);
 }
 
 TEST(SystemKeyTest, AltF10AndAltCombinationsAreSystemKeysUnlessControlIsHeld) {

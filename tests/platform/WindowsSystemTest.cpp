@@ -4,6 +4,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "graphics/Graphics.h"
 #include "platform/Cursor.h"
 #include "platform/InputManager.h"
 #include "platform/VirtualKeys.h"
@@ -158,16 +159,20 @@ TEST_F(WindowsSystemTest, TheWindowStartsHiddenWithADrawableOfTheDesktopsSize) {
     SDL_Window* window = SDL_GetWindowFromID(windows->WindowId());
     ASSERT_NE(window, nullptr);
     EXPECT_STREQ(SDL_GetWindowTitle(window), "BRISKA - Title");
-    // A 3.3 core context, double-buffered with a depth buffer, current on this thread.
+    // A 3.3 core context, double-buffered with a depth buffer, current on this thread. Version
+    // and profile are asked of the context itself: SDL only repeats what was requested.
     EXPECT_EQ(SDL_GL_GetCurrentContext() != nullptr, true);
-    int major = 0, minor = 0, profile = 0, doubleBuffer = 0, depth = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &major);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &minor);
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_GE(major * 10 + minor, 33);
+    EXPECT_NE(profile & GL_CONTEXT_CORE_PROFILE_BIT, 0);
+    EXPECT_EQ(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT, 0);
+    int doubleBuffer = 0, depth = 0;
     SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffer);
     SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depth);
-    EXPECT_GE(major * 10 + minor, 33);
-    EXPECT_EQ(profile, SDL_GL_CONTEXT_PROFILE_CORE);
     EXPECT_EQ(doubleBuffer, 1);
     EXPECT_GE(depth, 24);
 }
@@ -279,6 +284,71 @@ TEST_F(WindowsSystemTest, F12SwitchesToA1280By720WindowAtTheTopLeftAndBack) {
     SDL_Window* window = SDL_GetWindowFromID(windows->WindowId());
     EXPECT_STREQ(SDL_GetWindowTitle(window), "BRISKA - Title");
     EXPECT_EQ(std::count(seen.begin(), seen.end(), "key 123 down"), 3);
+    while (ShowCursor(true) < 0) {
+    }
+}
+
+// A key held before Alt goes down is let go of while Alt is held (Alt+Tab away from a run):
+// the release still reaches the game, or the player would run on with nothing held. Keys
+// pressed with Alt held stay system keys on the way up.
+TEST_F(WindowsSystemTest, AKeyPressedBeforeAltIsReleasedWhileAltIsHeld) {
+    PushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    PushKey(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_LALT, 1); // a repeat: system key
+    PushKey(SDL_KEYUP, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDLK_a, SDL_SCANCODE_A, KMOD_LALT);
+    PushKey(SDL_KEYUP, SDLK_a, SDL_SCANCODE_A, KMOD_LALT);
+    PushKey(SDL_KEYUP, SDLK_LALT, SDL_SCANCODE_LALT);
+    Pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"key 39 down", "key 39 up"}));
+    EXPECT_FALSE(input->IsActionDown(1));
+    EXPECT_TRUE(input->IsActionReleased(1));
+}
+
+// The keypad with NumLock off gives the navigation keys, so its 4 and 6 move the player as the
+// arrows do; with NumLock on they are the keypad digits.
+TEST_F(WindowsSystemTest, TheKeypadWithoutNumLockSendsTheArrowKeys) {
+    PushKey(SDL_KEYDOWN, SDLK_KP_4, SDL_SCANCODE_KP_4);
+    Pump();
+    EXPECT_TRUE(input->IsActionDown(0));
+    PushKey(SDL_KEYUP, SDLK_KP_4, SDL_SCANCODE_KP_4);
+    PushKey(SDL_KEYDOWN, SDLK_KP_6, SDL_SCANCODE_KP_6, KMOD_NUM);
+    PushKey(SDL_KEYUP, SDLK_KP_6, SDL_SCANCODE_KP_6, KMOD_NUM);
+    Pump();
+    EXPECT_FALSE(input->IsActionDown(0));
+    const std::vector<std::string> expected = {"key 37 down", "key 37 up", "key 102 down", "key 102 up"};
+    EXPECT_EQ(seen, expected);
+}
+
+// The window's size message reaches the renderer, in drawable pixels, when F12 changes the size.
+TEST_F(WindowsSystemTest, TheRendererLearnsTheNewClientSizeAfterF12) {
+    const SDL_Rect desktop = Desktop();
+    testing::internal::CaptureStdout();
+    {
+        Graphics graphics; // not initialised: Resize only stores the size
+        windows->ShowFullScreen();
+        const auto pumpUntilSize = [&](int w, int h) {
+            for (int attempt = 0; attempt < 200 && (graphics.width != w || graphics.height != h); ++attempt) {
+                Pump();
+                SDL_Delay(10);
+            }
+        };
+        PushKey(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+        pumpUntilSize(1280, 720);
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        windows->GetDrawableSize(drawableWidth, drawableHeight);
+        EXPECT_EQ(graphics.width, drawableWidth);
+        EXPECT_EQ(graphics.height, drawableHeight);
+        EXPECT_EQ(graphics.width, 1280) << "no window manager: no frame to take off";
+        EXPECT_EQ(graphics.height, 720);
+
+        PushKey(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+        pumpUntilSize(desktop.w, desktop.h);
+        EXPECT_EQ(graphics.width, desktop.w);
+        EXPECT_EQ(graphics.height, desktop.h);
+    }
+    testing::internal::GetCapturedStdout();
     while (ShowCursor(true) < 0) {
     }
 }
