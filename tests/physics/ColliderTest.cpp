@@ -173,6 +173,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxTestTable,
                                      false,
                                      0,
                                      kStill},
+                             // Each axis is judged on its own: A leaves B's columns (x) before it
+                             // comes down to B's top (y), yet the sweep still reports the contact.
+                             BoxCase{"passing a corner still hits",
+                                     {0, 30, 5, 5, BodyKind::MovingNonDiscrete, {600, -600, 0}},
+                                     {-12, 10, 8, 10, BodyKind::Static, kStill},
+                                     true,
+                                     -5,
+                                     kUp},
                              BoxCase{"running into a wall",
                                      {0, 0, 5, 50, BodyKind::MovingNonDiscrete, {600, 0, 0}},
                                      {14, 0, 5, 50, BodyKind::Static, kStill},
@@ -318,6 +326,71 @@ TEST(ColliderXmlTest, LineSegmentKeepsItsGhostFlagThroughASave) {
     EXPECT_EQ(Attributes(written), (std::vector<std::string>{"Name=LineSegmentColliderID", "ghost=true"}));
     EXPECT_TRUE(Read<LineSegment>(written)->ghost);
 }
+
+// A collider of each kind with every field set, as a level or the editor leaves it.
+struct CopySource {
+    PhysicsWorld world;
+    Entity* entity = world.Add("Crate", 7, 9);
+    RigidBody* body = PhysicsWorld::Body(entity);
+    AABB* box = PhysicsWorld::Box(entity, 12, 3);
+    Circle* circle = PhysicsWorld::Ball(entity, 4.5f);
+    LineSegment* segment = new LineSegment();
+
+    CopySource() {
+        entity->AttachComponent(std::unique_ptr<Component>(segment));
+        box->ghost = true;
+        circle->ghost = true;
+        segment->ghost = true;
+        world.Start();
+    }
+};
+
+struct CopyCase {
+    const char* what;
+    bool create; // Create, else Clone
+};
+
+class ColliderCopyTest : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(ColliderCopyTest, CopiesOnlyWhatTheCopyKeeps) {
+    const bool create = GetParam().create;
+    CopySource source;
+    auto copyOf = [&](Component& original) { return create ? original.Create() : original.Clone(); };
+
+    auto boxCopy = copyOf(*source.box);
+    auto* box = dynamic_cast<AABB*>(boxCopy.get());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->type, CT_AABB);
+    EXPECT_EQ(box->ghost, !create);
+    EXPECT_EQ(box->halfWidth, create ? 0.0f : 12.0f);
+    EXPECT_EQ(box->halfHeight, create ? 0.0f : 3.0f);
+    EXPECT_EQ(box->rigidBody, nullptr); // found again when the copy is initialised
+    EXPECT_FALSE(box->registered);
+
+    auto circleCopy = copyOf(*source.circle);
+    auto* circle = dynamic_cast<Circle*>(circleCopy.get());
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->type, CT_CIRCLE);
+    EXPECT_EQ(circle->ghost, !create);
+    EXPECT_EQ(circle->radius, create ? 0.0f : 4.5f);
+    EXPECT_EQ(circle->centre, Vector3());
+    EXPECT_EQ(circle->rigidBody, nullptr);
+    EXPECT_FALSE(circle->registered);
+
+    auto segmentCopy = copyOf(*source.segment);
+    auto* segment = dynamic_cast<LineSegment*>(segmentCopy.get());
+    ASSERT_NE(segment, nullptr);
+    EXPECT_EQ(segment->type, CT_LINE_SEGMENT);
+    EXPECT_EQ(segment->ghost, !create);
+
+    // Copies are not listed until initialised.
+    EXPECT_EQ(source.world.collision->boxes, std::vector<AABB*>{source.box});
+    EXPECT_EQ(source.world.collision->circles, std::vector<Circle*>{source.circle});
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, ColliderCopyTest,
+                         ::testing::Values(CopyCase{"create", true}, CopyCase{"clone", false}),
+                         [](const auto& param) { return test::ParamName(param.param.what); });
 
 TEST(ColliderTest, OutlineFollowsTheWorldMatrixAtTheBoxSize) {
     PhysicsWorld world;

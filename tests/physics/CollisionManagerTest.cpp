@@ -188,6 +188,46 @@ TEST(CollisionManagerTest, ResolvesAFallOntoTheFloor) {
     EXPECT_NEAR(player->transform->position.y, 18.0f + 0.5f * 1.99f, 1e-4f);
 }
 
+TEST(CollisionManagerTest, EachContactIsReportedThenResolvedBeforeTheNext) {
+    PhysicsWorld world;
+    world.Add("CAMERA", 0, 0);
+    Entity* player = world.Add("PLAYER", 0, 18);
+    PhysicsWorld::MakePlayer(player);
+    RigidBody* body = PhysicsWorld::Body(player, {0, -100, 0});
+    AABB* playerBox = PhysicsWorld::Box(player, 5, 5);
+    // Two floor boxes side by side, both 2 units into the player.
+    AABB* left = PhysicsWorld::Box(world.Add("Ground", -40, 0), 50, 15);
+    AABB* right = PhysicsWorld::Box(world.Add("Ground", 40, 0), 50, 15);
+    world.Start();
+    // What a receiver sees of the player at each message.
+    std::vector<float> heardVelocity;
+    std::vector<float> heardHeight;
+    world.recorder->onMessage = [&](Message& message) {
+        if (message.id == MSG_COLLIDE) {
+            auto& collide = static_cast<MessageCollide&>(message);
+            world.collisions.emplace_back(collide.first, collide.second);
+            heardVelocity.push_back(body->velocity.y);
+            heardHeight.push_back(player->transform->position.y);
+        }
+    };
+    world.Step();
+
+    EXPECT_EQ(world.collisions, (std::vector<Pair>{{playerBox, left}, {playerBox, right}}));
+    // The first message comes before any resolution, the second after the first one's: each
+    // resolution starts from what the one before it left.
+    const float afterFirst = -100.0f + 100.0f * 0.1f / 1.1f;
+    ASSERT_EQ(heardVelocity.size(), 2u);
+    EXPECT_FLOAT_EQ(heardVelocity[0], -100.0f);
+    EXPECT_NEAR(heardVelocity[1], afterFirst, 1e-3f);
+    EXPECT_NEAR(body->velocity.y, afterFirst - afterFirst * 0.1f / 1.1f, 1e-3f);
+    // Both corrections use the depth found by the test, before anything moved.
+    EXPECT_FLOAT_EQ(heardHeight[0], 18.0f);
+    EXPECT_NEAR(heardHeight[1], 18.0f + 0.995f, 1e-4f);
+    EXPECT_NEAR(player->transform->position.y, 18.0f + 2.0f * 0.995f, 1e-4f);
+    EXPECT_TRUE(world.collision->contacts.empty());
+    EXPECT_GT(world.collision->updateTime, 0.0f);
+}
+
 struct FreezeCase {
     const char* what;
     bool editor;

@@ -64,6 +64,7 @@ TEST(PhysicsLevelLoadTest, ABodyFallsThroughTheEntityManagersFrames) {
     world.entities->LoadLevel(test::DataPath("physics_world.xml"));
     testing::internal::GetCapturedStdout();
     Entity* crate = world.entities->FindByName("Crate");
+    ASSERT_NE(crate, nullptr);
     world.engine->RunFrames(10);
     // Ten slices of 0.016 under 981 x 0.2: v = -31.392, y = 20 - 981 x 0.2 x 0.016^2 x 55.
     EXPECT_NEAR(crate->GetComponent<RigidBody>()->velocity.y, -981.0f * 0.2f * 0.016f * 10.0f, 1e-3f);
