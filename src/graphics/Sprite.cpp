@@ -206,7 +206,9 @@ void Sprite::Update(float dt) {
         animations.push_back(MakeNoAnimation());
         currentAnimation = 0;
     } else if (currentAnimation < 0 || currentAnimation >= static_cast<int>(animations.size())) {
+        // Made current, so it plays from its start like any newly current animation.
         currentAnimation = 0;
+        animations[0].currentFrame = animations[0].startFrame;
     }
     totalFrames = ComputeTotalFrames();
 

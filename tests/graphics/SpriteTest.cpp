@@ -112,11 +112,13 @@ TEST(SpriteAnimations, RemovingTheCurrentMakesTheFirstRemainingCurrent) {
     sprite.animations = {Anim("A", 0, 1, 0.1f, true), Anim("B", 2, 3, 0.1f, true),
                          Anim("C", 4, 4, 0.1f, true)};
     sprite.Initialize();
+    sprite.animations[0].currentFrame = 1; // "A" was part-way through when "B" took over
     sprite.SelectAnimation(1);
     sprite.MarkAnimationForRemoval(1);
     sprite.Update(0.0f);
     ASSERT_EQ(sprite.animations.size(), 2u);
     EXPECT_EQ(sprite.CurrentAnimation()->name, "A");
+    EXPECT_EQ(sprite.CurrentAnimation()->currentFrame, 0); // made current: it starts over
     EXPECT_EQ(sprite.totalFrames, 3);
 }
 
