@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -69,12 +70,14 @@ Animation* Sprite::CurrentAnimation() {
 }
 
 int Sprite::ComputeTotalFrames() const {
-    int total = 0;
+    // Wide arithmetic: frame numbers come from level files, and any pair of ints must give a
+    // width, not an overflow.
+    long long total = 0;
     for (const Animation& a : animations) {
-        total += a.endFrame - a.startFrame + 1;
+        total += static_cast<long long>(a.endFrame) - static_cast<long long>(a.startFrame) + 1;
     }
     // A strip is at least one frame wide, also for broken frame ranges.
-    return std::max(total, 1);
+    return static_cast<int>(std::clamp<long long>(total, 1, std::numeric_limits<int>::max()));
 }
 
 void Sprite::Initialize() {
@@ -203,7 +206,9 @@ void Sprite::Update(float dt) {
         animations.push_back(MakeNoAnimation());
         currentAnimation = 0;
     } else if (currentAnimation < 0 || currentAnimation >= static_cast<int>(animations.size())) {
+        // Made current, so it plays from its start like any newly current animation.
         currentAnimation = 0;
+        animations[0].currentFrame = animations[0].startFrame;
     }
     totalFrames = ComputeTotalFrames();
 
@@ -214,7 +219,7 @@ void Sprite::Update(float dt) {
         timer = 0.0f;
         const float total = static_cast<float>(totalFrames);
         uvLeft = static_cast<float>(current.currentFrame) / total;
-        uvRight = static_cast<float>(current.currentFrame + 1) / total;
+        uvRight = (static_cast<float>(current.currentFrame) + 1.0f) / total;
         uvTop = 0.0f;
         uvBottom = 1.0f;
         if (current.currentFrame < current.endFrame) {

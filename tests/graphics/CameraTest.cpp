@@ -67,6 +67,24 @@ TEST(CameraView, TranslatesByTheEntityPositionAndTheEyeDistance) {
     // With the near plane at 0 every near corner is the eye.
     EXPECT_EQ(rig.camera->nearTopLeft, Vector3(100.0f, -40.0f, 350.0f));
     EXPECT_EQ(rig.camera->nearBottomRight, Vector3(100.0f, -40.0f, 350.0f));
+    // The far plane lies 10000 in front of the eye; its corners span the far height and width.
+    const float halfHeight = 10000.0f * 1.6197752f;
+    const float halfWidth = halfHeight * 16.0f / 9.0f;
+    struct Corner {
+        const char* what;
+        Vector3 got;
+        float x, y;
+    };
+    for (const Corner& c :
+         {Corner{"top left", rig.camera->farTopLeft, 100 - halfWidth, -40 + halfHeight},
+          Corner{"top right", rig.camera->farTopRight, 100 + halfWidth, -40 + halfHeight},
+          Corner{"bottom left", rig.camera->farBottomLeft, 100 - halfWidth, -40 - halfHeight},
+          Corner{"bottom right", rig.camera->farBottomRight, 100 + halfWidth, -40 - halfHeight}}) {
+        EXPECT_NEAR(c.got.x, c.x, 0.05f) << c.what;
+        EXPECT_NEAR(c.got.y, c.y, 0.05f) << c.what;
+        EXPECT_FLOAT_EQ(c.got.z, -9650.0f) << c.what;
+    }
+    EXPECT_EQ(rig.camera->farCentre, Vector3(100.0f, -40.0f, -9650.0f));
 }
 
 TEST(CameraView, VisibleHalfHeightAtDepthZero) {

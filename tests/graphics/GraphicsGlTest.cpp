@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -267,6 +268,38 @@ TEST_F(GlWorld, AnimationFramesComeFromTheirPartOfTheStrip) {
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
 }
 
+TEST_F(GlWorld, ImagesKeepTheirTopRowAtTheTopAndALaterListEntryWins) {
+    // Red over blue: the image's first row must end up at the top of the sprite.
+    FrameImage image{4, 8, std::vector<uint8_t>(4 * 8 * 4)};
+    for (int i = 0; i < 32; ++i) {
+        const bool top = i / 4 < 4;
+        image.rgba[i * 4 + 0] = top ? 255 : 0;
+        image.rgba[i * 4 + 2] = top ? 0 : 255;
+        image.rgba[i * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(SavePng(image, dir + "/upright.png"));
+    test::WriteTempFile("TextureList.xml", "<Texture TextureName=\"pic.png\" Filename=\"" + dir +
+                                               "/blue.png\"/>\n<Texture TextureName=\"pic.png\" Filename=\"" +
+                                               dir + "/upright.png\"/>\n");
+    Start(std::string(kCamera) + SpriteObject("Pic", 0, 0, 0, 400, "pic.png"), 1);
+    TextureManager& textures = *graphics->textures;
+    ASSERT_EQ(textures.count, 2);
+    EXPECT_EQ(textures.Get("pic.png"), textures.slots[1]) << "the second entry of a name replaces the first";
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 100), 255, 0, 0));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, -100), 0, 0, 255));
+}
+
+TEST_F(GlWorld, AnIncompleteOffScreenBufferIsReportedAndStartUpGoesOn) {
+    graphics->Resize(0, 0); // no size yet: the buffer cannot be complete
+    Start(std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 200, "red.png"), 2);
+    EXPECT_NE(startOutput.find("ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n"), std::string::npos)
+        << startOutput;
+    EXPECT_NE(graphics->shaders->Get("defaultShader")->program, 0u);
+    EXPECT_NE(SpriteOf("Red")->texture, 0u);
+    EXPECT_NE(graphics->camera, nullptr);
+    EXPECT_TRUE(engine->running);
+}
+
 TEST_F(GlWorld, FlipXMirrorsThePictureFromTheNextUpdate) {
     // One frame, red on its left half and blue on its right.
     FrameImage image{8, 4, std::vector<uint8_t>(8 * 4 * 4)};
@@ -299,9 +332,15 @@ TEST_F(GlWorld, EmitterDrawsItsParticlesOnlyWhileItsOwnQuadIsOnScreen) {
     auto* emitter = static_cast<ParticleEmitter*>(manager->FindByName("Sparks")->components[1].get());
     ASSERT_GT(emitter->LiveCount(), 0);
     EXPECT_NE(emitter->texture, 0u);
-    const Rgb lit = PixelAt(graphics->lastFrame, 0, 0);
-    EXPECT_GT(lit.r, 200);
-    EXPECT_LT(lit.g + lit.b, 20);
+    // The particles fade a little from their first update on: red, blended over black.
+    auto isLit = [&](float x, float y) {
+        const Rgb p = PixelAt(graphics->lastFrame, x, y);
+        return p.r > 200 && p.g + p.b < 20;
+    };
+    EXPECT_TRUE(isLit(0, 0));
+    // Each particle is a 150-unit quad at its own position, whatever the entity's 10-unit scale.
+    EXPECT_TRUE(isLit(50, 50));
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 110, 0), 0, 0, 0));
     // The emitter's own quad leaves the view; its live particles near the centre are not drawn.
     emitter->active = false;
     manager->FindByName("Sparks")->transform->position.x = 5000.0f;
@@ -425,13 +464,18 @@ TEST_F(GlWorld, DebugOutlinesShowOnlyWhileTheEditorIsOn) {
     engine->RunFrames(1);
     EXPECT_EQ(whiteOnLeftEdge(), 0);
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, -200, 0), 255, 0, 0));
+    EXPECT_EQ(graphics->drawTime, 0.0f); // only measured while editing
     graphics->SetEditorOn(true);
     engine->RunFrames(1);
     EXPECT_GE(whiteOnLeftEdge(), 15);
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0)); // the inside stays the scene
+    const float measured = graphics->drawTime;
+    EXPECT_GT(measured, 0.0f);
+    EXPECT_LT(measured, 60.0f); // seconds, not nanoseconds
     graphics->SetEditorOn(false);
     engine->RunFrames(1);
     EXPECT_EQ(whiteOnLeftEdge(), 0);
+    EXPECT_EQ(graphics->drawTime, measured);
 }
 
 TEST_F(GlWorld, BoxCollidersOfALoadedLevelShowTheirOutlinesAtFullSize) {
@@ -478,6 +522,14 @@ TEST_F(GlWorld, ADestroyedOutlineLeavesTheList) {
         DebugBox box;
         graphics->debugDrawList->Add(&box);
         EXPECT_NE(box.vertexArray, 0u);
+        EXPECT_EQ(box.shader, graphics->shaders->Get("debugShader"));
+        // Until its collider places it: an 80 x 80 box at (10, 10, 1).
+        Matrix4 expected = Matrix4::Identity();
+        expected[0] = expected[5] = 80.0f;
+        expected[10] = 0.0f;
+        expected[3] = expected[7] = 10.0f;
+        expected[11] = 1.0f;
+        EXPECT_TRUE(std::equal(std::begin(expected.m), std::end(expected.m), std::begin(box.model.m)));
         EXPECT_EQ(graphics->debugDrawList->shapes.size(), 1u);
     }
     EXPECT_TRUE(graphics->debugDrawList->shapes.empty());

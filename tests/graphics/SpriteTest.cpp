@@ -112,11 +112,13 @@ TEST(SpriteAnimations, RemovingTheCurrentMakesTheFirstRemainingCurrent) {
     sprite.animations = {Anim("A", 0, 1, 0.1f, true), Anim("B", 2, 3, 0.1f, true),
                          Anim("C", 4, 4, 0.1f, true)};
     sprite.Initialize();
+    sprite.animations[0].currentFrame = 1; // "A" was part-way through when "B" took over
     sprite.SelectAnimation(1);
     sprite.MarkAnimationForRemoval(1);
     sprite.Update(0.0f);
     ASSERT_EQ(sprite.animations.size(), 2u);
     EXPECT_EQ(sprite.CurrentAnimation()->name, "A");
+    EXPECT_EQ(sprite.CurrentAnimation()->currentFrame, 0); // made current: it starts over
     EXPECT_EQ(sprite.totalFrames, 3);
 }
 
@@ -190,6 +192,29 @@ std::unique_ptr<Sprite> Read(const char* text) {
     return std::unique_ptr<Sprite>(static_cast<Sprite*>(component.release()));
 }
 
+// Frame numbers come from level files: the widest ranges an int allows must neither overflow nor
+// leave the strip less than a frame wide.
+TEST(SpriteStrip, ExtremeFrameNumbersFromAFileStayUsable) {
+    auto sprite = Read(R"(<Component Name="SpriteID" TextureName="x.png">
+        <Animation Name="Wide" StartFrame="-2147483648" EndFrame="2147483647" AnimationSpeed="0" Looping="true"/>
+        <Animation Name="Last" StartFrame="2147483647" EndFrame="2147483647" AnimationSpeed="0" Looping="true"/>
+        <Animation Name="Backwards" StartFrame="5" EndFrame="1" AnimationSpeed="0" Looping="false"/>
+    </Component>)");
+    sprite->Initialize();
+    sprite->SetupBuffers();
+    EXPECT_EQ(sprite->totalFrames, 2147483647);
+    sprite->SelectAnimation(1);
+    sprite->Update(0.01f);
+    sprite->Update(0.01f);
+    EXPECT_EQ(sprite->animations[1].currentFrame, 2147483647);
+    EXPECT_LE(sprite->uvLeft, 1.0f);
+    sprite->MarkAnimationForRemoval(0);
+    sprite->MarkAnimationForRemoval(1);
+    sprite->Update(0.01f);
+    // Only the backwards range is left: five frames short of nothing, still one frame wide.
+    EXPECT_EQ(sprite->totalFrames, 1);
+}
+
 TEST(SpriteXml, ReadsEveryChildElementAsAnAnimation) {
     auto sprite = Read(kSpriteXml);
     EXPECT_EQ(sprite->textureName, "Cat.png");
@@ -215,6 +240,17 @@ TEST(SpriteXml, RoundTripKeepsEveryStoredField) {
     ASSERT_NE(anim, nullptr);
     EXPECT_STREQ(anim->Attribute("AnimationSpeed"), "0.25");
     EXPECT_STREQ(anim->Attribute("Looping"), "true");
+    // Saved levels keep one attribute order, so they diff cleanly.
+    auto names = [](const tinyxml2::XMLElement* e) {
+        std::vector<std::string> result;
+        for (const auto* a = e->FirstAttribute(); a; a = a->Next()) {
+            result.push_back(a->Name());
+        }
+        return result;
+    };
+    EXPECT_EQ(names(element), (std::vector<std::string>{"Name", "TextureName", "StartAnimation"}));
+    EXPECT_EQ(names(anim),
+              (std::vector<std::string>{"Name", "StartFrame", "EndFrame", "AnimationSpeed", "Looping"}));
 
     tinyxml2::XMLPrinter printer;
     out.Print(&printer);
