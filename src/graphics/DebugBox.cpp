@@ -11,7 +11,7 @@ constexpr float kCorners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5
 } // namespace
 
 DebugBox::~DebugBox() {
-    if (GlLoaded()) {
+    if (GlLoaded() && (vertexBuffer != 0 || vertexArray != 0)) {
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteVertexArrays(1, &vertexArray);
     }

@@ -42,7 +42,8 @@ Sprite::~Sprite() {
 }
 
 void Sprite::DeleteBuffers() {
-    if (!GlLoaded()) {
+    // Prototypes that never got buffers are destroyed after the GL context is gone: no GL call.
+    if (!GlLoaded() || (indexBuffer == 0 && vertexBuffer == 0 && vertexArray == 0)) {
         return;
     }
     glDeleteBuffers(1, &indexBuffer);
