@@ -135,6 +135,24 @@ TEST(EntityManagerTest, ChildrenBetweenComponentsBelongToTheRightEntities) {
     EXPECT_NE(out.find("Name: Child\nID: 2\nParent: None\n"), std::string::npos) << out;
     EXPECT_NE(out.find("VALUE: Object\n"), std::string::npos);
     EXPECT_NE(out.find("VALUE: Component\nTransformID\n"), std::string::npos);
+    // The whole report: a child's block sits inside its parent's, where its element is.
+    auto transformAt = [](const std::string& x) {
+        return "VALUE: Component\nTransformID\nPosition:<" + x +
+               " , 0 , 0>\nRotation:<0 , 0 , 0>\nScale:<1 , 1 , 1>\n";
+    };
+    const std::string expected = "ENDING ENTITYMANAGER\n"
+                                 "Name: Parent\nID: 1\nParent: None\n" +
+                                 transformAt("5") +
+                                 "VALUE: Object\n"
+                                 "Name: Child\nID: 2\nParent: None\n" +
+                                 transformAt("1") +
+                                 "VALUE: Object\n"
+                                 "Name: Grandchild\nID: 3\nParent: None\n\n"
+                                 "\n" +
+                                 transformAt("9") +
+                                 "\n"
+                                 "Name: After\nID: 4\nParent: None\n\n";
+    EXPECT_EQ(out, expected);
 }
 
 TEST(EntityManagerTest, UnknownAndMisspeltComponentsAreSkippedSilently) {
