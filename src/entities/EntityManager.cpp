@@ -144,6 +144,8 @@ void EntityManager::ParseLevel(const std::string& path) {
     tinyxml2::XMLDocument document;
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
+        // The parser keeps what it read before the error; half a level is not loaded.
+        document.Clear();
     }
     if (!document.FirstChildElement()) {
         std::cerr << "Failed to load file. Objects Not Found" << std::endl;

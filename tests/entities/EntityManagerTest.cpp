@@ -2,6 +2,7 @@
 #include "engine/Message.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
 #include "support/ProbeComponent.h"
 #include "support/TestSupport.h"
 
@@ -79,29 +80,37 @@ TEST_P(ParseLevelTest, BuildsTheFilesEntitiesInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ParseLevelTest,
-    ::testing::Values(ParseCase{"levels/three_objects.xml", {"A", "B", "C"}, {1, 2, 3}, ""},
-                      ParseCase{"levels/child_between_components.xml",
-                                {"Parent", "Child", "Grandchild", "After"},
-                                {1, 2, 3, 4},
-                                ""},
-                      ParseCase{
-                          "levels/two_players.xml", {"PLAYER", "player", "PLAYER", ""}, {1, 2, 3, 4}, ""},
-                      ParseCase{"levels/empty.xml", {}, {}, "Failed to load file. Objects Not Found"},
-                      ParseCase{"levels/comment_only.xml", {}, {}, "Failed to load file. Objects Not Found"},
-                      ParseCase{"levels/broken.xml", {}, {}, "Failed to load file. Objects Not Found"},
-                      ParseCase{"levels/no_such_file.xml", {}, {}, "Failed to load file. Objects Not Found"}),
+    ::testing::Values(
+        ParseCase{"levels/three_objects.xml", {"A", "B", "C"}, {1, 2, 3}, ""},
+        ParseCase{"levels/child_between_components.xml",
+                  {"Parent", "Child", "Grandchild", "After"},
+                  {1, 2, 3, 4},
+                  ""},
+        ParseCase{"levels/two_players.xml", {"PLAYER", "player", "PLAYER", ""}, {1, 2, 3, 4}, ""},
+        ParseCase{"levels/empty.xml", {}, {}, "Failed to load file. Objects Not Found"},
+        ParseCase{"levels/comment_only.xml", {}, {}, "Failed to load file. Objects Not Found"},
+        ParseCase{"levels/broken.xml", {}, {}, "Failed to load file. Objects Not Found"},
+        // The parser keeps the whole first entity; a broken file still loads nothing.
+        ParseCase{"levels/broken_after_first.xml", {}, {}, "Failed to load file. Objects Not Found"},
+        ParseCase{"levels/no_such_file.xml", {}, {}, "Failed to load file. Objects Not Found"}),
     [](const auto& param) { return test::ParamName(param.param.file); });
 
 TEST(EntityManagerTest, BrokenFileReportsTheParserErrorFirst) {
-    EntityManager manager;
-    testing::internal::CaptureStderr();
-    manager.ParseLevel(DataPath("levels/broken.xml"));
-    const std::string err = testing::internal::GetCapturedStderr();
-    const size_t parserLine = err.find("XML_ERROR");
-    const size_t emptyLine = err.find("Failed to load file. Objects Not Found");
-    ASSERT_NE(parserLine, std::string::npos) << err;
-    ASSERT_NE(emptyLine, std::string::npos) << err;
-    EXPECT_LT(parserLine, emptyLine);
+    for (const char* file : {"levels/broken.xml", "levels/broken_after_first.xml"}) {
+        EntityManager manager;
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        manager.ParseLevel(DataPath(file));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const size_t parserLine = err.find("XML_ERROR");
+        const size_t emptyLine = err.find("Failed to load file. Objects Not Found");
+        ASSERT_NE(parserLine, std::string::npos) << file << ": " << err;
+        ASSERT_NE(emptyLine, std::string::npos) << file << ": " << err;
+        EXPECT_LT(parserLine, emptyLine) << file;
+        // Nothing of the file is built, so no entity is reported either.
+        EXPECT_EQ(out.find("Name: "), std::string::npos) << file << ": " << out;
+    }
 }
 
 TEST(EntityManagerTest, ChildrenBetweenComponentsBelongToTheRightEntities) {
@@ -126,6 +135,24 @@ TEST(EntityManagerTest, ChildrenBetweenComponentsBelongToTheRightEntities) {
     EXPECT_NE(out.find("Name: Child\nID: 2\nParent: None\n"), std::string::npos) << out;
     EXPECT_NE(out.find("VALUE: Object\n"), std::string::npos);
     EXPECT_NE(out.find("VALUE: Component\nTransformID\n"), std::string::npos);
+    // The whole report: a child's block sits inside its parent's, where its element is.
+    auto transformAt = [](const std::string& x) {
+        return "VALUE: Component\nTransformID\nPosition:<" + x +
+               " , 0 , 0>\nRotation:<0 , 0 , 0>\nScale:<1 , 1 , 1>\n";
+    };
+    const std::string expected = "ENDING ENTITYMANAGER\n"
+                                 "Name: Parent\nID: 1\nParent: None\n" +
+                                 transformAt("5") +
+                                 "VALUE: Object\n"
+                                 "Name: Child\nID: 2\nParent: None\n" +
+                                 transformAt("1") +
+                                 "VALUE: Object\n"
+                                 "Name: Grandchild\nID: 3\nParent: None\n\n"
+                                 "\n" +
+                                 transformAt("9") +
+                                 "\n"
+                                 "Name: After\nID: 4\nParent: None\n\n";
+    EXPECT_EQ(out, expected);
 }
 
 TEST(EntityManagerTest, UnknownAndMisspeltComponentsAreSkippedSilently) {
@@ -358,9 +385,11 @@ TEST(EntityManagerTest, DestroyNowOfAGrandparentFreesTheGrandchild) {
 
 TEST(EntityManagerTest, ClearAllEmptiesTheWorldAndArchetypesButNotPending) {
     EntityManager manager;
-    AddEntity(manager, "a");
-    manager.archetypes.push_back(std::make_unique<Entity>());
-    manager.CloneEntity(manager.entities[0].get());
+    LoadQuietly(manager, "levels/child_between_components.xml");
+    // An archetype with two generations of children of its own.
+    manager.archetypes.push_back(manager.CopyEntity(manager.FindByName("Parent")));
+    ASSERT_EQ(manager.archetypes.back()->ownedChildren.size(), 1u);
+    manager.CloneEntity(manager.FindByName("After"));
     manager.nextId = 9;
     testing::internal::CaptureStdout();
     manager.ClearAll();
@@ -400,6 +429,27 @@ TEST(EntityManagerTest, TempoFollowsTheLevelTable) {
         EXPECT_EQ(manager.tempo, c.tempo) << "level " << c.level;
         const bool hasLevel = c.level != 4 && c.level != 9;
         EXPECT_EQ(out.find("ERROR: NO LEVEL DETECTED") != std::string::npos, !hasLevel)
+            << "level " << c.level;
+    }
+}
+
+TEST(EntityManagerTest, GameLevelsGiveTheLoadedCameraTheirOffset) {
+    struct OffsetCase {
+        int level;
+        Vector3 offset; // levels without one keep what the file's camera has
+    };
+    EntityManager manager;
+    for (const OffsetCase& c :
+         {OffsetCase{6, {150, 250, 0}}, OffsetCase{10, {150, 0, 0}}, OffsetCase{7, {150, 100, 0}},
+          OffsetCase{8, {150, 100, 0}}, OffsetCase{5, {150, 0, 0}}}) {
+        testing::internal::CaptureStdout();
+        manager.SwitchLevel(c.level);
+        testing::internal::GetCapturedStdout();
+        Entity* cameraEntity = manager.FindByName("CAMERA");
+        ASSERT_NE(cameraEntity, nullptr) << "level " << c.level;
+        auto* camera = cameraEntity->GetComponent<CameraComponent>();
+        ASSERT_NE(camera, nullptr) << "level " << c.level;
+        EXPECT_EQ(Vector3(camera->offsetX, camera->offsetY, camera->offsetZ), c.offset)
             << "level " << c.level;
     }
 }

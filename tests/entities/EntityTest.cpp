@@ -132,6 +132,23 @@ TEST(EntityTest, CopyFromMakesADeepCopyWithOwnChildren) {
     EXPECT_EQ(copy.ownedChildren.size(), 1u);
 }
 
+TEST(EntityTest, CopyFromLetsGoOfChildrenThatBelongToTheWorld) {
+    // The entity manager owns a world entity's children: copying over the parent must neither
+    // delete them nor leave them pointing at it.
+    Entity worldChild;
+    worldChild.name = "In the world";
+    Entity target;
+    target.children.push_back(&worldChild);
+    worldChild.parent = &target;
+    Entity source;
+    source.name = "Source";
+    target.CopyFrom(source);
+    EXPECT_EQ(target.name, "Source");
+    EXPECT_TRUE(target.children.empty());
+    EXPECT_EQ(worldChild.parent, nullptr);
+    EXPECT_EQ(worldChild.name, "In the world");
+}
+
 TEST(EntityTest, DestructionMarksComponentsDeadBeforeDeleting) {
     struct Watch : ProbeComponent {
         explicit Watch(bool* flag) : seenDead(flag) {}
