@@ -8,6 +8,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <iostream>
 
 namespace {
@@ -50,10 +51,12 @@ void Hazard::Initialize() {
     }
     nextBeatTime = static_cast<float>(beats[0]) * slotDuration;
     for (int beat : beats) {
-        float warning = static_cast<float>(beat - 1) + 0.5f;
+        // Slot arithmetic in 64 bits: a number near the int limits in a broken level file must
+        // not overflow. For every real schedule the result is the same as in int.
+        float warning = static_cast<float>(static_cast<int64_t>(beat) - 1) + 0.5f;
         if (warning < 0.0f) {
             // A beat on slot 0 is warned half a slot before the end of the loop, just before it wraps.
-            warning = static_cast<float>(kBarsPerLoop * TotalBeat - 1) + 0.5f;
+            warning = static_cast<float>(int64_t{kBarsPerLoop} * TotalBeat - 1) + 0.5f;
         }
         warningSlots.push_back(warning);
     }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstdint>
+
 using test::AudioTestWorld;
 using test::BeatProbe;
 
@@ -80,6 +82,28 @@ TEST(HazardTest, SlotDurationAndWarningsAtTempo96) {
     EXPECT_FLOAT_EQ(probe.warningSlots[2], 9.5f);
     probe.Initialize();
     EXPECT_EQ(probe.warningSlots.size(), 3u) << "a second Initialize starts the warnings afresh";
+}
+
+// Slot numbers at the limits of a 32-bit int, as a broken or hand-made level file can hold:
+// the warning slots are computed without overflow and such beats simply lie far away in time.
+TEST(HazardTest, SlotNumbersAtTheIntLimitsDoNotOverflow) {
+    EntityManager manager;
+    manager.tempo = 96;
+    auto probe = FromXml("<Component TotalBeat=\"2147483647\">"
+                         "<Beat Name=\"Beat\" Beat=\"-2147483648\"/>"
+                         "<Beat Name=\"Beat\" Beat=\"2147483647\"/>"
+                         "<Beat Name=\"Beat\" Beat=\"0\"/>"
+                         "</Component>");
+    ASSERT_EQ(probe->beats, (std::vector<int>{INT32_MIN, INT32_MAX, 0}));
+    ASSERT_EQ(probe->TotalBeat, INT32_MAX);
+    probe->Initialize();
+    ASSERT_EQ(probe->warningSlots.size(), 3u);
+    // Negative slots wrap to the end of a loop of 8 bars of TotalBeat slots.
+    const float loopEnd = static_cast<float>(8.0 * INT32_MAX - 1.0 + 0.5);
+    EXPECT_FLOAT_EQ(probe->warningSlots[0], loopEnd);
+    EXPECT_FLOAT_EQ(probe->warningSlots[1], static_cast<float>(INT32_MAX - 1.0 + 0.5));
+    EXPECT_FLOAT_EQ(probe->warningSlots[2], loopEnd);
+    EXPECT_LT(probe->nextBeatTime, 0.0f) << "a negative slot is never reached by the music";
 }
 
 TEST(HazardTest, ReadsTheScheduleAndWritesItBack) {
