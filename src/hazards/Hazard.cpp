@@ -8,6 +8,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 
@@ -137,12 +138,17 @@ void Hazard::AdvanceBeat() {
         return;
     }
     takenBeatTime = nextBeatTime;
-    holdingRepeat = true;
     beatIndex += 1;
+    bool wrapped = false;
     if (beatIndex >= static_cast<int>(beats.size())) {
         beatIndex = 0;
+        wrapped = true;
     }
     nextBeatTime = static_cast<float>(beats[beatIndex]) * slotDuration;
+    // Only a round of beats that all share one slot comes back to the window it fired in; a
+    // schedule with another slot in it moves on to that slot and waits for it.
+    holdingRepeat =
+        wrapped && std::all_of(beats.begin(), beats.end(), [this](int beat) { return beat == beats[0]; });
 }
 
 bool Hazard::StepBeat(float dt, float window) {

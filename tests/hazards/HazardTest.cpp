@@ -252,6 +252,46 @@ TEST(HazardTest, OneBeatFiresOncePerLoop) {
     }
 }
 
+// Slots that repeat in a schedule: each entry is a beat of its own and fires in file order, so
+// a repeat fires on the frame after its twin and the beats after it are not delayed. Only a
+// schedule whose beats all share one slot comes round to the time it has just fired at; it
+// waits for the next loop instead of firing on every frame of the window.
+TEST(HazardTest, RepeatedSlotsFireInFileOrderInEveryLoop) {
+    struct Case {
+        std::vector<int> beats;
+        std::vector<int> firstLoop; // the slots fired, in order
+        std::vector<int> laterLoops;
+    };
+    const Case cases[] = {
+        {{8}, {8}, {8}},
+        {{4, 4}, {4, 4}, {4, 4}},
+        {{4, 4, 8}, {4, 4, 8}, {4, 4, 8}},
+        // The second 4 comes after the 8, so it waits for the next loop and leads it.
+        {{4, 8, 4}, {4, 8}, {4, 4, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.beats));
+        BeatWorld world;
+        BeatProbe* probe = world.AddProbe(c.beats);
+        const int loops = 4;
+        world.RunFrames(loops * (kLoopFrames - 1));
+        std::vector<std::vector<int>> slots(loops);
+        int previousFrame = 0;
+        for (const auto& fire : probe->fired) {
+            EXPECT_GT(fire.frame, previousFrame) << "two beats in one frame";
+            previousFrame = fire.frame;
+            // Two seconds a loop; no beat of these schedules lies near a loop's ends.
+            const int loop = static_cast<int>((fire.frame - 1) * kFixedStep / 2.0f);
+            ASSERT_LT(loop, loops);
+            slots[loop].push_back(c.beats[fire.index]);
+        }
+        EXPECT_EQ(slots[0], c.firstLoop);
+        for (int loop = 1; loop < loops; ++loop) {
+            EXPECT_EQ(slots[loop], c.laterLoops) << "loop " << loop;
+        }
+    }
+}
+
 TEST(HazardTest, ABeatEarlierThanItsPredecessorWaitsForTheNextLoop) {
     BeatWorld world;
     BeatProbe* probe = world.AddProbe({20, 4}); // 1.25 s, then 0.25 s
