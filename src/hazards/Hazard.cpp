@@ -8,6 +8,8 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 namespace {
@@ -50,10 +52,12 @@ void Hazard::Initialize() {
     }
     nextBeatTime = static_cast<float>(beats[0]) * slotDuration;
     for (int beat : beats) {
-        float warning = static_cast<float>(beat - 1) + 0.5f;
+        // Slot arithmetic in 64 bits: a number near the int limits in a broken level file must
+        // not overflow. For every real schedule the result is the same as in int.
+        float warning = static_cast<float>(static_cast<int64_t>(beat) - 1) + 0.5f;
         if (warning < 0.0f) {
             // A beat on slot 0 is warned half a slot before the end of the loop, just before it wraps.
-            warning = static_cast<float>(kBarsPerLoop * TotalBeat - 1) + 0.5f;
+            warning = static_cast<float>(int64_t{kBarsPerLoop} * TotalBeat - 1) + 0.5f;
         }
         warningSlots.push_back(warning);
     }
@@ -134,12 +138,17 @@ void Hazard::AdvanceBeat() {
         return;
     }
     takenBeatTime = nextBeatTime;
-    holdingRepeat = true;
     beatIndex += 1;
+    bool wrapped = false;
     if (beatIndex >= static_cast<int>(beats.size())) {
         beatIndex = 0;
+        wrapped = true;
     }
     nextBeatTime = static_cast<float>(beats[beatIndex]) * slotDuration;
+    // Only a round of beats that all share one slot comes back to the window it fired in; a
+    // schedule with another slot in it moves on to that slot and waits for it.
+    holdingRepeat =
+        wrapped && std::all_of(beats.begin(), beats.end(), [this](int beat) { return beat == beats[0]; });
 }
 
 bool Hazard::StepBeat(float dt, float window) {

@@ -52,9 +52,10 @@ public:
     bool HasSchedule() const;
     // The warning test for the next beat, half a slot before it.
     bool IsWarningDue() const;
-    // The beat test for the next beat with the class's window. A beat that comes round again
-    // at the time just taken (a schedule of one beat) waits until the music has left that
-    // beat's window, so it fires once per loop, not on every frame of its window.
+    // The beat test for the next beat with the class's window. A schedule whose beats all lie
+    // on one slot (a schedule of one beat, say) comes round to the time it has just fired at;
+    // it waits until the music has left that window, so it fires once per loop, not on every
+    // frame of its window. Any other repeat is a beat of its own and fires in turn.
     bool IsBeatDue(float window);
     // On to the next beat, back to the first after the last.
     void AdvanceBeat();

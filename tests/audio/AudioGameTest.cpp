@@ -21,9 +21,14 @@ using test::BeatProbe;
 
 namespace {
 
-// Eight-second layers: at tempo 240 with TotalBeat 4 a slot is 0.25 s and 8 bars are the track.
-constexpr double kTrackSeconds = 8.0;
-constexpr int kTempo = 240;
+// One-second layers, so that many loops take few frames: at tempo 1920 with TotalBeat 2 a slot
+// is 0.0625 s and 8 bars are exactly the track.
+constexpr double kTrackSeconds = 1.0;
+constexpr int kTempo = 1920;
+constexpr int kTotalBeat = 2;
+constexpr float kSlot = 0.0625f;
+// Frames of one loop, rounded up.
+constexpr int kLoopFrames = 61;
 
 const char* kLevel = R"(<Object Name="CAMERA">
     <Component Name="TransformID" PosX="0" PosY="0" PosZ="0" RotX="0" RotY="0" RotZ="0" ScaleX="1" ScaleY="1" ScaleZ="1"/>
@@ -88,7 +93,7 @@ TEST_F(AudioGameTest, LayersStayTogetherAndTheMusicTimeStepsOneFramePerUpdate) {
     EXPECT_EQ(audio->GetMusicSource(), Find("CAMERA")->GetComponent<AudioComponent>());
     float previous = audio->GetMusicTime();
     int loops = 0;
-    // 600 frames: past the first loop of the eight-second tracks.
+    // 600 frames: nearly ten loops of the one-second tracks.
     for (int frame = 1; frame <= 600; ++frame) {
         engine->RunFrames(1);
         const int64_t a = ChannelOf("a.wav")->GetSampleOffset();
@@ -106,9 +111,9 @@ TEST_F(AudioGameTest, LayersStayTogetherAndTheMusicTimeStepsOneFramePerUpdate) {
         }
         previous = now;
     }
-    EXPECT_EQ(loops, 1);
-    // Over the whole run the clock lost nothing: 600 frames of 0.01666 s, less one loop.
-    EXPECT_NEAR(previous, 600 * 0.01666f - kTrackSeconds, 0.0011f);
+    EXPECT_EQ(loops, 9);
+    // Over the whole run the clock lost nothing: 600 frames of 0.01666 s, less nine loops.
+    EXPECT_NEAR(previous, 600 * 0.01666f - 9 * kTrackSeconds, 0.0011f);
 }
 
 TEST_F(AudioGameTest, OnlyLayersOnScreenPlayAtFullVolume) {
@@ -137,22 +142,24 @@ TEST_F(AudioGameTest, OnlyLayersOnScreenPlayAtFullVolume) {
 }
 
 TEST_F(AudioGameTest, AHazardTakesEveryBeatOnceInEachOfTenLoops) {
-    const std::vector<int> beats = {0, 5, 17, 30};
+    // Unevenly spaced, with a beat on slot 0 whose warning wraps to the end of the loop.
+    const std::vector<int> beats = {0, 3, 9, 14};
     EntityManager& world = *EntityManager::instance;
     world.entities.push_back(std::make_unique<Entity>());
     Entity* holder = world.entities.back().get();
     holder->name = "Probe";
     auto* probe = static_cast<BeatProbe*>(holder->AttachComponent(std::make_unique<BeatProbe>()));
-    probe->TotalBeat = 4;
+    probe->TotalBeat = kTotalBeat;
     probe->beats = beats;
     holder->InitializeComponents();
-    ASSERT_FLOAT_EQ(probe->slotDuration, 0.25f);
+    ASSERT_FLOAT_EQ(probe->slotDuration, kSlot);
+    ASSERT_FLOAT_EQ(probe->warningSlots[0], 15.5f);
 
     // Run until the music has wrapped ten times.
     int wraps = 0;
     float previous = audio->GetMusicTime();
     std::vector<int> wrapFrames = {0};
-    for (int frame = 1; wraps < 10 && frame < 11 * 481; ++frame) {
+    for (int frame = 1; wraps < 10 && frame < 11 * kLoopFrames; ++frame) {
         engine->RunFrames(1);
         const float now = audio->GetMusicTime();
         if (now < previous) {
@@ -178,7 +185,7 @@ TEST_F(AudioGameTest, AHazardTakesEveryBeatOnceInEachOfTenLoops) {
     // Each on the first frame whose music time is inside its window.
     for (const auto& fire : probe->fired) {
         SCOPED_TRACE(testing::Message() << "frame " << fire.frame);
-        const float t = static_cast<float>(beats[fire.index]) * 0.25f;
+        const float t = static_cast<float>(beats[fire.index]) * kSlot;
         const float seen = probe->seen[fire.frame - 1];
         EXPECT_EQ(seen, fire.musicTime);
         EXPECT_TRUE(seen - 0.04f <= t && t <= seen + 0.04f) << seen;
@@ -188,8 +195,22 @@ TEST_F(AudioGameTest, AHazardTakesEveryBeatOnceInEachOfTenLoops) {
         const float before = probe->seen[fire.frame - 2];
         EXPECT_FALSE(before - 0.04f <= t && t <= before + 0.04f) << before;
     }
-    // The warnings come half a slot ahead of every beat.
-    EXPECT_EQ(probe->warnings.size(), 40u);
+    // The warnings come half a slot ahead of every beat, each on the first frame inside its
+    // 0.05 s window: the first beat of all, at the very start, has none, and the last loop ends
+    // with the warning for the slot-0 beat of the next.
+    ASSERT_EQ(probe->warningFrames.size(), 40u);
+    for (size_t i = 0; i < probe->warningFrames.size(); ++i) {
+        const auto& warning = probe->warningFrames[i];
+        SCOPED_TRACE(testing::Message() << "warning " << i << " at frame " << warning.frame);
+        EXPECT_EQ(warning.index, static_cast<int>((i + 1) % beats.size()));
+        // Half a slot before the beat; slot 0 half a slot before the end of the 8-bar loop.
+        const int beat = beats[warning.index];
+        const float t = (beat == 0 ? 8.0f * kTotalBeat - 0.5f : static_cast<float>(beat) - 0.5f) * kSlot;
+        const float seen = probe->seen[warning.frame - 1];
+        EXPECT_TRUE(seen - 0.05f <= t && t <= seen + 0.05f) << seen;
+        const float before = probe->seen[warning.frame - 2];
+        EXPECT_FALSE(before - 0.05f <= t && t <= before + 0.05f) << before;
+    }
 }
 
 TEST_F(AudioGameTest, MutingBgmSilencesTheMusicWhileItsClockRunsOn) {

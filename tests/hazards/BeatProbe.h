@@ -24,6 +24,7 @@ public:
         if (!warning && IsWarningDue()) {
             warning = true;
             warnings.push_back(AudioSystem::instance->GetMusicTime());
+            warningFrames.push_back({frame, beatIndex, warnings.back()});
         }
         StepBeat(dt, window);
     }
@@ -51,8 +52,9 @@ public:
     float window = kBeatWindow;
     int frame = 0;
     bool warning = false;
-    std::vector<float> warnings;
-    std::vector<float> seen; // the music time of every Update, from frame 1
+    std::vector<float> warnings;     // the music time of every warning
+    std::vector<Fire> warningFrames; // when each warning came and for which beat
+    std::vector<float> seen;         // the music time of every Update, from frame 1
     std::vector<Fire> fired;
 };
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstdint>
+
 using test::AudioTestWorld;
 using test::BeatProbe;
 
@@ -80,6 +82,28 @@ TEST(HazardTest, SlotDurationAndWarningsAtTempo96) {
     EXPECT_FLOAT_EQ(probe.warningSlots[2], 9.5f);
     probe.Initialize();
     EXPECT_EQ(probe.warningSlots.size(), 3u) << "a second Initialize starts the warnings afresh";
+}
+
+// Slot numbers at the limits of a 32-bit int, as a broken or hand-made level file can hold:
+// the warning slots are computed without overflow and such beats simply lie far away in time.
+TEST(HazardTest, SlotNumbersAtTheIntLimitsDoNotOverflow) {
+    EntityManager manager;
+    manager.tempo = 96;
+    auto probe = FromXml("<Component TotalBeat=\"2147483647\">"
+                         "<Beat Name=\"Beat\" Beat=\"-2147483648\"/>"
+                         "<Beat Name=\"Beat\" Beat=\"2147483647\"/>"
+                         "<Beat Name=\"Beat\" Beat=\"0\"/>"
+                         "</Component>");
+    ASSERT_EQ(probe->beats, (std::vector<int>{INT32_MIN, INT32_MAX, 0}));
+    ASSERT_EQ(probe->TotalBeat, INT32_MAX);
+    probe->Initialize();
+    ASSERT_EQ(probe->warningSlots.size(), 3u);
+    // Negative slots wrap to the end of a loop of 8 bars of TotalBeat slots.
+    const float loopEnd = static_cast<float>(8.0 * INT32_MAX - 1.0 + 0.5);
+    EXPECT_FLOAT_EQ(probe->warningSlots[0], loopEnd);
+    EXPECT_FLOAT_EQ(probe->warningSlots[1], static_cast<float>(INT32_MAX - 1.0 + 0.5));
+    EXPECT_FLOAT_EQ(probe->warningSlots[2], loopEnd);
+    EXPECT_LT(probe->nextBeatTime, 0.0f) << "a negative slot is never reached by the music";
 }
 
 TEST(HazardTest, ReadsTheScheduleAndWritesItBack) {
@@ -224,6 +248,46 @@ TEST(HazardTest, OneBeatFiresOncePerLoop) {
         EXPECT_NEAR(probe->fired[i].musicTime, 0.5f, 0.04f);
         if (i > 0) {
             EXPECT_NEAR(probe->fired[i].frame - probe->fired[i - 1].frame, 120, 1) << "one loop apart";
+        }
+    }
+}
+
+// Slots that repeat in a schedule: each entry is a beat of its own and fires in file order, so
+// a repeat fires on the frame after its twin and the beats after it are not delayed. Only a
+// schedule whose beats all share one slot comes round to the time it has just fired at; it
+// waits for the next loop instead of firing on every frame of the window.
+TEST(HazardTest, RepeatedSlotsFireInFileOrderInEveryLoop) {
+    struct Case {
+        std::vector<int> beats;
+        std::vector<int> firstLoop; // the slots fired, in order
+        std::vector<int> laterLoops;
+    };
+    const Case cases[] = {
+        {{8}, {8}, {8}},
+        {{4, 4}, {4, 4}, {4, 4}},
+        {{4, 4, 8}, {4, 4, 8}, {4, 4, 8}},
+        // The second 4 comes after the 8, so it waits for the next loop and leads it.
+        {{4, 8, 4}, {4, 8}, {4, 4, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.beats));
+        BeatWorld world;
+        BeatProbe* probe = world.AddProbe(c.beats);
+        const int loops = 4;
+        world.RunFrames(loops * (kLoopFrames - 1));
+        std::vector<std::vector<int>> slots(loops);
+        int previousFrame = 0;
+        for (const auto& fire : probe->fired) {
+            EXPECT_GT(fire.frame, previousFrame) << "two beats in one frame";
+            previousFrame = fire.frame;
+            // Two seconds a loop; no beat of these schedules lies near a loop's ends.
+            const int loop = static_cast<int>((fire.frame - 1) * kFixedStep / 2.0f);
+            ASSERT_LT(loop, loops);
+            slots[loop].push_back(c.beats[fire.index]);
+        }
+        EXPECT_EQ(slots[0], c.firstLoop);
+        for (int loop = 1; loop < loops; ++loop) {
+            EXPECT_EQ(slots[loop], c.laterLoops) << "loop " << loop;
         }
     }
 }
