@@ -3,12 +3,13 @@
 # Shared helpers for the end-to-end tests: the real briska binary under an X server, driven and
 # watched from outside. Source it from a test script; it cleans up after itself on exit.
 #
-#   e2e_start_display            use $DISPLAY, or start a private Xvfb when there is none
+#   e2e_start_display            start a private Xvfb (E2E_USE_DISPLAY=1: use $DISPLAY instead)
 #   e2e_start_briska             start $BRISKA_BINARY from the repository root, output to files
 #   e2e_wait_window TITLE [SECS] wait until a visible window has exactly this title (E2E_WINDOW)
 #   e2e_wait_output TEXT [SECS]  wait until standard output has a line equal to TEXT
 #   e2e_screenshot FILE          the whole screen as a PNG
 #   e2e_pixel_stats FILE         "mean standard-deviation" of the picture's pixels, each 0..1
+#   e2e_at_least VALUE MIN       VALUE is a number and at least MIN
 #   e2e_stop_briska [SIGNAL] [SECS]  signal briska (TERM) and wait for it; sets E2E_STATUS
 #   e2e_fail MESSAGE             print the message and both output files, exit 1
 #   e2e_assert_eq / e2e_assert_contains
@@ -42,6 +43,7 @@ e2e_cleanup() {
     fi
 }
 trap e2e_cleanup EXIT
+trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -73,11 +75,12 @@ e2e_require() {
     done
 }
 
-# An X server for the test: the caller's display when there is one, else a private Xvfb on a
-# display number the server picks itself, so parallel tests never collide.
+# An X server for the test: a private Xvfb on a display number the server picks itself, so
+# parallel tests never share a screen and a desktop's window manager never moves the window.
+# E2E_USE_DISPLAY=1 runs on $DISPLAY instead, to watch a test by hand.
 e2e_start_display() {
     e2e_require xdotool
-    if [ -n "${DISPLAY:-}" ]; then
+    if [ -n "${E2E_USE_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; then
         return 0
     fi
     e2e_require Xvfb
@@ -85,21 +88,15 @@ e2e_start_display() {
     : >"$fdfile"
     Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
-    for _ in $(seq 1 100); do
-        if [ -s "$fdfile" ]; then
-            break
-        fi
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
-        sleep 0.1
-    done
-    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display number"
+    e2e_poll 30 e2e_xvfb_numbered || e2e_fail "Xvfb gave no display number"
     DISPLAY=":$(head -n 1 "$fdfile" | tr -d '[:space:]')"
     export DISPLAY
-    for _ in $(seq 1 50); do
-        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    e2e_fail "Xvfb on $DISPLAY does not answer"
+    e2e_poll 30 xdotool getdisplaygeometry >/dev/null 2>&1 || e2e_fail "Xvfb on $DISPLAY does not answer"
+}
+
+e2e_xvfb_numbered() {
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+    [ -s "$E2E_DIR/displayfd" ]
 }
 
 e2e_start_briska() {
@@ -156,6 +153,12 @@ e2e_screenshot() { # file
 
 e2e_pixel_stats() { # file
     convert "$1" -colorspace Gray -format '%[fx:mean] %[fx:standard_deviation]' info:
+}
+
+# True when the first value is a number at least the second; anything else (an empty reading, a
+# tool's error text) is false, so a failed measurement never passes.
+e2e_at_least() { # value minimum
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a ~ /^[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?$/ && a + 0 >= b + 0) }'
 }
 
 # Sends the signal and waits for briska to end; E2E_STATUS is its exit status ("timeout" if it

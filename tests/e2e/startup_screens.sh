@@ -6,44 +6,60 @@
 source "$(dirname "$0")/lib.sh"
 
 change_lines() { grep -cxF "CHANGE LEVEL" "$E2E_STDOUT"; }
-changes_at_least() { # count
-    e2e_briska_alive_or_fail
-    [ "$(change_lines)" -ge "$1" ]
-}
 # Root-mean-square difference of two screenshots, 0..1.
 difference() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -E 's/.*\(([0-9.e+-]+)\).*/\1/'; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+
+# One screenshot of the screen that follows the given number of "CHANGE LEVEL" lines; true when
+# it was taken wholly on that screen, shows a picture and differs from every earlier shot. The
+# first frames of a screen may still be black or show the screen before, so the caller retries;
+# the test fails once the screen is over without such a shot.
+shot_of_screen() { # name changes last(yes/no) earlier-shots...
+    local name=$1 changes=$2 last=$3
+    shift 3
+    e2e_briska_alive_or_fail
+    local before after
+    before=$(change_lines)
+    [ "$before" -ge "$changes" ] || return 1
+    [ "$before" -eq "$changes" ] || e2e_fail "the $name screen was over before a good screenshot ($reason)"
+    e2e_screenshot "$E2E_DIR/$name.png"
+    after=$(change_lines)
+    if [ "$last" = no ] && [ "$after" -ne "$changes" ]; then
+        e2e_fail "the $name screen was over before a good screenshot ($reason)"
+    fi
+    read -r mean deviation < <(e2e_pixel_stats "$E2E_DIR/$name.png")
+    # Art has light and dark parts; a blank or cleared frame has none.
+    if ! e2e_at_least "$deviation" 0.04 || ! e2e_at_least "$mean" 0.03; then
+        reason="last shot: mean $mean, deviation $deviation"
+        return 1
+    fi
+    local earlier d
+    for earlier in "$@"; do
+        d=$(difference "$E2E_DIR/$earlier.png" "$E2E_DIR/$name.png")
+        if ! e2e_at_least "$d" 0.05; then
+            reason="last shot looks like the $earlier screen (difference $d)"
+            return 1
+        fi
+    done
+    e2e_log "$name: mean $mean, deviation $deviation"
+    return 0
+}
 
 e2e_require compare convert
 e2e_start_display
 e2e_start_briska
 e2e_wait_window "BRISKA - Title" 60
 
-# The splash lasts 181 frames (about 3 s); the level manager prints "CHANGE LEVEL" as it hands
+# The splash lasts 181 frames (at least 3 s); the level manager prints "CHANGE LEVEL" as it hands
 # over to the logo and again to the menu, so each shot waits for its screen, not for a clock.
-sleep 1
-changes_at_least 1 && e2e_fail "the splash was over before its screenshot; the machine is too slow"
-e2e_screenshot "$E2E_DIR/splash.png"
-e2e_poll 90 changes_at_least 1 || e2e_fail "no change from the splash to the team logo"
-sleep 1
-changes_at_least 2 && e2e_fail "the team logo was over before its screenshot"
-e2e_screenshot "$E2E_DIR/logo.png"
-e2e_poll 90 changes_at_least 2 || e2e_fail "no change from the team logo to the main menu"
-sleep 1.5
-e2e_screenshot "$E2E_DIR/menu.png"
-
-for shot in splash logo menu; do
-    read -r mean deviation < <(e2e_pixel_stats "$E2E_DIR/$shot.png")
-    e2e_log "$shot: mean $mean, deviation $deviation"
-    # Art has light and dark parts; a blank or cleared frame has none.
-    at_least "$deviation" 0.04 || e2e_fail "the $shot screen is a flat frame (deviation $deviation)"
-    at_least "$mean" 0.03 || e2e_fail "the $shot screen is black (mean $mean)"
-done
+reason="no shot yet"
+e2e_poll 90 shot_of_screen splash 0 no || e2e_fail "no picture on the splash screen ($reason)"
+reason="no shot yet"
+e2e_poll 90 shot_of_screen logo 1 no splash || e2e_fail "no picture on the team logo screen ($reason)"
+reason="no shot yet"
+e2e_poll 90 shot_of_screen menu 2 yes splash logo || e2e_fail "no picture on the main menu ($reason)"
 for pair in "splash logo" "logo menu" "splash menu"; do
     read -r a b <<<"$pair"
-    d=$(difference "$E2E_DIR/$a.png" "$E2E_DIR/$b.png")
-    e2e_log "$a vs $b: difference $d"
-    at_least "$d" 0.05 || e2e_fail "the $a and $b screens look alike (difference $d)"
+    e2e_log "$a vs $b: difference $(difference "$E2E_DIR/$a.png" "$E2E_DIR/$b.png")"
 done
 
 if [ -n "${BRISKA_E2E_SHOTS:-}" ]; then

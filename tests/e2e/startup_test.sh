@@ -16,8 +16,13 @@ printed_names() { # first last
 
 change_lines() { grep -nxF "CHANGE LEVEL" "$E2E_STDOUT" | cut -d: -f1; }
 
+# Each check notes when it began; missed_at is when the check before it began, a moment the
+# change looked for had not happened yet.
+checked_at=""
 changes_at_least() { # count
     e2e_briska_alive_or_fail
+    missed_at=$checked_at
+    checked_at=$(date +%s.%N)
     [ "$(change_lines | wc -l)" -ge "$1" ]
 }
 
@@ -29,10 +34,14 @@ menu_printed() { # count of main menu entities
 }
 
 e2e_start_display
+started=$(date +%s.%N)
 e2e_start_briska
 
 e2e_poll 90 changes_at_least 1 || e2e_fail "no first CHANGE LEVEL"
 first=$(date +%s.%N)
+# The first change came after this moment.
+before_first=${missed_at:-$started}
+checked_at=""
 e2e_poll 90 changes_at_least 2 || e2e_fail "no second CHANGE LEVEL"
 second=$(date +%s.%N)
 menu=$(level_names Resources/Levels/MainMenu.xml)
@@ -40,11 +49,16 @@ menu=$(level_names Resources/Levels/MainMenu.xml)
 # The main menu is loaded in the frame after the second change.
 e2e_poll 30 menu_printed "$(printf '%s\n' "$menu" | wc -l)" || e2e_fail "the main menu's entities were not printed"
 
-# The limiter makes the team logo's 181 frames last at least 3.0 s (the poll adds up to 0.1 s of
-# error); a slow machine may take longer, so the upper bound is generous.
+# The limiter makes the team logo's 181 frames last at least 3.015 s. From just before the first
+# change was seen to just after the second is at least the true gap, however late a busy machine
+# runs the checks, so it can be held to 3 s. A busy machine stretches the frames (a sanitizer
+# build sharing two cores with another game runs at about 15 frames a second), so the upper
+# bound only catches a screen that never ends in time.
 gap=$(awk -v a="$first" -v b="$second" 'BEGIN { printf "%.2f", b - a }')
-e2e_log "CHANGE LEVEL lines ${gap}s apart"
-awk -v g="$gap" 'BEGIN { exit !(g >= 2.8 && g <= 20) }' || e2e_fail "the team logo lasted ${gap}s"
+widest=$(awk -v a="$before_first" -v b="$second" 'BEGIN { printf "%.3f", b - a }')
+e2e_log "CHANGE LEVEL lines ${gap}s apart (at most ${widest}s)"
+awk -v g="$widest" 'BEGIN { exit !(g >= 3.0) }' || e2e_fail "the team logo lasted under ${widest}s, not 181 frames"
+awk -v g="$gap" 'BEGIN { exit !(g <= 60) }' || e2e_fail "the team logo lasted ${gap}s"
 
 e2e_stop_briska TERM 60
 e2e_assert_eq 0 "$E2E_STATUS" "exit status after SIGTERM"

@@ -31,11 +31,10 @@ xdotool key F12
 e2e_poll 10 rect_is "$full" || e2e_fail "after F12 again the window is $(window_rect)"
 
 # Back in full-screen, the game's picture (the splash art) fills the screen: not one flat colour.
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 has_picture() {
     e2e_screenshot "$E2E_DIR/screen.png"
     read -r mean deviation < <(e2e_pixel_stats "$E2E_DIR/screen.png")
-    [ -n "$deviation" ] && at_least "$deviation" 0.04
+    e2e_at_least "$deviation" 0.04
 }
 e2e_poll 10 has_picture || e2e_fail "the full-screen window shows no picture (mean $mean, deviation $deviation)"
 e2e_log "screen mean $mean, standard deviation $deviation"
