@@ -52,8 +52,11 @@ assets: build
 	cmake --build $(RUN_DIR) --target briska_assets -j $(JOBS)
 	./$(RUN_DIR)/tools/briska_assets .
 
+# Runs every benchmark; a benchmark that fails makes the target fail after the others have run.
 bench: build
-	@for b in $(RUN_DIR)/bench/bench_*; do [ -x "$$b" ] && $(DISPLAY_WRAP) "$$b"; done; true
+	@status=0; for b in $(RUN_DIR)/bench/bench_*; do \
+	    if [ -x "$$b" ]; then $(DISPLAY_WRAP) "$$b" || status=1; fi; \
+	done; exit $$status
 
 clean:
 	rm -rf $(RUN_DIR) $(TEST_DIR)
