@@ -110,7 +110,7 @@ TEST(Generator, FileNamesAreUniqueAndTyped) {
     std::set<std::string> seen;
     for (const std::string& name : all) {
         EXPECT_TRUE(seen.insert(name).second) << "twice: " << name;
-        EXPECT_NE(name.find_first_of("/\\"), 0u) << name;
+        EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << "a bare file name: " << name;
     }
     for (const std::string& name : assets::ImageNames()) {
         EXPECT_TRUE(name.ends_with(".png")) << name;
