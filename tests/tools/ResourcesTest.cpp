@@ -126,6 +126,8 @@ int FramesOf(const std::string& texture) {
 
 TEST(Resources, EveryListedImageExistsAndDecodes) {
     ASSERT_GT(Textures().size(), 40u);
+    // The texture manager has 200 slots; the editor appends its imports to this list.
+    EXPECT_LT(Textures().size(), 200u) << "no slot left for an imported texture";
     std::set<std::string> seen;
     for (const ListEntry& e : Textures()) {
         SCOPED_TRACE(e.name);
