@@ -79,6 +79,28 @@ TEST(Generator, OnlyWritesTheSelectedFilesButListsEverything) {
     fs::remove_all(root);
 }
 
+// Without the fonts every label would silently vanish from the committed art.
+TEST(Generator, WithoutTheFontsNothingIsWritten) {
+    const std::string root = test::TempDir();
+    assets::GenerateOptions options;
+    options.root = root;
+    options.only = {"UI_StartButton.png", "levelose.ogg"};
+    options.verbose = false;
+    options.fontFolder = root + "/no-fonts-here";
+    testing::internal::CaptureStderr();
+    EXPECT_NE(assets::Generate(options), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("fonts-dejavu-core"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(fs::path(root) / "Resources")) << "something was written";
+    // The default folder works again for the next run.
+    options.fontFolder = assets::kDefaultFontFolder;
+    options.only = {"UI_StartButton.png"};
+    EXPECT_EQ(assets::Generate(options), 0);
+    EXPECT_TRUE(ReadBytes(fs::path(root) / "Resources/Images/UI_StartButton.png") ==
+                ReadBytes("Resources/Images/UI_StartButton.png"));
+    fs::remove_all(root);
+}
+
 TEST(Generator, FileNamesAreUniqueAndTyped) {
     std::vector<std::string> all = assets::ImageNames();
     const auto music = assets::MusicNames();
@@ -88,7 +110,7 @@ TEST(Generator, FileNamesAreUniqueAndTyped) {
     std::set<std::string> seen;
     for (const std::string& name : all) {
         EXPECT_TRUE(seen.insert(name).second) << "twice: " << name;
-        EXPECT_NE(name.find_first_of("/\\"), 0u) << name;
+        EXPECT_EQ(name.find_first_of("/\\"), std::string::npos) << "a bare file name: " << name;
     }
     for (const std::string& name : assets::ImageNames()) {
         EXPECT_TRUE(name.ends_with(".png")) << name;

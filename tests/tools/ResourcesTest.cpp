@@ -1,6 +1,7 @@
 // Checks the committed run-time data: every listed file exists and decodes, music loops have
 // their exact length, and every name a level or the code uses is listed.
 #include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
 #include "entities/Transform.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,11 @@
 #include <stb/stb_image.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -84,8 +87,47 @@ Decoded DecodeSound(const std::string& path) {
     return d;
 }
 
+// Animated sprites are one row of equal frames; level files address them by these counts
+// (docs/Sprites.md lists the animations).
+struct Strip {
+    const char* name;
+    int frames;
+    int frameWidth;
+    int frameHeight;
+};
+const Strip kStrips[] = {
+    {"Player.png", 12, 64, 96},        {"ElectricCat.png", 12, 96, 96},    {"Pingu.png", 11, 80, 96},
+    {"Moths.png", 4, 128, 128},        {"Lantern.png", 6, 64, 96},         {"DanceFloorTile.png", 6, 128, 64},
+    {"CheckPoint.png", 4, 48, 128},    {"Exit.png", 4, 96, 160},           {"Speaker.png", 4, 96, 128},
+    {"TransitionSave.png", 2, 64, 96}, {"MovingPlatform.png", 1, 256, 48}, {"Bullet.png", 1, 24, 24},
+    {"Ground_Floor.png", 1, 512, 64}};
+
+const char* const kButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
+                                "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack",   "UI_SelectLevel",
+                                "UI_BackButton",  "UI_Upbutton",       "UI_DownButton",   "ResumeButton",
+                                "QuitButton",     "HowToPlayButton",   "YesButton",       "NoButton",
+                                "BackButton",     "RetryButton",       "LoseQuitButton",  "QuitYesButton",
+                                "QuitNoButton"};
+
+bool IsButton(const std::string& texture) {
+    return std::any_of(std::begin(kButtons), std::end(kButtons),
+                       [&](const char* b) { return texture == std::string(b) + ".png"; });
+}
+
+// How many frames a texture's strip holds: the table above, two for a button, else one.
+int FramesOf(const std::string& texture) {
+    for (const Strip& strip : kStrips) {
+        if (texture == strip.name) {
+            return strip.frames;
+        }
+    }
+    return IsButton(texture) ? 2 : 1;
+}
+
 TEST(Resources, EveryListedImageExistsAndDecodes) {
     ASSERT_GT(Textures().size(), 40u);
+    // The texture manager has 200 slots; the editor appends its imports to this list.
+    EXPECT_LT(Textures().size(), 200u) << "no slot left for an imported texture";
     std::set<std::string> seen;
     for (const ListEntry& e : Textures()) {
         SCOPED_TRACE(e.name);
@@ -172,13 +214,7 @@ TEST(Resources, NamesTheGameUsesAreListed) {
 
 // A button's strip holds two equal frames, normal then hover, and hovering must show.
 TEST(Resources, EveryButtonIsTwoDifferentFrames) {
-    const char* buttons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
-                             "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack",   "UI_SelectLevel",
-                             "UI_BackButton",  "UI_Upbutton",       "UI_DownButton",   "ResumeButton",
-                             "QuitButton",     "HowToPlayButton",   "YesButton",       "NoButton",
-                             "BackButton",     "RetryButton",       "LoseQuitButton",  "QuitYesButton",
-                             "QuitNoButton"};
-    for (const char* button : buttons) {
+    for (const char* button : kButtons) {
         SCOPED_TRACE(button);
         const std::string path = std::string("Resources/Images/") + button + ".png";
         int w = 0;
@@ -326,23 +362,8 @@ TEST(Resources, NewLevelHasAPlayerStandingOnTheGround) {
     EXPECT_LT(std::fabs(p->position.x - g->position.x), g->scale.x / 2);
 }
 
-// Animated sprites are one row of equal frames; level files address them by these counts
-// (docs/Sprites.md lists the animations).
 TEST(Resources, SpriteStripsHaveTheirFrames) {
-    struct Strip {
-        const char* name;
-        int frames;
-        int frameWidth;
-        int frameHeight;
-    };
-    const Strip strips[] = {{"Player.png", 12, 64, 96},         {"ElectricCat.png", 12, 96, 96},
-                            {"Pingu.png", 11, 80, 96},          {"Moths.png", 4, 128, 128},
-                            {"Lantern.png", 6, 64, 96},         {"DanceFloorTile.png", 6, 128, 64},
-                            {"CheckPoint.png", 4, 48, 128},     {"Exit.png", 4, 96, 160},
-                            {"Speaker.png", 4, 96, 128},        {"TransitionSave.png", 2, 64, 96},
-                            {"MovingPlatform.png", 1, 256, 48}, {"Bullet.png", 1, 24, 24},
-                            {"Ground_Floor.png", 1, 512, 64}};
-    for (const Strip& strip : strips) {
+    for (const Strip& strip : kStrips) {
         SCOPED_TRACE(strip.name);
         int w = 0;
         int h = 0;
@@ -355,7 +376,128 @@ TEST(Resources, SpriteStripsHaveTheirFrames) {
         if (strip.frames > 1 && std::string(strip.name) != "DanceFloorTile.png") {
             EXPECT_EQ(p[3], 0) << "top-left pixel is not transparent";
         }
+        // Every frame shows something: an animation selected by index never goes blank.
+        for (int frame = 0; frame < strip.frames; ++frame) {
+            int opaque = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = frame * strip.frameWidth; x < (frame + 1) * strip.frameWidth; ++x) {
+                    opaque += p[(y * w + x) * 4 + 3] > 0;
+                }
+            }
+            EXPECT_GT(opaque, strip.frameWidth * h / 20) << "frame " << frame << " is (nearly) empty";
+        }
         stbi_image_free(p);
+    }
+}
+
+// The player and the PINGU are drawn unflipped while they face left: their controllers set
+// flipX to turn them right. Their eyes (the one near-black of their palette) must therefore lie
+// in the left half of every frame, or they would run and shoot backwards.
+TEST(Resources, CharactersFaceLeftUnflipped) {
+    const unsigned char eye[3] = {0x10, 0x10, 0x1a};
+    for (const char* name : {"Player.png", "Pingu.png"}) {
+        SCOPED_TRACE(name);
+        const Strip* strip = nullptr;
+        for (const Strip& s : kStrips) {
+            strip = std::string(s.name) == name ? &s : strip;
+        }
+        ASSERT_NE(strip, nullptr);
+        int w = 0;
+        int h = 0;
+        int n = 0;
+        unsigned char* p = stbi_load((std::string("Resources/Images/") + name).c_str(), &w, &h, &n, 4);
+        ASSERT_NE(p, nullptr);
+        for (int frame = 0; frame < strip->frames; ++frame) {
+            SCOPED_TRACE(frame);
+            double sumX = 0;
+            int count = 0;
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < strip->frameWidth; ++x) {
+                    const unsigned char* px = p + (y * w + frame * strip->frameWidth + x) * 4;
+                    if (px[3] == 255 && px[0] == eye[0] && px[1] == eye[1] && px[2] == eye[2]) {
+                        sumX += x;
+                        ++count;
+                    }
+                }
+            }
+            ASSERT_GT(count, 0) << "no eyes";
+            EXPECT_LT(sumX / count, strip->frameWidth / 2.0) << "the eyes are on the right";
+        }
+        stbi_image_free(p);
+    }
+}
+
+// A sprite's frame width is the strip's width over the frames its animations add up to, so a
+// level sprite must name exactly the strip's frames, and a button its two looks.
+TEST(Resources, LevelSpritesCoverTheirWholeStrip) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator("Resources/Levels")) {
+        files.push_back(entry.path());
+    }
+    if (fs::exists("Resources/Archetype/Archetype.xml")) {
+        files.push_back("Resources/Archetype/Archetype.xml");
+    }
+    int sprites = 0;
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile(file.string().c_str()), tinyxml2::XML_SUCCESS);
+        for (auto* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+            ForEachComponent(e, [&](const tinyxml2::XMLElement* c) {
+                const char* kind = c->Attribute("Name");
+                const char* texture = c->Attribute("TextureName");
+                if (!kind || std::string(kind) != "SpriteID" || !texture) {
+                    return;
+                }
+                SCOPED_TRACE(texture);
+                ++sprites;
+                int total = 0;
+                int animations = 0;
+                for (auto* a = c->FirstChildElement(); a; a = a->NextSiblingElement(), ++animations) {
+                    const int start = a->IntAttribute("StartFrame", 0);
+                    const int end = a->IntAttribute("EndFrame", 0);
+                    EXPECT_LE(start, end) << a->Attribute("Name");
+                    total += end - start + 1;
+                }
+                EXPECT_EQ(total, FramesOf(texture));
+                if (IsButton(texture)) {
+                    EXPECT_EQ(animations, 2) << "a button needs its normal and hover animations";
+                }
+            });
+        }
+    }
+    EXPECT_GT(sprites, 0);
+}
+
+// The level table sets the tempo the beat schedules count in; the music the level's camera
+// plays, and every layer or section it switches to, must run at that tempo.
+TEST(Resources, PlayableLevelMusicRunsAtTheTableTempo) {
+    const std::regex bpm("_([0-9]+)bpm\\.");
+    for (int level : {5, 6, 7, 8}) {
+        SCOPED_TRACE(level);
+        const LevelInfo* info = FindLevelInfo(level);
+        ASSERT_NE(info, nullptr);
+        ASSERT_GT(info->tempo, 0);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile(info->file), tinyxml2::XML_SUCCESS) << info->file;
+        bool cameraMusic = false;
+        for (auto* e = doc.FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const std::string entity = e->Attribute("Name") ? e->Attribute("Name") : "";
+            ForEachComponent(e, [&](const tinyxml2::XMLElement* c) {
+                const std::string kind = c->Attribute("Name") ? c->Attribute("Name") : "";
+                const char* track = kind == "AudioID"             ? c->Attribute("filename")
+                                    : kind == "TransitionMusicID" ? c->Attribute("NewBGMFileName")
+                                                                  : nullptr;
+                if (!track || !Names(Music()).count(track)) {
+                    return; // effects carry no tempo
+                }
+                std::cmatch m;
+                ASSERT_TRUE(std::regex_search(track, m, bpm)) << track;
+                EXPECT_EQ(std::stoi(m[1]), info->tempo) << entity << " plays " << track;
+                cameraMusic = cameraMusic || (entity == "CAMERA" && kind == "AudioID");
+            });
+        }
+        EXPECT_TRUE(cameraMusic) << "the camera plays no music, so the level has no beat";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "assets/Generator.h"
 
 #include "assets/AudioFile.h"
+#include "assets/Text.h"
 
 #include <tinyxml2.h>
 
@@ -96,6 +97,14 @@ std::vector<std::string> EffectNames() {
 
 int Generate(const GenerateOptions& options) {
     namespace fs = std::filesystem;
+    SetFontFolder(options.fontFolder);
+    if (!LabelFont().Ok() || !BodyFont().Ok()) {
+        std::fprintf(stderr,
+                     "Assets: the labels need the DejaVu fonts (fonts-dejavu-core) in \"%s\"; "
+                     "nothing written\n",
+                     options.fontFolder.c_str());
+        return 1;
+    }
     const fs::path images = fs::path(options.root) / "Resources" / "Images";
     const fs::path audio = fs::path(options.root) / "Resources" / "Audio";
     std::error_code ec;

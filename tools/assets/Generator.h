@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assets/Canvas.h"
+#include "assets/Text.h"
 
 #include <functional>
 #include <string>
@@ -42,9 +43,12 @@ struct GenerateOptions {
     // When not empty, only these file names are written (the lists are always written in full).
     std::vector<std::string> only;
     bool verbose = true;
+    // The folder of the DejaVu faces the labels are drawn with.
+    std::string fontFolder = kDefaultFontFolder;
 };
 
-// Writes the selected files and the three lists. Returns the number of files that failed.
+// Writes the selected files and the three lists. Returns the number of files that failed; without
+// the fonts it writes nothing and returns 1, rather than art with its labels missing.
 int Generate(const GenerateOptions& options);
 
 // Every file name the generator makes, in list order.

@@ -18,6 +18,14 @@ Canvas Finish(Canvas c) {
     return c.Scaled(kPixel);
 }
 
+// The game shows the player and the PINGU unflipped while they face left and sets flipX to
+// turn them right, so their frames are drawn facing right and then mirrored.
+Canvas FacingLeft(const Canvas& frame) {
+    Canvas out(frame.Width(), frame.Height());
+    out.Blit(frame, 0, 0, true);
+    return out;
+}
+
 // A body part drawn on its own layer so it gets its own light and shadow.
 Canvas Part(int w, int h) {
     return Canvas(w, h);
@@ -153,6 +161,9 @@ Canvas Player() {
     fall.stride = -0.5f;
     fall.bob = -3;
     f.push_back(PlayerFrame(fall));
+    for (Canvas& frame : f) {
+        frame = FacingLeft(frame);
+    }
     return Strip(f);
 }
 
@@ -310,12 +321,14 @@ Canvas PinguFrame(int anim, int frame) {
             c.FillCircle(39, 29 + aim - bob, r, ink::kWhite);
         }
     }
+    c = FacingLeft(c);
     if (anim == 3) {
-        // A question mark over its head.
-        c.FillRect(8 + frame, 1, 5, 2, ink::kYellow);
-        c.FillRect(12 + frame, 2, 2, 4, ink::kYellow);
-        c.FillRect(10 + frame, 5, 3, 2, ink::kYellow);
-        c.FillRect(10 + frame, 9, 3, 2, ink::kYellow);
+        // A question mark over the back of its head, drawn after the mirror so it reads.
+        const int x = 26 - frame;
+        c.FillRect(x, 1, 5, 2, ink::kYellow);
+        c.FillRect(x + 4, 2, 2, 4, ink::kYellow);
+        c.FillRect(x + 2, 5, 3, 2, ink::kYellow);
+        c.FillRect(x + 2, 9, 3, 2, ink::kYellow);
     }
     return Finish(c);
 }

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
 
 namespace assets {
 
 namespace {
-
-const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 
 const stbtt_fontinfo* Info(const std::vector<unsigned char>& bytes) {
     return reinterpret_cast<const stbtt_fontinfo*>(bytes.data());
@@ -137,14 +137,36 @@ void DrawLabel(Canvas& canvas, const Font& font, const std::string& text, int x,
     canvas.Blit(layer, left - pad, y - pad);
 }
 
+namespace {
+
+std::string& FontFolder() {
+    static std::string folder = kDefaultFontFolder;
+    return folder;
+}
+
+// Each font file is read once per folder.
+const Font& FontFile(const char* file) {
+    static std::map<std::string, std::unique_ptr<Font>> loaded;
+    const std::string path = FontFolder() + file;
+    auto it = loaded.find(path);
+    if (it == loaded.end()) {
+        it = loaded.emplace(path, std::make_unique<Font>(path)).first;
+    }
+    return *it->second;
+}
+
+} // namespace
+
+void SetFontFolder(const std::string& folder) {
+    FontFolder() = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+}
+
 const Font& LabelFont() {
-    static const Font font(std::string(kFontFolder) + "DejaVuSans-Bold.ttf");
-    return font;
+    return FontFile("DejaVuSans-Bold.ttf");
 }
 
 const Font& BodyFont() {
-    static const Font font(std::string(kFontFolder) + "DejaVuSans.ttf");
-    return font;
+    return FontFile("DejaVuSans.ttf");
 }
 
 } // namespace assets

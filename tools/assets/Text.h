@@ -44,6 +44,11 @@ struct TextStyle {
 void DrawLabel(Canvas& canvas, const Font& font, const std::string& text, int x, int y, Align align,
                const TextStyle& style);
 
+// Debian's fonts-dejavu-core puts the faces here.
+inline constexpr const char* kDefaultFontFolder = "/usr/share/fonts/truetype/dejavu/";
+// Where LabelFont and BodyFont are read from.
+void SetFontFolder(const std::string& folder);
+
 // The bold sans-serif face every label uses.
 const Font& LabelFont();
 // The plain face used for running text (credits, how to play).
