@@ -9,9 +9,22 @@
 namespace test {
 
 GlTestContext::GlTestContext(int w, int h) : width(w), height(h) {
+    // A shared X server under a loaded machine now and then refuses a connection or a context for
+    // a moment; a few tries keep such a moment from skipping a drawing test.
+    constexpr int kAttempts = 5;
+    for (int attempt = 0; attempt < kAttempts && !ok; ++attempt) {
+        if (attempt > 0) {
+            Release();
+            SDL_Delay(200);
+        }
+        ok = TryCreate();
+    }
+}
+
+bool GlTestContext::TryCreate() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
-        return;
+        return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -21,32 +34,39 @@ GlTestContext::GlTestContext(int w, int h) : width(w), height(h) {
     window = SDL_CreateWindow("briska gl test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window) {
         error = std::string("window: ") + SDL_GetError();
-        return;
+        return false;
     }
     context = SDL_GL_CreateContext(window);
     if (!context) {
         error = std::string("context: ") + SDL_GetError();
-        return;
+        return false;
     }
     SDL_GL_MakeCurrent(window, context);
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
         error = "glewInit failed";
-        return;
+        return false;
     }
     while (glGetError() != GL_NO_ERROR) {
     }
     glViewport(0, 0, width, height);
-    ok = true;
+    error.clear();
+    return true;
 }
 
-GlTestContext::~GlTestContext() {
+void GlTestContext::Release() {
     if (context) {
         SDL_GL_DeleteContext(context);
+        context = nullptr;
     }
     if (window) {
         SDL_DestroyWindow(window);
+        window = nullptr;
     }
+}
+
+GlTestContext::~GlTestContext() {
+    Release();
     // SDL's video stays up for the whole test process: quitting it unloads the GL driver, and
     // the driver's process-lifetime allocations would then be reported as leaks of an unknown module.
 }

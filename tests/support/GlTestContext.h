@@ -23,6 +23,9 @@ public:
     int height;
 
 private:
+    bool TryCreate();
+    void Release();
+
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool ok = false;
