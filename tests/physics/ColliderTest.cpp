@@ -17,24 +17,24 @@ namespace {
 // Which kind of rigid body a test collider has.
 enum class BodyKind { None, Static, Moving, MovingNonDiscrete };
 
-struct BoxSpec {
+struct BoxSetUp {
     float x, y, halfWidth, halfHeight;
     BodyKind body;
     Vector3 velocity;
 };
 
-AABB* MakeBox(PhysicsWorld& world, const char* name, const BoxSpec& spec) {
-    Entity* entity = world.Add(name, spec.x, spec.y);
-    if (spec.body != BodyKind::None) {
-        RigidBody* body = PhysicsWorld::Body(entity, spec.velocity, spec.body == BodyKind::Static);
-        body->discreteCollision = spec.body != BodyKind::MovingNonDiscrete;
+AABB* MakeBox(PhysicsWorld& world, const char* name, const BoxSetUp& recipe) {
+    Entity* entity = world.Add(name, recipe.x, recipe.y);
+    if (recipe.body != BodyKind::None) {
+        RigidBody* body = PhysicsWorld::Body(entity, recipe.velocity, recipe.body == BodyKind::Static);
+        body->discreteCollision = recipe.body != BodyKind::MovingNonDiscrete;
     }
-    return PhysicsWorld::Box(entity, spec.halfWidth, spec.halfHeight);
+    return PhysicsWorld::Box(entity, recipe.halfWidth, recipe.halfHeight);
 }
 
 struct BoxCase {
     const char* what;
-    BoxSpec a, b;
+    BoxSetUp a, b;
     bool hit;
     float penetration;
     Vector3 normal;

@@ -8,25 +8,25 @@
 
 namespace test {
 
-std::string WriteTone(const std::string& folder, const ToneSpec& spec) {
+std::string WriteTone(const std::string& folder, const ToneRecipe& recipe) {
     std::filesystem::create_directories(folder);
-    const std::string path = folder + "/" + spec.name;
+    const std::string path = folder + "/" + recipe.name;
     SF_INFO info{};
-    info.samplerate = spec.sampleRate;
-    info.channels = spec.channels;
-    info.format = spec.format == AudioFormat::Wav ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16)
-                                                  : (SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    info.samplerate = recipe.sampleRate;
+    info.channels = recipe.channels;
+    info.format = recipe.format == AudioFormat::Wav ? (SF_FORMAT_WAV | SF_FORMAT_PCM_16)
+                                                    : (SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) {
         return "";
     }
-    const auto frames = static_cast<sf_count_t>(std::llround(spec.seconds * spec.sampleRate));
-    std::vector<float> samples(static_cast<size_t>(frames) * spec.channels);
+    const auto frames = static_cast<sf_count_t>(std::llround(recipe.seconds * recipe.sampleRate));
+    std::vector<float> samples(static_cast<size_t>(frames) * recipe.channels);
     for (sf_count_t i = 0; i < frames; ++i) {
-        const double phase = 2.0 * M_PI * spec.frequency * static_cast<double>(i) / spec.sampleRate;
+        const double phase = 2.0 * M_PI * recipe.frequency * static_cast<double>(i) / recipe.sampleRate;
         const auto value = static_cast<float>(0.5 * std::sin(phase));
-        for (int c = 0; c < spec.channels; ++c) {
-            samples[static_cast<size_t>(i) * spec.channels + c] = value;
+        for (int c = 0; c < recipe.channels; ++c) {
+            samples[static_cast<size_t>(i) * recipe.channels + c] = value;
         }
     }
     sf_writef_float(file, samples.data(), frames);
@@ -42,18 +42,18 @@ std::string WriteAudioList(const std::string& path, const std::vector<std::strin
     return path;
 }
 
-std::string MakeAudioFolder(const std::string& folder, const std::vector<ToneSpec>& music,
-                            const std::vector<ToneSpec>& effects) {
+std::string MakeAudioFolder(const std::string& folder, const std::vector<ToneRecipe>& music,
+                            const std::vector<ToneRecipe>& effects) {
     std::filesystem::create_directories(folder);
     std::vector<std::string> musicNames;
     std::vector<std::string> effectNames;
-    for (const ToneSpec& spec : music) {
-        WriteTone(folder, spec);
-        musicNames.push_back(spec.name);
+    for (const ToneRecipe& recipe : music) {
+        WriteTone(folder, recipe);
+        musicNames.push_back(recipe.name);
     }
-    for (const ToneSpec& spec : effects) {
-        WriteTone(folder, spec);
-        effectNames.push_back(spec.name);
+    for (const ToneRecipe& recipe : effects) {
+        WriteTone(folder, recipe);
+        effectNames.push_back(recipe.name);
     }
     WriteAudioList(folder + "/AudioList.xml", musicNames);
     WriteAudioList(folder + "/SFXList.xml", effectNames);

@@ -9,7 +9,7 @@ namespace test {
 // nothing binary is committed.
 enum class AudioFormat { Wav, Ogg };
 
-struct ToneSpec {
+struct ToneRecipe {
     std::string name;         // file name inside the folder
     double seconds = 1.0;     // exact length in sample frames at the rate
     double frequency = 440.0; // a sine of this pitch at half scale
@@ -19,14 +19,14 @@ struct ToneSpec {
 };
 
 // Writes one tone file; returns its path, or an empty string when libsndfile refused.
-std::string WriteTone(const std::string& folder, const ToneSpec& spec);
+std::string WriteTone(const std::string& folder, const ToneRecipe& recipe);
 
 // Writes a list file in the game's form: one <Audio AudioName="..."/> element per name.
 std::string WriteAudioList(const std::string& path, const std::vector<std::string>& names);
 
 // A folder laid out like Resources/Audio/: AudioList.xml, SFXList.xml and the listed files.
 // Returns the folder with a trailing slash.
-std::string MakeAudioFolder(const std::string& folder, const std::vector<ToneSpec>& music,
-                            const std::vector<ToneSpec>& effects);
+std::string MakeAudioFolder(const std::string& folder, const std::vector<ToneRecipe>& music,
+                            const std::vector<ToneRecipe>& effects);
 
 } // namespace test
