@@ -159,18 +159,18 @@ void CameraComponent::UpdateView() {
 
     farCentre = eye + f * farPlane;
     nearCentre = eye + f * nearPlane;
-    const Vector3 farUp = u * (farHeight / 2.0f);
-    const Vector3 farRight = s * (farWidth / 2.0f);
-    farTopLeft = farCentre + farUp - farRight;
-    farTopRight = farCentre + farUp + farRight;
-    farBottomLeft = farCentre - farUp - farRight;
-    farBottomRight = farCentre - farUp + farRight;
-    const Vector3 nearUp = u * (nearHeight / 2.0f);
-    const Vector3 nearRight = s * (nearWidth / 2.0f);
-    nearTopLeft = nearCentre + nearUp - nearRight;
-    nearTopRight = nearCentre + nearUp + nearRight;
-    nearBottomLeft = nearCentre - nearUp - nearRight;
-    nearBottomRight = nearCentre - nearUp + nearRight;
+    // The four corners of a plane of the frustum around its centre.
+    auto corners = [&](const Vector3& middle, float width, float height, Vector3& topLeft, Vector3& topRight,
+                       Vector3& bottomLeft, Vector3& bottomRight) {
+        const Vector3 halfUp = u * (height / 2.0f);
+        const Vector3 halfRight = s * (width / 2.0f);
+        topLeft = middle + halfUp - halfRight;
+        topRight = middle + halfUp + halfRight;
+        bottomLeft = middle - halfUp - halfRight;
+        bottomRight = middle - halfUp + halfRight;
+    };
+    corners(farCentre, farWidth, farHeight, farTopLeft, farTopRight, farBottomLeft, farBottomRight);
+    corners(nearCentre, nearWidth, nearHeight, nearTopLeft, nearTopRight, nearBottomLeft, nearBottomRight);
 }
 
 FrustumResult CameraComponent::ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
