@@ -8,6 +8,25 @@
 
 InputManager* InputManager::instance = nullptr;
 
+namespace {
+
+// Whether every listed input went from down to up (false for an empty list). Every entry is
+// looked at and each release found is consumed, even when an earlier entry already decided.
+template <size_t N>
+bool ConsumeReleases(const std::vector<int>& inputs, bool (&previous)[N], const bool (&current)[N]) {
+    bool all = !inputs.empty();
+    for (int i : inputs) {
+        const bool released = i >= 0 && i < static_cast<int>(N) && previous[i] && !current[i];
+        if (released) {
+            previous[i] = false;
+        }
+        all = all && released;
+    }
+    return all;
+}
+
+} // namespace
+
 InputManager::InputManager(std::unique_ptr<ControllerSource> source) : controllerSource(std::move(source)) {
     if (!controllerSource) {
         controllerSource = CreateSdlControllerSource();
@@ -124,23 +143,9 @@ bool InputManager::IsActionDown(int action) {
 
 bool InputManager::IsActionReleased(int action) {
     const Binding& binding = bindings[action];
-    // Every entry is looked at, so each release is consumed even when an earlier one decided.
-    bool allKeys = !binding.keys.empty();
-    for (int k : binding.keys) {
-        const bool released = k >= 0 && k < kKeyCount && previousKeys[k] && !currentKeys[k];
-        if (released) {
-            previousKeys[k] = false;
-        }
-        allKeys = allKeys && released;
-    }
-    bool allPad = !binding.padButtons.empty();
-    for (int b : binding.padButtons) {
-        const bool released = b >= 0 && b < kPadButtonCount && previousPadButtons[b] && !currentPadButtons[b];
-        if (released) {
-            previousPadButtons[b] = false;
-        }
-        allPad = allPad && released;
-    }
+    // Both lists are consumed: a key release and a pad release in one frame are each taken once.
+    const bool allKeys = ConsumeReleases(binding.keys, previousKeys, currentKeys);
+    const bool allPad = ConsumeReleases(binding.padButtons, previousPadButtons, currentPadButtons);
     return allKeys || allPad;
 }
 
