@@ -6,6 +6,7 @@
 #include <cassert>
 #include <iostream>
 
+std::function<void()> LevelManager::clearEditorSelection;
 LevelManager* LevelManager::instance = nullptr;
 
 namespace {
@@ -54,7 +55,10 @@ void LevelManager::Initialize() {
 void LevelManager::RequestLevel(int level) {
     levelNumber = level;
     changeRequest = true;
-    // Every requester also clears the editor's selected entity, once the editor exists.
+    // Every requester also clears the editor's selected entity.
+    if (clearEditorSelection) {
+        clearEditorSelection();
+    }
 }
 
 void LevelManager::Update(float dt) {

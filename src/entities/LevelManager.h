@@ -3,6 +3,8 @@
 #include "engine/MathTypes.h"
 #include "engine/System.h"
 
+#include <functional>
+
 // What loading a level number means: its file, whether its entities are initialised, and the
 // settings applied around the load.
 struct LevelInfo {
@@ -43,6 +45,10 @@ public:
     float splashTime = 3.0f;
     float logoTime = 3.0f;
     float timer = 0.0f;
+
+    // Set by the editor while it exists: clears its selected entity. Every level request calls
+    // it, so menus and the player reach the editor without knowing it.
+    static std::function<void()> clearEditorSelection;
 
     static LevelManager* instance;
 };

@@ -203,3 +203,17 @@ TEST(LevelTableTest, EveryLevelNumberHasItsFileAndSettings) {
 }
 
 } // namespace
+
+TEST_F(LevelManagerTest, EveryRequestClearsTheEditorSelectionThroughItsHook) {
+    int clears = 0;
+    LevelManager::clearEditorSelection = [&clears] { ++clears; };
+    levels->RequestLevel(3);
+    EXPECT_EQ(clears, 1);
+    engine.RunFrames(1);
+    EXPECT_EQ(clears, 1) << "carrying the request out is not a second request";
+    levels->RequestLevel(11);
+    EXPECT_EQ(clears, 2);
+    LevelManager::clearEditorSelection = nullptr;
+    levels->RequestLevel(3); // no editor: nothing to call, nothing breaks
+    EXPECT_EQ(clears, 2);
+}
