@@ -6,6 +6,11 @@
 #include "graphics/ParallaxScroll.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
+#include "hazards/BeatAnimationSync.h"
+#include "hazards/Bullet.h"
+#include "hazards/ElectricCat.h"
+#include "hazards/PINGU.h"
+#include "hazards/RotatingMoths.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -26,6 +31,11 @@ PrototypeMap BuildPrototypes() {
     map.emplace("AABBColliderID", std::make_shared<AABB>());
     map.emplace("CircleColliderID", std::make_shared<Circle>());
     map.emplace("LineSegmentColliderID", std::make_shared<LineSegment>());
+    map.emplace("RotatingMothsID", std::make_shared<RotatingMoths>());
+    map.emplace("PINGUID", std::make_shared<PINGU>());
+    map.emplace("BulletID", std::make_shared<Bullet>());
+    map.emplace("ElectricCatID", std::make_shared<ElectricCat>());
+    map.emplace("BeatAnimationSyncID", std::make_shared<BeatAnimationSync>());
     return map;
 }
 
