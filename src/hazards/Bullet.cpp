@@ -3,6 +3,7 @@
 #include "engine/Message.h"
 #include "entities/Entity.h"
 #include "entities/XmlValues.h"
+#include "gameplay/PlayerController.h"
 #include "physics/BaseCollider.h"
 #include "physics/RigidBody.h"
 
@@ -89,6 +90,11 @@ void Bullet::SendMessage(Message& message) {
     }
     if (!other) {
         return;
+    }
+    if (other->name == "PLAYER") {
+        if (auto* player = other->GetComponent<PlayerController>()) {
+            player->Hurt();
+        }
     }
     if (std::find(kPassThrough.begin(), kPassThrough.end(), other->name) != kPassThrough.end()) {
         return;

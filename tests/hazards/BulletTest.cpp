@@ -1,6 +1,8 @@
 #include "HazardWorld.h"
 
+#include "engine/Message.h"
 #include "hazards/Bullet.h"
+#include "physics/AABB.h"
 #include "physics/RigidBody.h"
 
 #include <gtest/gtest.h>
@@ -106,4 +108,61 @@ TEST(BulletTest, ReadsWritesAndCopiesItsSpeed) {
     EXPECT_FLOAT_EQ(copy->lifetime, 2.0f);
     EXPECT_FLOAT_EQ(copy->age, 0.0f);
     EXPECT_EQ(copy->type, CT_NONE) << "a fired copy carries type 0";
+}
+
+// What a contact does to a fired bullet, by what it touches: the player and anything solid end
+// it; other bullets, the speaker and the menus' buttons let it fly on.
+TEST(BulletTest, AContactEndsItUnlessItTouchesWhatItPasses) {
+    struct Case {
+        const char* other;
+        bool dies;
+    };
+    const Case cases[] = {
+        {"PLAYER", true},           {"Ground", true},          {"Cat", true},
+        {"Bullet", false},          {"Speaker", false},        {"QuitNoButton", false},
+        {"QuitYesButton", false},   {"LoseQuitButton", false}, {"RetryButton", false},
+        {"NoButton", false},        {"YesButton", false},      {"BackButton", false},
+        {"HowToPlayButton", false}, {"QuitButton", false},     {"ResumeButton", false},
+        {"bullet", true},           {"ResumeButton ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.other);
+        for (bool bulletFirst : {true, false}) {
+            HazardWorld world;
+            Fired fired = MakeBullet(world, 100.0f);
+            auto* own = static_cast<AABB*>(fired.entity->AttachComponent(std::make_unique<AABB>()));
+            Entity* other = world.AddEntity(c.other);
+            auto* box = static_cast<AABB*>(other->AttachComponent(std::make_unique<AABB>()));
+            MessageCollide collide = bulletFirst ? MessageCollide(own, box) : MessageCollide(box, own);
+            fired.bullet->SendMessage(collide);
+            EXPECT_EQ(fired.entity->dead, c.dies);
+            EXPECT_FALSE(other->dead);
+        }
+    }
+}
+
+TEST(BulletTest, IgnoresContactsOfOthersAndContactsOnceDead) {
+    HazardWorld world;
+    Fired fired = MakeBullet(world, 100.0f);
+    auto* own = static_cast<AABB*>(fired.entity->AttachComponent(std::make_unique<AABB>()));
+    Entity* a = world.AddEntity("Ground");
+    Entity* b = world.AddEntity("Wall");
+    auto* boxA = static_cast<AABB*>(a->AttachComponent(std::make_unique<AABB>()));
+    auto* boxB = static_cast<AABB*>(b->AttachComponent(std::make_unique<AABB>()));
+    MessageCollide others(boxA, boxB);
+    fired.bullet->SendMessage(others);
+    EXPECT_FALSE(fired.entity->dead) << "not its own contact";
+
+    // A contact naming a collider without an entity, as a half-built entity could send.
+    AABB loose;
+    MessageCollide half(own, &loose);
+    fired.bullet->SendMessage(half);
+    EXPECT_FALSE(fired.entity->dead);
+
+    MessageCollide own2(own, boxA);
+    fired.bullet->SendMessage(own2);
+    EXPECT_TRUE(fired.entity->dead);
+    MessageCollide again(own, boxB);
+    fired.bullet->SendMessage(again); // dead already: nothing more, no crash
+    EXPECT_TRUE(fired.entity->dead);
 }
