@@ -4,6 +4,7 @@
 #include "entities/Entity.h"
 #include "entities/XmlValues.h"
 #include "gameplay/PlayerController.h"
+#include "hazards/AlternatingLights.h"
 #include "physics/BaseCollider.h"
 #include "physics/RigidBody.h"
 
@@ -97,6 +98,10 @@ void Bullet::SendMessage(Message& message) {
         }
     }
     if (std::find(kPassThrough.begin(), kPassThrough.end(), other->name) != kPassThrough.end()) {
+        return;
+    }
+    // A light that is off is passable for bullets as for the player.
+    if (const auto* light = other->GetComponent<AlternatingLights>(); light && light->lightState == 1) {
         return;
     }
     owner->dead = true;

@@ -1,6 +1,7 @@
 #include "HazardWorld.h"
 
 #include "engine/Message.h"
+#include "hazards/AlternatingLights.h"
 #include "hazards/Bullet.h"
 #include "physics/AABB.h"
 #include "physics/RigidBody.h"
@@ -138,6 +139,24 @@ TEST(BulletTest, AContactEndsItUnlessItTouchesWhatItPasses) {
             EXPECT_EQ(fired.entity->dead, c.dies);
             EXPECT_FALSE(other->dead);
         }
+    }
+}
+
+// A light lets bullets through only while it is off.
+TEST(BulletTest, PassesALightOnlyWhileItIsOff) {
+    for (int state : {0, 1, 2}) {
+        SCOPED_TRACE(state);
+        HazardWorld world;
+        Fired fired = MakeBullet(world, 100.0f);
+        auto* own = static_cast<AABB*>(fired.entity->AttachComponent(std::make_unique<AABB>()));
+        Entity* lantern = world.AddEntity("Lantern");
+        auto* box = static_cast<AABB*>(lantern->AttachComponent(std::make_unique<AABB>()));
+        auto* light =
+            static_cast<AlternatingLights*>(lantern->AttachComponent(std::make_unique<AlternatingLights>()));
+        light->lightState = state;
+        MessageCollide collide(box, own);
+        fired.bullet->SendMessage(collide);
+        EXPECT_EQ(fired.entity->dead, state != 1);
     }
 }
 
