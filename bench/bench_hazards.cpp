@@ -1,6 +1,8 @@
 // A level of 1,000 beat-driven obstacles of every kind on the music: one frame of the entity
-// manager's update, and the collision pass with the player and the fired bullets among them.
-// Budget: both together well inside the 16.66 ms frame.
+// manager's update, and the collision pass with the player among them. Each runs on the level
+// as it is (its 143 cats fill the air with several hundred bullets, each a mover tested against
+// every box near the camera) and on the same level without a "Bullet" entity, where the player
+// is the only mover. Budget: well inside the 16.66 ms frame.
 
 #include "audio/AudioSystem.h"
 #include "engine/Engine.h"
@@ -80,7 +82,7 @@ const char* kBox = "<Component Name=\"AABBColliderID\" width=\"20\" height=\"20\
 const char* kStaticBody = "<Component Name=\"RigidBodyID\" mass=\"10\" staticObj=\"true\"/>";
 
 // Obstacles of the seven kinds on a grid around the camera, the player in the middle of them.
-std::string MakeLevel() {
+std::string MakeLevel(bool withBullets) {
     std::ostringstream level;
     level << "<Object Name=\"CAMERA\">" << Transform(0, 0, 1, 1)
           << "<Component Name=\"AudioID\" filename=\"music.wav\" OneShot=\"0\"/></Object>\n";
@@ -88,10 +90,12 @@ std::string MakeLevel() {
           << "<Component Name=\"RigidBodyID\" mass=\"10\" gravity=\"false\" staticObj=\"false\"/>"
           << "<Component Name=\"AABBColliderID\" width=\"20\" height=\"30\" ghost=\"false\"/>"
           << "<Component Name=\"PlayerControllerID\" MoveSpeed=\"150\" JumpForce=\"3000\"/></Object>\n";
-    level << "<Object Name=\"Bullet\">" << Transform(-90000, -90000, 20, 20) << Sprite(1)
-          << "<Component Name=\"RigidBodyID\" mass=\"1\" gravity=\"false\" staticObj=\"false\"/>"
-          << "<Component Name=\"AABBColliderID\" width=\"10\" height=\"10\" ghost=\"true\"/>"
-          << "<Component Name=\"BulletID\" speed=\"400\"/></Object>\n";
+    if (withBullets) {
+        level << "<Object Name=\"Bullet\">" << Transform(-90000, -90000, 20, 20) << Sprite(1)
+              << "<Component Name=\"RigidBodyID\" mass=\"1\" gravity=\"false\" staticObj=\"false\"/>"
+              << "<Component Name=\"AABBColliderID\" width=\"10\" height=\"10\" ghost=\"true\"/>"
+              << "<Component Name=\"BulletID\" speed=\"400\"/></Object>\n";
+    }
     constexpr int kSide = 32;
     for (int i = 0; i < kObstacles; ++i) {
         const float x = static_cast<float>((i % kSide) - kSide / 2) * 70.0f;
@@ -155,7 +159,7 @@ std::string MakeLevel() {
 // The systems the obstacles meet, on the frame-stepped music, with the level loaded and run for
 // a while so bullets are flying.
 struct World {
-    World() {
+    explicit World(bool withBullets) {
         const std::string folder = MakeAudioFolder();
         AudioOptions options;
         options.output = AudioOutput::FrameStepped;
@@ -165,15 +169,27 @@ struct World {
         audio = std::make_unique<AudioSystem>(options);
         collision.Initialize();
         entities.tempo = kTempo;
-        // The platforms print every leg they start; that is not what is measured.
+        // The platforms print every leg they start, and cats without bullets say so once; that
+        // is not what is measured.
         quiet = std::cout.rdbuf(sink.rdbuf());
-        entities.LoadLevel(MakeLevel());
+        quietErrors = std::cerr.rdbuf(sink.rdbuf());
+        entities.LoadLevel(MakeLevel(withBullets));
         audio->Initialize();
         for (int frame = 0; frame < 90; ++frame) {
             Frame();
         }
     }
-    ~World() { std::cout.rdbuf(quiet); }
+    ~World() {
+        std::cout.rdbuf(quiet);
+        std::cerr.rdbuf(quietErrors);
+    }
+    int Bullets() const {
+        int count = 0;
+        for (const auto& entity : entities.entities) {
+            count += entity->name == "Bullet" ? 1 : 0;
+        }
+        return count;
+    }
     void Frame() {
         collision.Update(kFixedStep);
         entities.Update(kFixedStep);
@@ -186,10 +202,11 @@ struct World {
     std::unique_ptr<AudioSystem> audio;
     std::ostringstream sink;
     std::streambuf* quiet = nullptr;
+    std::streambuf* quietErrors = nullptr;
 };
 
 void BM_HazardLevelEntityUpdate(benchmark::State& state) {
-    World world;
+    World world(state.range(0) != 0);
     for (auto _ : state) {
         world.entities.Update(kFixedStep);
         state.PauseTiming();
@@ -199,11 +216,12 @@ void BM_HazardLevelEntityUpdate(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["entities"] = static_cast<double>(world.entities.entities.size());
+    state.counters["bullets"] = world.Bullets();
 }
-BENCHMARK(BM_HazardLevelEntityUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HazardLevelEntityUpdate)->ArgName("bullets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_HazardLevelCollisionPass(benchmark::State& state) {
-    World world;
+    World world(state.range(0) != 0);
     for (auto _ : state) {
         world.collision.Update(kFixedStep);
         state.PauseTiming();
@@ -213,7 +231,8 @@ void BM_HazardLevelCollisionPass(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["entities"] = static_cast<double>(world.entities.entities.size());
+    state.counters["bullets"] = world.Bullets();
 }
-BENCHMARK(BM_HazardLevelCollisionPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HazardLevelCollisionPass)->ArgName("bullets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
