@@ -1,6 +1,7 @@
 #include "HazardWorld.h"
 
 #include "engine/Message.h"
+#include "graphics/TextureManager.h"
 #include "hazards/Bullet.h"
 #include "hazards/ElectricCat.h"
 #include "physics/RigidBody.h"
@@ -217,6 +218,44 @@ TEST(ElectricCatTest, ATemplateWithoutABulletIsNotCopied) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Hazard: \"Cat\" cannot fire: the \"Bullet\" entity "
                                                       "has no Bullet or no Transform; it does not fire\n");
     EXPECT_EQ(world.Named("Bullet").size(), 1u);
+}
+
+// The fired copy takes the cat's bullet texture from the list; a name the list lacks leaves the
+// template's texture on it, adds no entry to the list and is reported once.
+TEST(ElectricCatTest, BulletsTakeTheNamedTextureWhenTheListHasIt) {
+    struct Case {
+        const char* picture;
+        uint32_t texture;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"Spark.png", 7, ""},
+        {"Missing.png", 3,
+         "Hazard: \"Cat\" fires with \"Missing.png\", which is not in the texture list; its bullets keep "
+         "their "
+         "own\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        HazardWorld world;
+        TextureManager textures("no-such-list.xml");
+        textures.textures["Spark.png"] = 7;
+        textures.textures["Template.png"] = 3;
+        Entity* bulletTemplate = AddTemplate(world);
+        Sprite* templateSprite = HazardWorld::AddSprite(bulletTemplate, {{0, 0}});
+        templateSprite->texture = 3;
+        Cat cat = AddCat(world);
+        cat.cat->BulletPicName = c.picture;
+        testing::internal::CaptureStderr();
+        world.RunFrames(2 * HazardWorld::kLoopFrames);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        const std::vector<Entity*> bullets = world.Named("Bullet");
+        ASSERT_GE(bullets.size(), 3u) << "two loops of two beats";
+        for (size_t i = 1; i < bullets.size(); ++i) {
+            EXPECT_EQ(bullets[i]->GetComponent<Sprite>()->texture, c.texture);
+        }
+        EXPECT_EQ(textures.textures.size(), 2u) << "no entry made for a missing name";
+    }
 }
 
 TEST(ElectricCatTest, ReadsWritesAndCopiesItsKeys) {
