@@ -62,7 +62,7 @@ protected:
         Graphics::instance->width = 1280;
         Graphics::instance->height = 720;
         EntityManager::instance->tempo = kTempo;
-        EntityManager::instance->LoadLevel(test::DataPath("levels/" + level));
+        EntityManager::instance->LoadLevel(test::DataPath("hazards/" + level));
         testing::internal::GetCapturedStdout();
         ASSERT_NE(audio->GetMusicSource(), nullptr);
     }
@@ -97,7 +97,7 @@ protected:
 // One cat fires right at the player on slot 2 of every loop; another fires up into nothing on
 // slot 10. The player's respawn point is moved away, so a hurt shows as a jump there.
 TEST_F(HazardsSystemTest, ACatsBulletHurtsThePlayerAndVanishesAndAMissDiesAfterTwoSeconds) {
-    Load("hazards_cat.xml");
+    Load("cat_bullets.xml");
     Entity* player = Find("PLAYER");
     ASSERT_NE(player, nullptr);
     auto* controller = player->GetComponent<PlayerController>();
@@ -187,7 +187,7 @@ TEST_F(HazardsSystemTest, ACatsBulletHurtsThePlayerAndVanishesAndAMissDiesAfterT
 // The player stands in the "TransitionSave" trigger, which fires on slot 8: the scenery of
 // section 1 holds still until the switch and dances from then on, while section 0's stops.
 TEST_F(HazardsSystemTest, ATransitionWakesTheSceneryOfItsSection) {
-    Load("hazards_transition.xml");
+    Load("section_scenery.xml");
     Sprite* section0 = Of<Sprite>("Dancer0");
     Sprite* section1 = Of<Sprite>("Dancer1");
     auto* transition = Of<TransitionMusic>("TransitionSave");
@@ -232,7 +232,7 @@ TEST_F(HazardsSystemTest, ATransitionWakesTheSceneryOfItsSection) {
 // takes each of its beats exactly once per loop, on the first frame inside its window, and its
 // beat shows in what it does.
 TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
-    Load("hazards_all.xml");
+    Load("every_obstacle.xml");
     struct Watched {
         const char* entity;
         Hazard* hazard;
