@@ -5,7 +5,6 @@
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
-#include "graphics/CameraComponent.h"
 #include "platform/Cursor.h"
 
 #include <tinyxml2.h>
@@ -243,6 +242,14 @@ void EntityManager::RunEntityCopied(Entity& entity) {
     }
 }
 
+void EntityManager::RunLevelSwitched(const LevelInfo& info) {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.levelSwitched) {
+            hooks.levelSwitched(info);
+        }
+    }
+}
+
 void EntityManager::RunLevelLoaded() {
     for (auto& [owner, hooks] : Hooks()) {
         if (hooks.levelLoaded) {
@@ -370,15 +377,7 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    if (info->hasCameraOffset) {
-        if (Entity* cameraEntity = FindByName("CAMERA")) {
-            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
-                camera->offsetX = info->cameraOffset.x;
-                camera->offsetY = info->cameraOffset.y;
-                camera->offsetZ = info->cameraOffset.z;
-            }
-        }
-    }
+    RunLevelSwitched(*info);
     if (info->cursor < 0) {
         HideCursorLoop();
     }

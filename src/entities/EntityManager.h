@@ -13,9 +13,11 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
+struct LevelInfo;
+
 // Steps a higher layer adds to building entities, so this layer needs to know none of them:
 // the renderer sets up sprites and finds the camera, the audio finds the music source, the
-// physics gives box colliders their outlines. Any of the three may be empty.
+// physics gives box colliders their outlines, the camera takes a level's offset. Any may be empty.
 struct EntityHooks {
     // An entity of a loaded level after its components are initialised, and an initialised clone.
     std::function<void(Entity&)> entityReady;
@@ -23,6 +25,8 @@ struct EntityHooks {
     std::function<void(Entity&)> entityCopied;
     // After every entity of a loaded level is initialised and set up.
     std::function<void()> levelLoaded;
+    // After a level message's level is loaded and its tempo set, with its entry of the level table.
+    std::function<void(const LevelInfo&)> levelSwitched;
 };
 
 // Owns the world's entities, the editor's archetypes and the copies waiting to join; builds
@@ -79,6 +83,7 @@ private:
     static void RunEntityReady(Entity& entity);
     static void RunEntityCopied(Entity& entity);
     static void RunLevelLoaded();
+    static void RunLevelSwitched(const LevelInfo& info);
     void Remove(Entity* entity);
 
     int walkDepth = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/Message.h"
 #include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/Graphics.h"
@@ -45,6 +46,26 @@ Transform* TransformOf(Entity* entity) {
     }
     return entity->FindTransform();
 }
+
+// A game level's table entry gives the loaded camera its offset; registered while the program
+// starts, as the camera class is linked whenever a level can hold it.
+[[maybe_unused]] const bool gLevelOffsetHookSet = [] {
+    EntityHooks hooks;
+    hooks.levelSwitched = [](const LevelInfo& info) {
+        if (!info.hasCameraOffset || !EntityManager::instance) {
+            return;
+        }
+        if (Entity* cameraEntity = EntityManager::instance->FindByName("CAMERA")) {
+            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
+                camera->offsetX = info.cameraOffset.x;
+                camera->offsetY = info.cameraOffset.y;
+                camera->offsetZ = info.cameraOffset.z;
+            }
+        }
+    };
+    EntityManager::SetHooks(&gLevelOffsetHookSet, std::move(hooks));
+    return true;
+}();
 
 } // namespace
 
