@@ -2,6 +2,7 @@
 
 #include "audio/AudioSystem.h"
 #include "engine/Clock.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
@@ -141,7 +142,11 @@ void EntityManager::Update(float dt) {
 void EntityManager::ParseLevel(const std::string& path) {
     assert(walkDepth == 0 && "a level must not be parsed while the entity lists are walked");
     currentLevelFile = path;
+    if (Graphics::instance && Graphics::instance->textures) {
+        Graphics::instance->textures->ForgetReports();
+    }
     tinyxml2::XMLDocument document;
+    files::ReportUnreadable(path);
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
         // The parser keeps what it read before the error; half a level is not loaded.
@@ -220,6 +225,7 @@ void EntityManager::SetUpSprite(Entity& entity) {
         return;
     }
     sprite->shader = graphics->shaders->Get(sprite->shaderName);
+    graphics->textures->CheckListed(entity.name, sprite->textureName);
     sprite->SetTexture(graphics->textures->Get(sprite->textureName));
     sprite->SetupBuffers();
 }

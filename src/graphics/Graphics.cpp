@@ -103,6 +103,7 @@ void Graphics::Initialize() {
     for (size_t i = 0; i < sprites.size(); ++i) {
         Sprite* sprite = sprites[i];
         sprite->shader = shaders->Get(sprite->shaderName);
+        textures->CheckListed(sprite->owner ? sprite->owner->name : std::string(), sprite->textureName);
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
     }
