@@ -12,6 +12,8 @@ constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, 
 // images; these cap what a hostile file can make it hold.
 constexpr size_t kChunkSizeLimit = 8u * 1024u * 1024u;
 constexpr size_t kChunkCacheLimit = 16u * 1024u * 1024u;
+// One row of the pixel budget.
+constexpr uint32_t kMaxImageSide = static_cast<uint32_t>(kMaxImagePixels);
 
 struct ContextFree {
     void operator()(spng_ctx* context) const { spng_ctx_free(context); }
@@ -35,7 +37,9 @@ bool DecodePng(const unsigned char* data, size_t size, int maxSide, DecodedImage
         return false;
     }
     const uint32_t side = static_cast<uint32_t>(maxSide);
-    int result = spng_set_image_limits(context.get(), side, side);
+    // The decoder's own limit is only a backstop: a side beyond it is over the pixel budget
+    // anyway. The texture size is compared below so the message can give the image's size.
+    int result = spng_set_image_limits(context.get(), kMaxImageSide, kMaxImageSide);
     if (result == 0) {
         result = spng_set_chunk_limits(context.get(), kChunkSizeLimit, kChunkCacheLimit);
     }
@@ -47,7 +51,7 @@ bool DecodePng(const unsigned char* data, size_t size, int maxSide, DecodedImage
         result = spng_get_ihdr(context.get(), &header);
     }
     if (result == SPNG_EUSER_WIDTH || result == SPNG_EUSER_HEIGHT) {
-        error = "larger than the largest texture (" + std::to_string(maxSide) + " pixels a side)";
+        error = "a side above " + std::to_string(kMaxImageSide) + " pixels";
         return false;
     }
     if (result != 0) {

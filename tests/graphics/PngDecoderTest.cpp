@@ -151,9 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"signature_only", "", kSignature, 16384, ""},
         RefusalCase{"signature_cut", "", kSignature.substr(0, 5), 16384, "not a PNG file"},
         // Sizes are refused from the header, whatever the pixels would have been.
-        RefusalCase{"wider_than_texture", "limit_png_wide.png", "", 16384, "larger than the largest texture"},
+        RefusalCase{"wider_than_texture", "limit_png_wide.png", "", 16384,
+                    "100000 x 1 pixels is larger than the largest texture (16384 pixels a side)"},
         RefusalCase{"above_budget", "limit_png_budget.png", "", 16384, "above the budget of 16777216 pixels"},
-        RefusalCase{"side_one_past_limit", "Bullet.png", "", 23, "larger than the largest texture"},
+        RefusalCase{"side_one_past_limit", "Bullet.png", "", 23,
+                    "24 x 24 pixels is larger than the largest texture (23 pixels a side)"},
         RefusalCase{"zero_width", "limit_png_zero.png", "", 16384, ""},
         RefusalCase{"no_texture_size", "Bullet.png", "", 0, "no texture size"}),
     [](const auto& param) { return std::string(param.param.name); });
