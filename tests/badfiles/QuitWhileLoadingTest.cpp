@@ -101,4 +101,23 @@ TEST_F(QuitWhileLoading, SigtermIsSeenBetweenFilesAndLeftForTheMainLoop) {
     SDL_FlushEvent(SDL_QUIT);
 }
 
+// Closing the window is a quit too; other window events are not.
+TEST_F(QuitWhileLoading, AClosedWindowIsSeenAndOtherWindowEventsAreNot) {
+    WindowsSystem windows;
+    if (!windows.IsCreated()) {
+        GTEST_SKIP() << "no window: " << SDL_GetError();
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_MOVED;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_FALSE(quit::Requested());
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+    EXPECT_TRUE(quit::Requested());
+    EXPECT_TRUE(SDL_HasEvent(SDL_WINDOWEVENT));
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 } // namespace
