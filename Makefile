@@ -15,7 +15,7 @@ else
 DISPLAY_WRAP :=
 endif
 
-.PHONY: all deps run build test build-test assets bench fuzz clean
+.PHONY: all deps run build test build-test assets bench fuzz fuzz-deps clean
 
 all: build
 
@@ -69,12 +69,15 @@ FUZZ_ENV := ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-$(FUZZ_DIR)/CMakeCache.txt:
+# clang is installed before the fuzz build is configured with it.
+fuzz-deps:
+	@./scripts/install-fuzz-deps.sh
+
+$(FUZZ_DIR)/CMakeCache.txt: | fuzz-deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DBRISKA_FUZZ=ON -DBRISKA_TESTS=OFF -DBRISKA_BENCH=OFF -DBRISKA_TOOLS=OFF
 
-fuzz: deps $(FUZZ_DIR)/CMakeCache.txt
-	@./scripts/install-fuzz-deps.sh
+fuzz: deps fuzz-deps $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_HARNESSES))
 	@status=0; pids=; for h in $(FUZZ_HARNESSES); do \
 	    mkdir -p $(FUZZ_DIR)/corpus/$$h $(FUZZ_DIR)/findings/$$h; \
