@@ -2,6 +2,8 @@
 
 #include "audio/AudioComponent.h"
 #include "engine/Engine.h"
+#include "engine/FileCheck.h"
+#include "engine/QuitRequest.h"
 #include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
 
@@ -27,6 +29,7 @@ constexpr float kFullVolume = 1.0f;
 // elements prints the given line and is cleared. Returns the load result.
 tinyxml2::XMLError LoadList(tinyxml2::XMLDocument& document, const std::string& path,
                             const char* emptyMessage) {
+    files::ReportUnreadable(path);
     const tinyxml2::XMLError result = document.LoadFile(path.c_str());
     if (result != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
@@ -139,9 +142,20 @@ void AudioSystem::Initialize() {
         return;
     }
     std::vector<Channel*> layers;
+    // A quit asked for while the sounds decode skips the ones not yet decoded: the game ends
+    // after the current file instead of after every file.
+    bool quitting = false;
+    const auto decode = [&](const std::string& name) -> SoundData* {
+        if (quitting) {
+            return nullptr;
+        }
+        SoundData* data = soundSystem->CreateSound(soundFolder + name);
+        quitting = quit::Requested();
+        return data;
+    };
     for (auto& [name, sound] : musicList) {
         if (!sound->sound) {
-            sound->sound = soundSystem->CreateSound(soundFolder + name);
+            sound->sound = decode(name);
         }
         if (sound->channel) {
             continue;
@@ -158,7 +172,7 @@ void AudioSystem::Initialize() {
     soundSystem->StartTogether(layers);
     for (auto& [name, sound] : effectList) {
         if (!sound->sound) {
-            sound->sound = soundSystem->CreateSound(soundFolder + name);
+            sound->sound = decode(name);
         }
     }
     SetMusicSource();

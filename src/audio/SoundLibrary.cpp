@@ -1,6 +1,7 @@
 #include "audio/SoundLibrary.h"
 
 #include "engine/Clock.h"
+#include "engine/FileCheck.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -281,6 +282,7 @@ SoundData* SoundLibrary::CreateSound(const std::string& path) {
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
+        files::ReportUnreadable(path);
         std::cerr << "Audio: cannot decode \"" << path << "\": " << sf_strerror(nullptr) << std::endl;
         return result;
     }

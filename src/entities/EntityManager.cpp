@@ -1,6 +1,7 @@
 #include "entities/EntityManager.h"
 
 #include "engine/Clock.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
@@ -138,7 +139,9 @@ void EntityManager::Update(float dt) {
 void EntityManager::ParseLevel(const std::string& path) {
     assert(walkDepth == 0 && "a level must not be parsed while the entity lists are walked");
     currentLevelFile = path;
+    RunLevelParsing();
     tinyxml2::XMLDocument document;
+    files::ReportUnreadable(path);
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
         // The parser keeps what it read before the error; half a level is not loaded.
@@ -246,6 +249,14 @@ void EntityManager::RunLevelSwitched(const LevelInfo& info) {
     for (auto& [owner, hooks] : Hooks()) {
         if (hooks.levelSwitched) {
             hooks.levelSwitched(info);
+        }
+    }
+}
+
+void EntityManager::RunLevelParsing() {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.levelParsing) {
+            hooks.levelParsing();
         }
     }
 }

@@ -19,6 +19,8 @@ struct LevelInfo;
 // the renderer sets up sprites and finds the camera, the audio finds the music source, the
 // physics gives box colliders their outlines, the camera takes a level's offset. Any may be empty.
 struct EntityHooks {
+    // Before a level file is parsed (per-level reports start again).
+    std::function<void()> levelParsing;
     // An entity of a loaded level after its components are initialised, and an initialised clone.
     std::function<void(Entity&)> entityReady;
     // A copy that is not initialised (the editor's archetypes).
@@ -82,6 +84,7 @@ private:
     // The hooks' steps for a freshly initialised entity, an uninitialised copy, a loaded level.
     static void RunEntityReady(Entity& entity);
     static void RunEntityCopied(Entity& entity);
+    static void RunLevelParsing();
     static void RunLevelLoaded();
     static void RunLevelSwitched(const LevelInfo& info);
     void Remove(Entity* entity);

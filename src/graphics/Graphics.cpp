@@ -47,6 +47,8 @@ Graphics::Graphics()
       debugDrawList(std::make_unique<DebugDrawList>()) {
     instance = this;
     EntityHooks hooks;
+    // Unlisted textures are reported once per level load.
+    hooks.levelParsing = [this]() { textures->ForgetReports(); };
     // A loaded or copied entity's sprite gets its shader, texture and buffers.
     hooks.entityReady = [this](Entity& entity) {
         Sprite* sprite = entity.GetComponent<Sprite>();
@@ -54,6 +56,7 @@ Graphics::Graphics()
             return;
         }
         sprite->shader = shaders->Get(sprite->shaderName);
+        textures->CheckListed(entity.name, sprite->textureName);
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
     };
@@ -123,6 +126,7 @@ void Graphics::Initialize() {
     for (size_t i = 0; i < sprites.size(); ++i) {
         Sprite* sprite = sprites[i];
         sprite->shader = shaders->Get(sprite->shaderName);
+        textures->CheckListed(sprite->owner ? sprite->owner->name : std::string(), sprite->textureName);
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
     }

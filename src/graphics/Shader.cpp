@@ -1,5 +1,6 @@
 #include "graphics/Shader.h"
 
+#include "engine/FileCheck.h"
 #include "graphics/GlLoader.h"
 
 #include <fstream>
@@ -8,8 +9,12 @@
 
 namespace {
 
-// A file that cannot be opened yields an empty source: the compile then fails and says so.
+// A file that cannot be opened yields an empty source: the compile then fails and says so, after
+// a line telling why the file could not be read.
 bool ReadWhole(const std::string& path, std::string& text) {
+    if (!files::ReportUnreadable(path)) {
+        return true;
+    }
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         return true;
