@@ -4,9 +4,11 @@
 #include "measure/Measure.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -188,6 +190,58 @@ TEST(Measure, TempoInTheName) {
     EXPECT_EQ(measure::TempoOfName("01.Base_Loop_96bpm.ogg"), 96);
     EXPECT_EQ(measure::TempoOfName("Transition_Riser.ogg"), 0);
     EXPECT_EQ(measure::TempoOfName("Loop96bpm.ogg"), 0);
+}
+
+std::vector<std::string> Listed(const char* list) {
+    tinyxml2::XMLDocument doc;
+    EXPECT_EQ(doc.LoadFile(list), tinyxml2::XML_SUCCESS) << list;
+    std::vector<std::string> names;
+    for (auto* e = doc.FirstChildElement("Audio"); e; e = e->NextSiblingElement("Audio")) {
+        names.push_back(e->Attribute("AudioName") ? e->Attribute("AudioName") : "");
+    }
+    return names;
+}
+
+// The committed files, each decoded once: every track, every level's stack of layers and every
+// effect within its limits (the rows of the README's table).
+TEST(Measure, CommittedMusicAndEffectsMeetTheirLimits) {
+    const std::vector<std::string> music = Listed("Resources/Audio/AudioList.xml");
+    const measure::Analysis a = measure::Analyse("Resources/Audio/", music);
+    for (const std::string& p : a.problems) {
+        ADD_FAILURE() << p;
+    }
+    // Every listed track plays in some stack, so none escapes the stack limits.
+    std::set<std::string> stacked;
+    for (const measure::Stack& s : measure::Stacks()) {
+        stacked.insert(s.tracks.begin(), s.tracks.end());
+    }
+    for (const std::string& name : music) {
+        EXPECT_TRUE(stacked.count(name)) << name << " is in no level's stack";
+    }
+    std::set<std::string> effects;
+    for (const measure::Effect& e : measure::Effects()) {
+        effects.insert(e.name);
+    }
+    for (const std::string& name : Listed("Resources/Audio/SFXList.xml")) {
+        EXPECT_TRUE(effects.count(name)) << name << " is not measured";
+    }
+    for (const measure::Stack& s : measure::Stacks()) {
+        EXPECT_TRUE(std::any_of(a.stacks.begin(), a.stacks.end(),
+                                [&](const measure::Row& r) { return r.name == s.name; }))
+            << s.name << " was not measured";
+    }
+    for (const auto* rows : {&a.tracks, &a.stacks}) {
+        for (const measure::Row& row : *rows) {
+            for (const std::string& p : row.problems) {
+                ADD_FAILURE() << row.name << ": " << p;
+            }
+        }
+    }
+    for (const measure::EffectRow& row : a.effects) {
+        for (const std::string& p : row.problems) {
+            ADD_FAILURE() << row.name << ": " << p;
+        }
+    }
 }
 
 // The limits themselves: a report that meets them, then each one broken in turn.

@@ -658,7 +658,7 @@ std::string Format(const char* format, double value) {
 std::string LoopLine(const Row& row, double bpm) {
     const LoopReport& r = row.loop;
     return "| " + row.name + " | " + std::to_string(r.frames) + " | " +
-           Format("%+.0f", static_cast<double>(r.frames) - r.expectedFrames) + " | " +
+           Format("%+.1f", static_cast<double>(r.frames) - r.expectedFrames) + " | " +
            Format("%.2f", r.seam) + " | " + Format("%.2f", r.tempo.bpm) + " | " +
            Format("%.2f", bpm / r.tempo.strongest) + " | " + Format("%.2f", r.clarity) + " | " +
            Format("%.2f", r.clarityLow) + " | " + Format("%.1f", r.peakDb) + " | " +

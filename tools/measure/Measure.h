@@ -68,7 +68,7 @@ Tempo EstimateTempo(const std::vector<double>& onsets, int rate);
 struct LoopReport {
     size_t frames = 0;
     double expectedFrames = 0; // 8 bars of 4 beats at the tempo
-    double seam = 0;           // the step across the wrap over the loop's 99.9th percentile step
+    double seam = 0;           // the step across the wrap over the loop's largest steps (see kMaxSeam)
     Tempo tempo;
     double clarity = 0;
     double clarityLow = 0; // below 200 Hz
@@ -149,8 +149,9 @@ constexpr double kMaxEffectOverMusic = 3.0;
 // The click and the jump no quieter than this under the full mix (in 400 ms windows, so a
 // 0.1 s click at this level is some 5 dB over the music while it sounds).
 constexpr double kMinAudibleUnderMusic = -1.0;
-// A seam no larger than this share of the loop's own steps (its 99.9th percentile).
-constexpr double kMaxSeam = 1.0;
+// A step across the seam no larger than this many times the loop's own largest steps (its
+// 99.9th percentile and the steps at its other bar lines); Vorbis adds a little at a file's ends.
+constexpr double kMaxSeam = 1.5;
 // Tempo found in the onsets against the tempo in the name.
 constexpr double kTempoTolerance = 0.1;
 // A one-shot's last frame at most this far from silence.
