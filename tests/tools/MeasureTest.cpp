@@ -39,7 +39,9 @@ void AddHit(measure::Signal& s, size_t frame, double hz, double amplitude) {
     for (size_t k = 0; k < length; ++k) {
         const size_t at = (frame + k) % s.Frames();
         const double t = static_cast<double>(k) / kRate;
-        const double v = amplitude * std::sin(2 * kPi * hz * t) * std::exp(-t * 60.0);
+        // A 3 ms attack keeps a low hit's own click out of the bands above it.
+        const double attack = std::min(1.0, t / 0.003);
+        const double v = amplitude * attack * attack * std::sin(2 * kPi * hz * t) * std::exp(-t * 60.0);
         for (int ch = 0; ch < s.channels; ++ch) {
             s.samples[at * s.channels + ch] += static_cast<float>(v);
         }
@@ -132,17 +134,20 @@ TEST(Measure, BeatClarityAndTempoOfGrooves) {
         const char* name;
         double bpm;
         double onHz, onGain, offHz, offGain;
-        double minClarity, maxClarity;       // full band
-        double minLowClarity, maxLowClarity; // below 200 Hz
-        double strongest;                    // bpm of the strongest period
+        double minClarity, maxClarity;         // full band
+        double minLowClarity, maxLowClarity;   // below 200 Hz
+        double minHighClarity, maxHighClarity; // above 200 Hz
+        double strongest;                      // bpm of the strongest period
     };
     const Case cases[] = {
-        // Kicks on the beats, quiet hats between: clear in both bands, the beat is the period.
-        {"kick on the beat", 118, 60, 0.8, 8000, 0.1, 2.0, 99.9, 10.0, 99.9, 118},
+        // Kicks on the beats, quiet hats between: clear overall and below 200 Hz.
+        {"kick on the beat", 118, 60, 0.8, 8000, 0.1, 2.0, 99.9, 10.0, 99.9, 0.0, 99.9, 118},
         // Loud kicks on the off-beats under quiet beat hats: the beat is lost, most of all low.
-        {"kick off the beat", 96, 8000, 0.1, 60, 0.8, 0.0, 0.8, 0.0, 0.2, 96},
-        // Equal hits on every eighth: no beat stands out and the eighth is the strongest period.
-        {"even eighths", 134, 60, 0.5, 60, 0.5, 0.85, 1.15, 0.85, 1.15, 268},
+        {"kick off the beat", 96, 8000, 0.1, 60, 0.8, 0.0, 0.8, 0.0, 0.2, 0.0, 99.9, 96},
+        // Hats on the beats and thumps as loud between: a small speaker hears the hats' beat,
+        // a subwoofer the thumps' off-beat.
+        {"hats on the beat, thumps between", 100, 8000, 0.3, 60, 0.3, 0.0, 99.9, 0.0, 0.2, 2.0, 99.9, 200},
+        {"even eighths", 134, 60, 0.5, 60, 0.5, 0.85, 1.15, 0.85, 1.15, 0.85, 1.15, 268},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,6 +157,8 @@ TEST(Measure, BeatClarityAndTempoOfGrooves) {
         EXPECT_LE(r.clarity, c.maxClarity);
         EXPECT_GE(r.clarityLow, c.minLowClarity);
         EXPECT_LE(r.clarityLow, c.maxLowClarity);
+        EXPECT_GE(r.clarityHigh, c.minHighClarity);
+        EXPECT_LE(r.clarityHigh, c.maxHighClarity);
         EXPECT_NEAR(r.tempo.strongest, c.strongest, 0.02);
         EXPECT_NEAR(r.tempo.bpm, c.bpm, 0.02) << "folded by octaves";
         EXPECT_EQ(r.frames, static_cast<size_t>(std::llround(r.expectedFrames)));
@@ -253,6 +260,7 @@ TEST(Measure, EachLimitIsEnforcedOnAStack) {
     good.tempo = {96.0, 96.0};
     good.clarity = 3;
     good.clarityLow = 3;
+    good.clarityHigh = 3;
     good.peakDb = -1.5;
     good.truePeakDb = -1.2;
     good.lufs = -16.2;
@@ -270,6 +278,7 @@ TEST(Measure, EachLimitIsEnforcedOnAStack) {
         {"clips", [](measure::LoopReport& r) { r.truePeakDb = -0.8; }, false},
         {"beat unclear", [](measure::LoopReport& r) { r.clarity = 1.9; }, false},
         {"beat unclear below 200 Hz", [](measure::LoopReport& r) { r.clarityLow = 1.9; }, false},
+        {"beat unclear on small speakers", [](measure::LoopReport& r) { r.clarityHigh = 1.9; }, false},
         {"too loud", [](measure::LoopReport& r) { r.lufs = -13.5; }, false},
         {"too quiet", [](measure::LoopReport& r) { r.lufs = -18.5; }, false},
         {"tempo", [](measure::LoopReport& r) { r.tempo.bpm = 96.2; }, false},

@@ -267,7 +267,7 @@ void Play(Loop& loop, const Song& s, const std::vector<NoteEvent>& notes, Voice 
 // Broken chords in sixteenths or eighths; notes between the beats sound at `offBeat` of the
 // gain, so the arpeggio leans on the beat.
 void Arpeggio(Loop& loop, const Song& s, const std::vector<Chord>& chords, int octave, double step,
-              Voice voice, float gain, float pan, uint64_t seed, float offBeat = 0.55f) {
+              Voice voice, float gain, float pan, uint64_t seed, float offBeat = 0.45f) {
     std::vector<NoteEvent> onBeat;
     std::vector<NoteEvent> between;
     const int order[8] = {0, 1, 2, 3, 2, 1, 0, 2};
@@ -466,7 +466,7 @@ std::vector<AudioClip> CarnivalSong() {
                                        Ch(36, {0, 4, 7}),     Ch(36, {0, 4, 7}),     Ch(41, {0, 4, 7}),
                                        Ch(43, {0, 4, 7, 10}), Ch(36, {0, 4, 7})};
     Loop base(s.frames);
-    OrganStabs(base, s, chords, 2, 0.35f, 0.16f);
+    OrganStabs(base, s, chords, 2, 0.35f, 0.12f);
     Drums(base, s, {{DrumVoice::Kick, "x...x...x...x...", "", 0.55f, 0}}, 0.0f, 201);
     Loop drums(s.frames);
     Drums(drums, s,
@@ -489,7 +489,7 @@ std::vector<AudioClip> CarnivalSong() {
     // Section 2: the stabs an octave higher and shorter, a glockenspiel on the beats and the
     // kick doubled on every beat.
     Loop section(s.frames);
-    OrganStabs(section, s, chords, 3, 0.25f, 0.11f);
+    OrganStabs(section, s, chords, 3, 0.25f, 0.08f);
     Loop glock(s.frames);
     const auto bells = Compose(208, chords, 48, kMajor, 79, 96,
                                {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {1, 1}, {2, 2}}});

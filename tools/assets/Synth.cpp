@@ -200,7 +200,7 @@ Mono Kick(float punch) {
         clickPhase += 3000.0 / kSampleRate;
         const float body = static_cast<float>(std::sin(kTau * phase)) * std::exp(-t * 8.0f);
         const float click =
-            static_cast<float>(std::sin(kTau * clickPhase)) * std::exp(-t / 0.0015f) * 0.45f * punch;
+            static_cast<float>(std::sin(kTau * clickPhase)) * std::exp(-t / 0.0015f) * 0.7f * punch;
         out[i] = std::tanh((body + click) * 1.6f);
     }
     return out;

@@ -29,13 +29,21 @@ struct Biquad {
     }
 };
 
-// A second-order low-pass section (bilinear transform of the analogue prototype).
+// Second-order low- and high-pass sections (bilinear transform of the analogue prototypes).
 BiquadCoefficients LowPass(double hz, double q, double rate) {
     const double w = 2 * kPi * hz / rate;
     const double alpha = std::sin(w) / (2 * q);
     const double a0 = 1 + alpha;
     const double cw = std::cos(w);
     return {(1 - cw) / 2 / a0, (1 - cw) / a0, (1 - cw) / 2 / a0, -2 * cw / a0, (1 - alpha) / a0};
+}
+
+BiquadCoefficients HighPass(double hz, double q, double rate) {
+    const double w = 2 * kPi * hz / rate;
+    const double alpha = std::sin(w) / (2 * q);
+    const double a0 = 1 + alpha;
+    const double cw = std::cos(w);
+    return {(1 + cw) / 2 / a0, -(1 + cw) / a0, (1 + cw) / 2 / a0, -2 * cw / a0, (1 - alpha) / a0};
 }
 
 std::vector<double> Channel(const Signal& s, int ch) {
@@ -321,7 +329,8 @@ double DcOffset(const Signal& s) {
 Onsets OnsetStrength(const Signal& s, bool loop) {
     const size_t n = s.Frames();
     const size_t hops = (n + kHop - 1) / kHop;
-    Onsets onsets{std::vector<double>(hops, 0.0), std::vector<double>(hops, 0.0)};
+    Onsets onsets{std::vector<double>(hops, 0.0), std::vector<double>(hops, 0.0),
+                  std::vector<double>(hops, 0.0)};
     if (n == 0) {
         return onsets;
     }
@@ -338,24 +347,30 @@ Onsets OnsetStrength(const Signal& s, bool loop) {
     if (rms <= 0) {
         return onsets;
     }
-    // Four bands split at 200, 800 and 3200 Hz: each split takes a fourth-order low-pass of
-    // what is left and leaves the rest to the bands above. Each band's power is smoothed over
-    // 10 ms, compressed and differentiated every hop.
+    // Four bands split at 200, 800 and 3200 Hz by Linkwitz-Riley crossovers (two Butterworth
+    // sections a side), each split passing what lies above it on to the next. Each band's power
+    // is smoothed over 10 ms, compressed and differentiated every hop.
     const double rate = s.rate;
     const double q = 0.7071067811865476;
-    Biquad low1{LowPass(200.0, q, rate)};
-    Biquad low2 = low1;
-    Biquad mid1{LowPass(800.0, q, rate)};
-    Biquad mid2 = mid1;
-    Biquad high1{LowPass(3200.0, q, rate)};
-    Biquad high2 = high1;
+    struct Split {
+        Biquad low1, low2, high1, high2;
+    };
+    auto split = [&](double hz) {
+        const Biquad low{LowPass(hz, q, rate)};
+        const Biquad high{HighPass(hz, q, rate)};
+        return Split{low, low, high, high};
+    };
+    Split lowSplit = split(200.0);
+    Split midSplit = split(800.0);
+    Split highSplit = split(3200.0);
     double p0 = 0, p1 = 0, p2 = 0, p3 = 0; // smoothed band powers, lowest first
     double c0 = 0, c1 = 0, c2 = 0, c3 = 0; // their compressed values at the last hop
     const double smooth = 1.0 - std::exp(-1.0 / (0.01 * rate));
-    // log(1 + C a / rms): loud bands count by their ratio, quiet ones hardly at all.
-    const double compression = 20.0 / rms;
+    // Each band's amplitude to the power 0.6, as loudness grows with it: a hit 18 dB under
+    // another counts a third as much, not a sliver (as on a linear scale) nor nearly as much
+    // (as on a log scale).
     auto rise = [&](double bandPower, double& last) {
-        const double c = std::log1p(compression * std::sqrt(bandPower));
+        const double c = std::pow(bandPower / (rms * rms), 0.3);
         const double up = std::max(0.0, c - last);
         last = c;
         return up;
@@ -363,12 +378,12 @@ Onsets OnsetStrength(const Signal& s, bool loop) {
     for (const Pass& pass : Passes(n, loop, static_cast<size_t>(rate))) {
         for (size_t i = pass.from; i < pass.to; ++i) {
             const double x = mono[i];
-            const double b0 = low2.Run(low1.Run(x));
-            const double r1 = x - b0;
-            const double b1 = mid2.Run(mid1.Run(r1));
-            const double r2 = r1 - b1;
-            const double b2 = high2.Run(high1.Run(r2));
-            const double b3 = r2 - b2;
+            const double b0 = lowSplit.low2.Run(lowSplit.low1.Run(x));
+            const double r1 = lowSplit.high2.Run(lowSplit.high1.Run(x));
+            const double b1 = midSplit.low2.Run(midSplit.low1.Run(r1));
+            const double r2 = midSplit.high2.Run(midSplit.high1.Run(r1));
+            const double b2 = highSplit.low2.Run(highSplit.low1.Run(r2));
+            const double b3 = highSplit.high2.Run(highSplit.high1.Run(r2));
             p0 += (b0 * b0 - p0) * smooth;
             p1 += (b1 * b1 - p1) * smooth;
             p2 += (b2 * b2 - p2) * smooth;
@@ -377,10 +392,11 @@ Onsets OnsetStrength(const Signal& s, bool loop) {
                 continue;
             }
             const double lowRise = rise(p0, c0);
-            const double fullRise = lowRise + rise(p1, c1) + rise(p2, c2) + rise(p3, c3);
+            const double highRise = rise(p1, c1) + rise(p2, c2) + rise(p3, c3);
             if (pass.keep) {
-                onsets.full[i / kHop] = fullRise;
+                onsets.full[i / kHop] = lowRise + highRise;
                 onsets.low[i / kHop] = lowRise;
+                onsets.high[i / kHop] = highRise;
             }
         }
     }
@@ -547,6 +563,7 @@ LoopReport MeasureLoop(const Signal& s, double bpm) {
     const int beats = kBars * 4;
     r.clarity = BeatClarity(onsets.full, n, beats);
     r.clarityLow = BeatClarity(onsets.low, n, beats);
+    r.clarityHigh = BeatClarity(onsets.high, n, beats);
     r.peakDb = SamplePeakDb(s);
     r.truePeakDb = TruePeakDb(s, true);
     r.lufs = IntegratedLoudness(s, true);
@@ -661,9 +678,9 @@ std::string LoopLine(const Row& row, double bpm) {
            Format("%+.1f", static_cast<double>(r.frames) - r.expectedFrames) + " | " +
            Format("%.2f", r.seam) + " | " + Format("%.2f", r.tempo.bpm) + " | " +
            Format("%.2f", bpm / r.tempo.strongest) + " | " + Format("%.2f", r.clarity) + " | " +
-           Format("%.2f", r.clarityLow) + " | " + Format("%.1f", r.peakDb) + " | " +
-           Format("%.1f", r.truePeakDb) + " | " + Format("%.1f", r.lufs) + " | " + Format("%.4f", r.dc) +
-           " |\n";
+           Format("%.2f", r.clarityLow) + " | " + Format("%.2f", r.clarityHigh) + " | " +
+           Format("%.1f", r.peakDb) + " | " + Format("%.1f", r.truePeakDb) + " | " + Format("%.1f", r.lufs) +
+           " | " + Format("%.4f", r.dc) + " |\n";
 }
 
 } // namespace
@@ -686,9 +703,9 @@ std::vector<std::string> LoopProblems(const LoopReport& r, double bpm, bool stac
     if (r.truePeakDb > kMaxTruePeakDb) {
         out.push_back("clips: true peak " + Format("%+.2f", r.truePeakDb) + " dBTP");
     }
-    if (r.clarity < kMinClarity || r.clarityLow < kMinClarity) {
+    if (r.clarity < kMinClarity || r.clarityLow < kMinClarity || r.clarityHigh < kMinClarity) {
         out.push_back("beat unclear: " + Format("%.2f", r.clarity) + " (below 200 Hz " +
-                      Format("%.2f", r.clarityLow) + ")");
+                      Format("%.2f", r.clarityLow) + ", above " + Format("%.2f", r.clarityHigh) + ")");
     }
     if (std::fabs(r.lufs - kTargetLufs) > kLufsTolerance) {
         out.push_back("loudness " + Format("%.1f", r.lufs) + " LUFS");
@@ -805,10 +822,10 @@ Analysis Analyse(const std::string& folder, const std::vector<std::string>& musi
 }
 
 std::string FormatTables(const Analysis& a) {
-    const std::string header =
-        " | Frames | Off 8 bars | Seam | Tempo | Strongest period (beats) | Clarity | Clarity < 200 Hz | "
-        "Peak dBFS | True peak dBTP | LUFS | DC |\n"
-        "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    const std::string header = " | Frames | Off 8 bars | Seam | Tempo | Strongest period (beats) | Clarity | "
+                               "Clarity < 200 Hz | Clarity > 200 Hz | "
+                               "Peak dBFS | True peak dBTP | LUFS | DC |\n"
+                               "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     std::string out = "| Track" + header;
     for (const Row& row : a.tracks) {
         out += LoopLine(row, TempoOfName(row.name));

@@ -45,11 +45,13 @@ double SamplePeakDb(const Signal& s);
 double DcOffset(const Signal& s);
 
 // Onset strength (rectified rise of compressed band envelopes) every kHop frames, over the full
-// band and below 200 Hz alone, where kicks and basses carry the beat on big speakers.
+// band, below 200 Hz alone, where kicks and basses carry the beat on big speakers, and above
+// 200 Hz alone, all that laptop and phone speakers play.
 constexpr size_t kHop = 128;
 struct Onsets {
     std::vector<double> full;
     std::vector<double> low;
+    std::vector<double> high;
 };
 Onsets OnsetStrength(const Signal& s, bool loop);
 
@@ -71,7 +73,8 @@ struct LoopReport {
     double seam = 0;           // the step across the wrap over the loop's largest steps (see kMaxSeam)
     Tempo tempo;
     double clarity = 0;
-    double clarityLow = 0; // below 200 Hz
+    double clarityLow = 0;  // below 200 Hz
+    double clarityHigh = 0; // above 200 Hz
     double peakDb = 0;
     double truePeakDb = 0;
     double lufs = 0;
