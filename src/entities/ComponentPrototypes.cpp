@@ -6,6 +6,11 @@
 #include "graphics/ParallaxScroll.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
+#include "menus/LevelSelect.h"
+#include "menus/LoseComponent.h"
+#include "menus/MainMenu.h"
+#include "menus/PauseComponent.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -26,6 +31,11 @@ PrototypeMap BuildPrototypes() {
     map.emplace("AABBColliderID", std::make_shared<AABB>());
     map.emplace("CircleColliderID", std::make_shared<Circle>());
     map.emplace("LineSegmentColliderID", std::make_shared<LineSegment>());
+    map.emplace("ButtonID", std::make_shared<ButtonComponent>());
+    map.emplace("PauseID", std::make_shared<PauseComponent>());
+    map.emplace("LoseID", std::make_shared<LoseComponent>());
+    map.emplace("MainMenuID", std::make_shared<MainMenu>());
+    map.emplace("LevelSelectionID", std::make_shared<LevelSelect>());
     return map;
 }
 
