@@ -1,5 +1,6 @@
 #include "Game.h"
 #include "engine/Engine.h"
+#include "engine/Message.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -249,6 +251,73 @@ TEST_F(MenusSystemTest, ThePauseMenuOfAPlayableLevel) {
     EXPECT_EQ(LevelManager::instance->levelNumber, 10);
     EXPECT_EQ(Level(), "Resources/Levels/MainMenu.xml");
     EXPECT_FALSE(InputManager::instance->paused);
+}
+
+// Mean absolute difference of two pictures of one size, 0..255.
+double Difference(const FrameImage& a, const FrameImage& b) {
+    if (a.width != b.width || a.height != b.height || a.Empty()) {
+        return 0.0;
+    }
+    double sum = 0.0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            sum += std::abs(static_cast<int>(a.rgba[i + c]) - static_cast<int>(b.rgba[i + c]));
+        }
+    }
+    return sum / static_cast<double>(a.rgba.size() / 4 * 3);
+}
+
+// Every screen a player reaches looks different from the one before it, as drawn by the game.
+// With BRISKA_MENU_SHOTS set to a folder, the pictures are written there (the README's are).
+TEST_F(MenusSystemTest, EveryScreenLooksDifferentFromTheOneBefore) {
+    Graphics::instance->captureFrames = true;
+    const char* folder = std::getenv("BRISKA_MENU_SHOTS");
+    FrameImage previous;
+    auto shot = [&](const std::string& name) {
+        // Away from every button, so that no hover frame shows.
+        MoveTo({5, 5});
+        engine->RunFrames(2);
+        const FrameImage& frame = Graphics::instance->lastFrame;
+        ASSERT_FALSE(frame.Empty()) << name;
+        if (!previous.Empty()) {
+            EXPECT_GT(Difference(previous, frame), 2.0) << name << " looks like the screen before it";
+        }
+        previous = frame;
+        if (folder) {
+            SavePng(frame, std::string(folder) + "/" + name + ".png");
+        }
+    };
+    shot("main-menu");
+    Click("UI_CreditButton");
+    engine->RunFrames(180);
+    shot("credits");
+    Click("UI_CreditBack");
+    engine->RunFrames(130);
+    Click("UI_ExitButton");
+    shot("quit");
+    Click("UI_ConfirmNo");
+    Click("UI_LevelSelButton");
+    engine->RunFrames(45);
+    shot("level-select");
+    Click("UI_DownButton");
+    engine->RunFrames(50);
+    shot("level-select-card-2");
+    Click("UI_BackButton");
+    engine->RunFrames(1);
+    LevelManager::instance->RequestLevel(5);
+    engine->RunFrames(3);
+    Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    shot("pause");
+    Click("HowToPlayButton");
+    shot("how-to-play");
+    Click("BackButton");
+    Click("QuitButton");
+    shot("pause-quit");
+    Click("NoButton");
+    Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    MessagePause lost(false, true);
+    BroadcastMessage(lost);
+    shot("lose");
 }
 
 } // namespace
