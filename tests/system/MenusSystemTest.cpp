@@ -270,13 +270,16 @@ double Difference(const FrameImage& a, const FrameImage& b) {
 // Every screen a player reaches looks different from the one before it, as drawn by the game.
 // With BRISKA_MENU_SHOTS set to a folder, the pictures are written there (the README's are).
 TEST_F(MenusSystemTest, EveryScreenLooksDifferentFromTheOneBefore) {
-    Graphics::instance->captureFrames = true;
     const char* folder = std::getenv("BRISKA_MENU_SHOTS");
     FrameImage previous;
     auto shot = [&](const std::string& name) {
         // Away from every button, so that no hover frame shows.
         MoveTo({5, 5});
-        engine->RunFrames(2);
+        engine->RunFrames(1);
+        // Only this frame is read back: reading every frame would slow the walk down.
+        Graphics::instance->captureFrames = true;
+        engine->RunFrames(1);
+        Graphics::instance->captureFrames = false;
         const FrameImage& frame = Graphics::instance->lastFrame;
         ASSERT_FALSE(frame.Empty()) << name;
         if (!previous.Empty()) {
@@ -289,10 +292,10 @@ TEST_F(MenusSystemTest, EveryScreenLooksDifferentFromTheOneBefore) {
     };
     shot("main-menu");
     Click("UI_CreditButton");
-    engine->RunFrames(180);
+    // The credits take three seconds to fade in fully; a second shows them for the check.
+    engine->RunFrames(folder ? 180 : 60);
     shot("credits");
     Click("UI_CreditBack");
-    engine->RunFrames(130);
     Click("UI_ExitButton");
     shot("quit");
     Click("UI_ConfirmNo");
