@@ -6,6 +6,8 @@
 #include "platform/VirtualKeys.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -105,10 +107,18 @@ void MenuFocus::Step(const std::vector<ButtonComponent*>& buttons) {
             visible.push_back(button);
         }
     }
-    std::stable_sort(visible.begin(), visible.end(), [](ButtonComponent* a, ButtonComponent* b) {
+    // Top to bottom, then left to right; a position a broken file made NaN sorts last instead
+    // of breaking the order.
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const auto row = [](float y) { return std::isnan(y) ? -kInfinity : y; };
+    const auto column = [](float x) { return std::isnan(x) ? kInfinity : x; };
+    std::stable_sort(visible.begin(), visible.end(), [&](ButtonComponent* a, ButtonComponent* b) {
         const Vector3 ca = a->Centre();
         const Vector3 cb = b->Centre();
-        return ca.y != cb.y ? ca.y > cb.y : ca.x < cb.x;
+        if (row(ca.y) != row(cb.y)) {
+            return row(ca.y) > row(cb.y);
+        }
+        return column(ca.x) < column(cb.x);
     });
     // A focus the menu has hidden, or a button the menu no longer lists, is dropped; the pointer
     // is only followed while the menu still lists the button.

@@ -110,17 +110,19 @@ void PauseComponent::SendMessage(Message& message) {
 
 void PauseComponent::Update(float dt) {
     (void)dt;
+    // Every frame, open or not: the arrows and Enter of the running game are used up here and
+    // never reach the menu when it opens later.
+    std::vector<ButtonComponent*> listed;
+    for (auto& [key, button] : buttons) {
+        listed.push_back(button);
+    }
+    focus.Step(listed);
     if (!active) {
         for (auto& [key, button] : buttons) {
             SetGhost(button);
         }
         return;
     }
-    std::vector<ButtonComponent*> listed;
-    for (auto& [key, button] : buttons) {
-        listed.push_back(button);
-    }
-    focus.Step(listed);
 
     for (auto& [key, button] : buttons) {
         if (!button->clicked) {

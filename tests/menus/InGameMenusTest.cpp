@@ -5,6 +5,7 @@
 #include "graphics/Sprite.h"
 #include "menus/LoseComponent.h"
 #include "menus/PauseComponent.h"
+#include "platform/VirtualKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,25 @@ TEST(InGameMenusTest, AHeldClickDoesNotFallThroughToTheButtonsItShows) {
     testing::internal::GetCapturedStdout();
     EXPECT_FALSE(world.lose->confirming);
     EXPECT_EQ(world.LoseButtonsShown(), (std::vector<bool>{true, true, false, false}));
+}
+
+// The arrows and Enter of the running game must not act on the menu when it opens later.
+TEST(InGameMenusTest, KeysPressedWhileTheMenuIsClosedDoNotCarryOver) {
+    InGameWorld world;
+    for (int i = 0; i < 3; ++i) {
+        world.Tap(VK_RIGHT);
+        world.Tap(VK_RETURN);
+        world.Frames();
+    }
+    world.Pause(true);
+    world.Frames(3);
+    EXPECT_EQ(world.pause->focus.focused, nullptr);
+    EXPECT_EQ(world.PauseButtonsShown(), kPauseOpen);
+    // Used now, the keys work: Down focuses Resume, Enter resumes.
+    world.Tap(VK_DOWN);
+    world.Tap(VK_RETURN);
+    world.Frames(2);
+    EXPECT_FALSE(world.pause->active);
 }
 
 TEST(InGameMenusTest, YesAndNoWhileNotConfirmingAreIgnoredAndKeepTheirFlags) {

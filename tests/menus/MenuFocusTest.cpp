@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using test::MenuWorld;
 
@@ -106,6 +107,18 @@ TEST(MenuFocusTest, EnterClicksTheFocusedButtonOncePerPress) {
     EXPECT_EQ(world.Clicks(), 1);
     EXPECT_FALSE(world.Component<Sprite>("UI_CreditScreen")->visible);
     EXPECT_TRUE(world.Button("UI_StartButton")->visibility);
+}
+
+TEST(MenuFocusTest, ANanPositionSortsLastAndNothingBreaks) {
+    FocusWorld world;
+    world.Find("UI_LevelSelButton")->FindTransform()->position.y = std::numeric_limits<float>::quiet_NaN();
+    world.Frames();
+    world.Tap(VK_UP);
+    world.Frames();
+    EXPECT_EQ(world.Focused(), "UI_LevelSelButton");
+    world.Tap(VK_DOWN);
+    world.Frames();
+    EXPECT_EQ(world.Focused(), "UI_StartButton");
 }
 
 TEST(MenuFocusTest, EnterWithoutAFocusDoesNothing) {
