@@ -18,6 +18,11 @@
 #include "hazards/PINGU.h"
 #include "hazards/RotatingMoths.h"
 #include "hazards/TransitionMusic.h"
+#include "menus/ButtonComponent.h"
+#include "menus/LevelSelect.h"
+#include "menus/LoseComponent.h"
+#include "menus/MainMenu.h"
+#include "menus/PauseComponent.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -48,6 +53,11 @@ PrototypeMap BuildPrototypes() {
     map.emplace("BulletID", std::make_shared<Bullet>());
     map.emplace("ElectricCatID", std::make_shared<ElectricCat>());
     map.emplace("BeatAnimationSyncID", std::make_shared<BeatAnimationSync>());
+    map.emplace("ButtonID", std::make_shared<ButtonComponent>());
+    map.emplace("PauseID", std::make_shared<PauseComponent>());
+    map.emplace("LoseID", std::make_shared<LoseComponent>());
+    map.emplace("MainMenuID", std::make_shared<MainMenu>());
+    map.emplace("LevelSelectionID", std::make_shared<LevelSelect>());
     return map;
 }
 
