@@ -236,7 +236,9 @@ void EntityManager::ConnectCamera() {
     if (Graphics::instance) {
         Graphics::instance->SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
     }
-    // The editor's camera entity comes from the same entity here, once the editor exists.
+    if (Graphics::instance && Graphics::instance->editor) {
+        Graphics::instance->editor->SetCameraEntity(cameraEntity);
+    }
     if (AudioSystem::instance) {
         AudioSystem::instance->SetMusicSource();
     }

@@ -46,6 +46,9 @@ Graphics::Graphics()
     : textures(std::make_unique<TextureManager>()), shaders(std::make_unique<ShaderTable>()),
       debugDrawList(std::make_unique<DebugDrawList>()) {
     instance = this;
+    if (editorFactory) {
+        editor = editorFactory();
+    }
 }
 
 Graphics::~Graphics() {
@@ -60,6 +63,7 @@ Graphics::~Graphics() {
     sprites.clear();
     textures.reset();
     shaders.reset();
+    editor.reset();
     if (debugDrawList) {
         debugDrawList->shapes.clear();
     }
@@ -120,7 +124,10 @@ void Graphics::Initialize() {
 
     debugDrawList->shader = shaders->Get("debugShader");
     debugDrawList->InitAll();
-    // The editor's own initialisation and its GUI display size follow here once it exists.
+    if (editor) {
+        editor->Initialize();
+        editor->SetDisplaySize(width, height);
+    }
     initialized = true;
 }
 
@@ -196,7 +203,9 @@ void Graphics::SendMessage(Message& message) {
 }
 
 void Graphics::Update(float dt) {
-    (void)dt; // handed to the editor's frame once it exists
+    if (editorOn && editor) {
+        editor->Frame(dt);
+    }
     spritesDrawn = 0;
     CullAndStep();
     if (editorOn) {
@@ -284,7 +293,10 @@ void Graphics::RenderFrame() {
         for (size_t i = 0; i < debugDrawList->shapes.size(); ++i) {
             debugDrawList->shapes[i]->Draw(camera->view, camera->projection);
         }
-        // The editor's GUI is drawn here once it exists.
+    }
+    // The GUI also shows over a level without a camera, so such a level can still be left.
+    if (editorOn && editor) {
+        editor->Render();
     }
 
     if (captureFrames) {
@@ -302,5 +314,7 @@ void Graphics::Resize(int newWidth, int newHeight) {
     }
     width = newWidth;
     height = newHeight;
-    // The editor's GUI display size follows here once it exists.
+    if (editor) {
+        editor->SetDisplaySize(newWidth, newHeight);
+    }
 }

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "editor/FileDialog.h"
+#include "editor/GuiBackend.h"
+#include "editor/PerformanceStats.h"
+#include "graphics/EditorHooks.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+struct ImGuiContext;
+struct ImGuiIO;
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+} // namespace tinyxml2
+
+class Entity;
+
+// Where the editor's files live, relative to the working directory.
+inline constexpr const char* kArchetypeFile = "Resources/Archetype/Archetype.xml";
+inline constexpr const char* kNewLevelFile = "Resources/Levels/New.xml";
+inline constexpr const char* kQuickSaveFolder = "Resources/Levels";
+
+// The in-game level editor: off until Ctrl+P, then it freezes the game and draws its menu bar
+// and windows over the scene every frame. The renderer owns it for its whole life.
+class Editor : public EditorHooks {
+public:
+    Editor();
+    ~Editor() override;
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // Announces the editor as off, sets up the GUI and its GL objects, selects the player,
+    // loads the archetypes and has the GUI draw its own cursor.
+    void Initialize() override;
+    // Sampling, the GUI frame, the shortcuts, the menu bar and the windows, in that order.
+    void Frame(float dt) override;
+    void Render() override;
+    void SetDisplaySize(int width, int height) override;
+    // 16 (Ctrl+P) switches the editor on and off; every non-zero code is typed into the GUI.
+    void OnCharacter(uint16_t character) override;
+    void SetKeyDown(int virtualKey, bool down) override;
+    void SetCameraEntity(Entity* entity) override { cameraEntity = entity; }
+    bool IsEnabled() const override { return enabled; }
+
+    // The menu bar's and shortcuts' actions. Those with a dialog act when it is confirmed.
+    void NewLevel();
+    void OpenLevel();
+    void SaveLevelAs();
+    void QuickSave();
+    void ImportTexture();
+    void ImportAudio();
+    void ImportSFX();
+    void CreateEntity();
+    // Stamps a live copy of the selected archetype at the camera.
+    void CreateSelectedArchetype();
+
+    // Appends every archetype of the archetype file to the entity manager's archetypes.
+    void LoadArchetypes();
+    // One detached archetype (ID -1) from an "Object" element, with its children.
+    std::unique_ptr<Entity> ReadArchetype(const tinyxml2::XMLElement* element);
+    // Every top-level live entity, or archetype, to the path; false (with the reason on standard
+    // error and in the editor) when it cannot be written.
+    bool WriteLevel(const std::string& path);
+    bool WriteArchetypes(const std::string& path);
+    tinyxml2::XMLElement* WriteEntity(tinyxml2::XMLDocument& document, const Entity& entity);
+
+    // The quick save's file name for a moment in local time: the 24-character date of the C
+    // library ("Sun Dec 20 11:16:19 2026") with ":" made "-", and ".xml".
+    static std::string QuickSaveName(std::time_t when);
+    // The path of a chosen file relative to the working directory, when it lies below it.
+    static std::string RelativeToWorkingDirectory(const std::string& path);
+
+    ImGuiIO* io = nullptr;
+    GuiDeviceObjects device;
+    Entity* selectedEntity = nullptr;
+    Entity* createdEntity = nullptr;
+    std::unique_ptr<Entity> snapshot;
+    Entity* selectedArchetype = nullptr;
+    bool dragging = false;
+    Entity* dragSource = nullptr;
+    PerformanceStats stats;
+    Entity* cameraEntity = nullptr;
+    bool enabled = false;
+
+    // Where the Open and Save As dialogs start; the command line may point it elsewhere.
+    std::string levelFolder = kQuickSaveFolder;
+    std::string archetypeFile = kArchetypeFile;
+    // The last save that failed, shown in the editor until dismissed.
+    std::string saveError;
+    FileDialog dialog;
+
+    // The windows' open flags; a window's close button clears its flag for the rest of the run.
+    static inline bool entityListOpen = true;
+    static inline bool archetypeListOpen = true;
+    static inline bool performanceOpen = true;
+    static inline bool inspectorOpen = true;
+
+    static inline Editor* instance = nullptr;
+
+private:
+    void SampleStatistics(float dt);
+    void Shortcuts();
+    void DrawMainMenuBar();
+    void DrawArchetypeList();
+    void DrawSaveError();
+    // Empties the lists a level rebuild would otherwise leave pointing at the old level.
+    void ClearLevelLists(bool debugShapesToo);
+    void SelectFirstEntity();
+    void ForgetStalePointers();
+    void AnnounceState();
+    bool Save(const std::vector<std::unique_ptr<Entity>>& list, const std::string& path);
+    void ShowOpenDialog(const std::string& filterName, const std::string& pattern, const std::string& folder,
+                        FileDialog::Chosen onChosen);
+
+    ImGuiContext* context = nullptr;
+    bool frameOpen = false;
+    bool deviceReady = false;
+    // Shortcut keys already acted on, ignored until released (key repeats would fire again).
+    bool consumed[512] = {};
+    // Ctrl+letter presses seen since the last frame (by their control characters).
+    bool tapped[512] = {};
+};
+
+// The factory the renderer makes its editor with.
+std::unique_ptr<EditorHooks> MakeEditor();
