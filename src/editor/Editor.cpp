@@ -418,7 +418,7 @@ std::string Editor::QuickSaveName(std::time_t when) {
 }
 
 void Editor::QuickSave() {
-    const std::string path = std::string(kQuickSaveFolder) + "/" + QuickSaveName(std::time(nullptr));
+    const std::string path = quickSaveFolder + "/" + QuickSaveName(std::time(nullptr));
     PrintChosen(path);
     WriteLevel(path);
 }
@@ -508,8 +508,8 @@ void Editor::DrawArchetypeList() {
     ImGui::SetNextWindowPos(ImVec2(310.0f, 19.0f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width / 6.0f, 4.0f * height / 5.0f), ImGuiCond_Always);
     ImGui::Begin(" Archetype List", &archetypeListOpen);
-    if (ImGui::Button("Save to file") && entities && !entities->archetypes.empty()) {
-        WriteArchetypes(archetypeFile);
+    if (ImGui::Button("Save to file")) {
+        SaveArchetypeList();
     }
     if (entities) {
         const auto row = [this](Entity* entity, bool leaf) {
@@ -626,6 +626,13 @@ bool Editor::WriteLevel(const std::string& path) {
         return false;
     }
     return Save(EntityManager::instance->entities, path);
+}
+
+void Editor::SaveArchetypeList() {
+    // An empty list would replace every archetype of the file with nothing.
+    if (EntityManager::instance && !EntityManager::instance->archetypes.empty()) {
+        WriteArchetypes(archetypeFile);
+    }
 }
 
 bool Editor::WriteArchetypes(const std::string& path) {

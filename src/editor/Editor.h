@@ -66,6 +66,8 @@ public:
     // error and in the editor) when it cannot be written.
     bool WriteLevel(const std::string& path);
     bool WriteArchetypes(const std::string& path);
+    // "Save to file": the archetype list to the archetype file, unless the list is empty.
+    void SaveArchetypeList();
     tinyxml2::XMLElement* WriteEntity(tinyxml2::XMLDocument& document, const Entity& entity);
 
     // The quick save's file name for a moment in local time: the 24-character date of the C
@@ -89,6 +91,7 @@ public:
     // Where the Open and Save As dialogs start; the command line may point it elsewhere.
     std::string levelFolder = kQuickSaveFolder;
     std::string archetypeFile = kArchetypeFile;
+    std::string quickSaveFolder = kQuickSaveFolder;
     // The last save that failed, shown in the editor until dismissed.
     std::string saveError;
     FileDialog dialog;
