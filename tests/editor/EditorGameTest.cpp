@@ -1,0 +1,245 @@
+// The editor inside the whole game: the real window, every system, scripted keys pushed into the
+// window's event queue, frames stepped.
+#include "Game.h"
+#include "editor/Editor.h"
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "graphics/Graphics.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+// A Ctrl+letter tap as the keyboard sends it: Ctrl down, the letter down and up, Ctrl up.
+void PushCtrl(SDL_Keycode letter, SDL_Scancode scancode) {
+    PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
+    PushKey(letter, scancode, true, KMOD_LCTRL);
+    PushKey(letter, scancode, false, KMOD_LCTRL);
+    PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false);
+}
+
+void PushText(const std::string& text) {
+    for (char c : text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        event.text.text[0] = c;
+        SDL_PushEvent(&event);
+    }
+}
+
+std::vector<std::string> NamesAndParents(const EntityManager& manager) {
+    std::vector<std::string> out;
+    for (const auto& e : manager.entities) {
+        out.push_back(e->name + " < " + (e->parent ? e->parent->name : "none") + " " +
+                      std::to_string(e->components.size()));
+    }
+    return out;
+}
+
+class EditorGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        engine = CreateGame(GameOptions{.hiddenWindow = true, .frameSteppedAudio = true});
+        // Every editor-on message, in the order the systems hear them.
+        auto* recorder = new test::RecordingSystem("recorder");
+        recorder->onMessage = [this](Message& message) {
+            if (message.id == MSG_EDITOR) {
+                editorMessages.push_back(static_cast<MessageEditorOn&>(message).on);
+            }
+        };
+        engine->AddSystem(recorder);
+        // Opened as the editor opens a file: the start-up screens must not replace it.
+        LevelManager::instance->levelNumber = 0;
+        EntityManager::instance->LoadLevel(test::DataPath("physics_ball_rests.xml"));
+        editor = Editor::instance;
+        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(static_cast<EditorHooks*>(editor), Graphics::instance->editor.get());
+        editor->quickSaveFolder = test::TempDir();
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        engine.reset();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(Editor::instance, nullptr);
+        EXPECT_FALSE(LevelManager::clearEditorSelection);
+    }
+
+    // Runs frames with what they print kept aside.
+    std::string Run(int frames) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        engine->RunFrames(frames);
+        testing::internal::GetCapturedStderr();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    void SwitchOn() {
+        PushCtrl(SDLK_p, SDL_SCANCODE_P);
+        Run(1);
+        ASSERT_TRUE(editor->enabled);
+    }
+
+    float BallY() { return EntityManager::instance->FindByName("Ball")->FindTransform()->position.y; }
+
+    std::unique_ptr<Engine> engine;
+    Editor* editor = nullptr;
+    std::vector<bool> editorMessages;
+};
+
+TEST_F(EditorGameTest, CtrlPSwitchesTheEditorOnAndOffAndFreezesTheGame) {
+    EXPECT_FALSE(editor->enabled);
+    Run(5);
+    const float falling = BallY();
+    EXPECT_LT(falling, 300.0f);
+
+    const size_t archetypes = EntityManager::instance->archetypes.size();
+    SwitchOn();
+    EXPECT_EQ(editorMessages, (std::vector<bool>{true}));
+    // Each switch-on reads the archetype file again, on top of what is listed.
+    const size_t perFile = EntityManager::instance->archetypes.size() - archetypes;
+    EXPECT_GE(perFile, 10u);
+    EXPECT_TRUE(Graphics::instance->IsEditorOn());
+
+    // While it is on the ball hangs where it was.
+    const float frozen = BallY();
+    Run(30);
+    EXPECT_EQ(BallY(), frozen);
+
+    PushCtrl(SDLK_p, SDL_SCANCODE_P);
+    Run(1);
+    EXPECT_EQ(editorMessages, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(editor->enabled);
+    Run(10);
+    EXPECT_LT(BallY(), frozen);
+
+    SwitchOn();
+    EXPECT_EQ(EntityManager::instance->archetypes.size(), archetypes + 2 * perFile);
+}
+
+TEST_F(EditorGameTest, CtrlSWritesALevelThatLoadsBackTheSame) {
+    SwitchOn();
+    const auto before = NamesAndParents(*EntityManager::instance);
+    PushCtrl(SDLK_s, SDL_SCANCODE_S);
+    const std::string out = Run(2);
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(editor->quickSaveFolder)) {
+        saved.push_back(entry.path());
+    }
+    ASSERT_EQ(saved.size(), 1u) << out;
+    EXPECT_EQ(saved[0].extension(), ".xml");
+    EXPECT_NE(out.find("You chose the file \"" + saved[0].string() + "\"\n"), std::string::npos) << out;
+
+    testing::internal::CaptureStdout();
+    EntityManager::instance->LoadLevel(saved[0].string());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(NamesAndParents(*EntityManager::instance), before);
+    EXPECT_EQ(BallY(), 300.0f);
+}
+
+TEST_F(EditorGameTest, CtrlNLoadsTheTemplateAndSelectsItsFirstEntity) {
+    SwitchOn();
+    editorMessages.clear();
+    PushCtrl(SDLK_n, SDL_SCANCODE_N);
+    Run(1);
+    EntityManager* manager = EntityManager::instance;
+    EXPECT_EQ(manager->currentLevelFile, "Resources/Levels/New.xml");
+    ASSERT_FALSE(manager->entities.empty());
+    EXPECT_EQ(editor->selectedEntity, manager->entities.front().get());
+    EXPECT_EQ(editor->cameraEntity, manager->FindByName("CAMERA"));
+    EXPECT_NE(manager->FindByName("PLAYER"), nullptr);
+    // The new level's components hear that the editor is on.
+    EXPECT_EQ(editorMessages, (std::vector<bool>{true}));
+    EXPECT_FALSE(manager->archetypes.empty());
+}
+
+TEST_F(EditorGameTest, StampingTheSelectedArchetypeTwiceGivesTwoEntitiesAtTheCamera) {
+    SwitchOn();
+    EntityManager* manager = EntityManager::instance;
+    Entity* ground = nullptr;
+    for (const auto& archetype : manager->archetypes) {
+        if (archetype->name == "Ground") {
+            ground = archetype.get();
+            break;
+        }
+    }
+    ASSERT_NE(ground, nullptr);
+    Transform* camera = manager->FindByName("CAMERA")->FindTransform();
+    camera->position = Vector3(640.0f, -120.0f, 0.0f);
+    editor->selectedArchetype = ground;
+    editor->CreateSelectedArchetype();
+    editor->CreateSelectedArchetype();
+    Run(1);
+    std::vector<Entity*> stamped;
+    for (const auto& entity : manager->entities) {
+        if (entity->name == "Ground") {
+            stamped.push_back(entity.get());
+        }
+    }
+    ASSERT_EQ(stamped.size(), 2u);
+    EXPECT_NE(stamped[0]->id, stamped[1]->id);
+    for (Entity* entity : stamped) {
+        EXPECT_EQ(entity->FindTransform()->position.x, 640.0f);
+        EXPECT_EQ(entity->FindTransform()->position.y, -120.0f);
+        EXPECT_NE(entity->FindTransform(), ground->FindTransform());
+    }
+}
+
+TEST_F(EditorGameTest, TheOpenDialogWorksFromTheKeyboardAndCancellingKeepsTheLevel) {
+    SwitchOn();
+    // Cancelled: the level stays.
+    PushCtrl(SDLK_o, SDL_SCANCODE_O);
+    Run(2);
+    ASSERT_TRUE(editor->dialog.IsOpen());
+    testing::internal::CaptureStdout();
+    editor->dialog.Cancel();
+    // The line, then the archetypes read again.
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("You cancelled.\n", 0), 0u);
+    EXPECT_NE(EntityManager::instance->FindByName("Ball"), nullptr);
+    EXPECT_EQ(editor->selectedEntity, EntityManager::instance->entities.front().get());
+
+    // Typed into the name field and confirmed with Enter.
+    const std::string level =
+        fs::absolute(test::DataPath("levels/three_objects.xml")).lexically_normal().string();
+    PushCtrl(SDLK_o, SDL_SCANCODE_O);
+    Run(2);
+    ASSERT_TRUE(editor->dialog.IsOpen());
+    PushText(level);
+    Run(2);
+    EXPECT_EQ(editor->dialog.fileName, level);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    std::string out = Run(1);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    out += Run(2);
+    EXPECT_FALSE(editor->dialog.IsOpen());
+    EXPECT_NE(out.find("You chose the file \"" + level + "\"\n"), std::string::npos) << out;
+    EXPECT_EQ(EntityManager::instance->currentLevelFile, level);
+    EXPECT_EQ(EntityManager::instance->FindByName("Ball"), nullptr);
+    EXPECT_TRUE(editor->enabled);
+}
+
+} // namespace
