@@ -106,6 +106,7 @@ void Editor::Initialize() {
     }
     LoadArchetypes();
     io->MouseDrawCursor = true;
+    initialized = true;
 }
 
 void Editor::SetDisplaySize(int width, int height) {
@@ -190,6 +191,10 @@ void Editor::ForgetStalePointers() {
 }
 
 void Editor::Frame(float dt) {
+    // A renderer that found no GL context never initialised the editor: there is no font to draw with.
+    if (!initialized) {
+        return;
+    }
     if (frameOpen) {
         // The last frame was never drawn (no GL yet): close it so the library can start another.
         ImGui::EndFrame();

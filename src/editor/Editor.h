@@ -120,6 +120,7 @@ private:
                         FileDialog::Chosen onChosen);
 
     ImGuiContext* context = nullptr;
+    bool initialized = false;
     bool frameOpen = false;
     bool deviceReady = false;
     // Shortcut keys already acted on, ignored until released (key repeats would fire again).
