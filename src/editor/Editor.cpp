@@ -167,7 +167,7 @@ void Editor::ForgetStalePointers() {
     // A level switch deletes the old level and every archetype; nothing here may point into them.
     EntityManager* entities = EntityManager::instance;
     if (!entities) {
-        selectedEntity = createdEntity = selectedArchetype = dragSource = nullptr;
+        selectedEntity = createdEntity = selectedArchetype = dragSource = cameraEntity = nullptr;
         return;
     }
     const auto live = [entities](const Entity* entity) {
@@ -175,6 +175,11 @@ void Editor::ForgetStalePointers() {
                std::any_of(entities->pending.begin(), entities->pending.end(),
                            [entity](const auto& each) { return each.get() == entity; });
     };
+    // A level that is only parsed (the splash screen, the gold level's second part) never
+    // tells the editor its camera; the old one is gone with the old level.
+    if (cameraEntity && !live(cameraEntity)) {
+        cameraEntity = entities->FindByName("CAMERA");
+    }
     if (selectedEntity && !live(selectedEntity)) {
         selectedEntity = nullptr;
     }
@@ -204,11 +209,16 @@ void Editor::Frame(float dt) {
     SampleStatistics(dt);
     gui::NewFrame(*io);
     frameOpen = true;
+    SceneInput();
     Shortcuts();
+    PasteAndRestore();
 
     const float width = io->DisplaySize.x;
     const float height = io->DisplaySize.y;
     DrawMainMenuBar();
+    if (entityListOpen) {
+        DrawEntityList();
+    }
     if (archetypeListOpen) {
         DrawArchetypeList();
     }
@@ -237,15 +247,22 @@ void Editor::Shortcuts() {
         void (Editor::*action)();
     } shortcuts[] = {{'S', &Editor::QuickSave}, {'O', &Editor::OpenLevel}, {'N', &Editor::NewLevel}};
     for (const auto& shortcut : shortcuts) {
-        const bool pressed = (io->KeyCtrl && io->KeysDown[shortcut.key]) || tapped[shortcut.key];
-        tapped[shortcut.key] = false;
-        if (pressed && !dialog.IsOpen()) {
-            // A key still held stays ignored until its release; a tap already released does not.
-            consumed[shortcut.key] = io->KeysDown[shortcut.key];
-            io->KeysDown[shortcut.key] = false;
+        if (TakeCtrlPress(shortcut.key) && !dialog.IsOpen()) {
             (this->*shortcut.action)();
         }
     }
+}
+
+bool Editor::TakeCtrlPress(int key) {
+    const bool pressed = (io->KeyCtrl && io->KeysDown[key]) || tapped[key];
+    tapped[key] = false;
+    if (!pressed) {
+        return false;
+    }
+    // A key still held stays ignored until its release; a tap already released does not.
+    consumed[key] = io->KeysDown[key];
+    io->KeysDown[key] = false;
+    return true;
 }
 
 void Editor::DrawMainMenuBar() {

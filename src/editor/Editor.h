@@ -5,6 +5,8 @@
 #include "editor/PerformanceStats.h"
 #include "graphics/EditorHooks.h"
 
+#include <imgui.h>
+
 #include <ctime>
 #include <memory>
 #include <string>
@@ -57,6 +59,17 @@ public:
     void CreateEntity();
     // Stamps a live copy of the selected archetype at the camera.
     void CreateSelectedArchetype();
+
+    // Scene editing: pan with Ctrl and the middle button, pick with a left click outside the
+    // editor's windows, move (key 1) or scale (key 3) the selected entity while dragging.
+    void SceneInput();
+    // Ctrl+V pastes a live copy of the snapshot at the camera; Ctrl+Z puts the snapshot back in
+    // place of the selected entity.
+    void PasteAndRestore();
+    // The "Entity List" window: top-level entities and their children, drag-and-drop re-parenting.
+    void DrawEntityList();
+    // Copies the entity into the snapshot, made first when there is none.
+    void TakeSnapshot(const Entity& entity);
 
     // Appends every archetype of the archetype file to the entity manager's archetypes.
     void LoadArchetypes();
@@ -114,6 +127,11 @@ private:
     void ClearLevelLists(bool debugShapesToo);
     void SelectFirstEntity();
     void ForgetStalePointers();
+    // The mouse's movement since the last frame in client pixels, y down; 0 while either
+    // position is unknown.
+    ImVec2 MouseDelta() const;
+    // The shortcut letter went down with Ctrl since it was last acted on (held keys once).
+    bool TakeCtrlPress(int key);
     void AnnounceState();
     bool Save(const std::vector<std::unique_ptr<Entity>>& list, const std::string& path);
     void ShowOpenDialog(const std::string& filterName, const std::string& pattern, const std::string& folder,

@@ -541,6 +541,9 @@ TEST_F(EditorFrames, ASelectedArchetypeThatWasDeletedIsForgotten) {
     Load(test::DataPath("editor/every_component.xml"));
     Frame();
     EXPECT_EQ(editor.selectedArchetype, nullptr);
+    // A parsed level never announces its camera: the editor finds the new one itself.
+    EXPECT_EQ(editor.cameraEntity, manager.FindByName("CAMERA"));
+    EXPECT_NE(editor.cameraEntity, nullptr);
     editor.CreateSelectedArchetype(); // nothing to copy, nothing happens
     EXPECT_TRUE(manager.pending.empty());
 }

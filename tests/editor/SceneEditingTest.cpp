@@ -1,0 +1,326 @@
+// Editing the level with the mouse and keys while the editor is on: the GUI is fed through the
+// input manager, as the window procedure fills it, and frames are run without drawing.
+#include "editor/Editor.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "platform/ControllerSource.h"
+#include "platform/InputManager.h"
+#include "platform/VirtualKeys.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float kWidth = 1280.0f;
+constexpr float kHeight = 720.0f;
+
+class NoControllers : public ControllerSource {
+public:
+    bool GetState(int, ControllerState&) override { return false; }
+};
+
+class SceneEditingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        input.Initialize();
+        camera = Add("CAMERA", {100.0f, 50.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
+        editor.archetypeFile = test::TempDir() + "/none.xml";
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        editor.Initialize();
+        editor.OnCharacter(16);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        editor.SetDisplaySize(static_cast<int>(kWidth), static_cast<int>(kHeight));
+        editor.selectedEntity = nullptr;
+        Frame();
+    }
+    void TearDown() override { editor.Render(); }
+
+    Entity* Add(const std::string& name, Vector3 position, Vector3 scale) {
+        manager.entities.push_back(std::make_unique<Entity>());
+        Entity* entity = manager.entities.back().get();
+        entity->name = name;
+        entity->id = ++manager.nextId;
+        auto transform = std::make_unique<Transform>();
+        transform->position = position;
+        transform->scale = scale;
+        entity->AttachComponent(std::move(transform));
+        entity->RefreshTransform();
+        return entity;
+    }
+
+    // One editor frame with the mouse where the window procedure last put it; returns what it
+    // printed.
+    std::string Frame() {
+        testing::internal::CaptureStdout();
+        editor.Render();
+        editor.Frame(0.01666f);
+        return testing::internal::GetCapturedStdout();
+    }
+    void Mouse(float x, float y, bool left, bool middle = false) {
+        input.mouseX = x;
+        input.mouseY = y;
+        input.mouseButtons[0] = left;
+        input.mouseButtons[2] = middle;
+    }
+    // A left click at the pixel: pressed for two frames (the GUI sees input a frame late), then
+    // released for two.
+    std::string Click(float x, float y) {
+        Mouse(x, y, true);
+        std::string out = Frame();
+        out += Frame();
+        Mouse(x, y, false);
+        out += Frame();
+        out += Frame();
+        return out;
+    }
+    // The pixel under which a world point lies, as the editor's picking reads the window.
+    static float PixelX(float worldX, float cameraX) { return worldX - cameraX + kWidth * 0.5f; }
+    static float PixelY(float worldY, float cameraY) { return kHeight - (worldY - cameraY + kHeight * 0.5f); }
+
+    // Ctrl+letter as the window procedure hands it on: key flag down, control character, up.
+    void CtrlTap(char letter) {
+        editor.SetKeyDown(letter, true);
+        editor.OnCharacter(static_cast<uint16_t>(letter - 'A' + 1));
+        editor.SetKeyDown(letter, false);
+    }
+
+    EntityManager manager;
+    InputManager input{std::make_unique<NoControllers>()};
+    Editor editor;
+    Entity* camera = nullptr;
+};
+
+TEST_F(SceneEditingTest, AClickPicksTheLastEntityUnderItAndCopiesItIntoTheSnapshot) {
+    Entity* first = Add("First", {300.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
+    Entity* second = Add("Second", {330.0f, 60.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
+    Add("Elsewhere", {-300.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
+    (void)first;
+    // World (310, 55) lies inside both boxes.
+    const std::string out = Click(PixelX(310.0f, 100.0f), PixelY(55.0f, 50.0f));
+    EXPECT_EQ(editor.selectedEntity, second);
+    ASSERT_NE(editor.snapshot, nullptr);
+    EXPECT_EQ(editor.snapshot->name, "Second");
+    EXPECT_NE(editor.snapshot.get(), second);
+    EXPECT_EQ(editor.snapshot->FindTransform()->position.x, 330.0f);
+    EXPECT_NE(out.find("HELP\n"), std::string::npos);
+
+    // Within one of them only; then on empty space, which keeps the selection.
+    Click(PixelX(260.0f, 100.0f), PixelY(55.0f, 50.0f));
+    EXPECT_EQ(editor.selectedEntity, first);
+    EXPECT_EQ(editor.snapshot->name, "First");
+    Click(PixelX(600.0f, 100.0f), PixelY(55.0f, 50.0f));
+    EXPECT_EQ(editor.selectedEntity, first);
+}
+
+TEST_F(SceneEditingTest, AClickOverAnEditorWindowDoesNotPick) {
+    // Under the entity list, which covers the left sixth of the window from y 19.
+    const float x = 60.0f;
+    const float y = 200.0f;
+    Add("Hidden", {100.0f + x - kWidth * 0.5f, 50.0f + (kHeight - y) - kHeight * 0.5f, 0.0f},
+        {80.0f, 80.0f, 1.0f});
+    Click(x, y);
+    EXPECT_EQ(editor.selectedEntity, nullptr);
+    EXPECT_EQ(editor.snapshot, nullptr);
+}
+
+TEST_F(SceneEditingTest, KeyOneMovesAndKeyThreeScalesWithTheDrag) {
+    struct Case {
+        int key;
+        Vector3 position;
+        Vector3 scale;
+    };
+    const Case cases[] = {
+        {'1', {20.0f, 15.0f, 0.0f}, {40.0f, 40.0f, 1.0f}},
+        {'3', {10.0f, 20.0f, 0.0f}, {50.0f, 35.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Entity* box = Add("Box", {10.0f, 20.0f, 0.0f}, {40.0f, 40.0f, 1.0f});
+        editor.selectedEntity = box;
+        editor.SetKeyDown(c.key, true);
+        // Pressed over a window, so the press picks nothing; then 10 px right and 5 px down.
+        Mouse(100.0f, 300.0f, false);
+        Frame();
+        Frame();
+        Mouse(100.0f, 300.0f, true);
+        Frame();
+        Frame();
+        Mouse(110.0f, 305.0f, true);
+        Frame();
+        Frame();
+        Mouse(110.0f, 305.0f, false);
+        Frame();
+        editor.SetKeyDown(c.key, false);
+        EXPECT_EQ(box->FindTransform()->position.x, c.position.x);
+        EXPECT_EQ(box->FindTransform()->position.y, c.position.y);
+        EXPECT_EQ(box->FindTransform()->scale.x, c.scale.x);
+        EXPECT_EQ(box->FindTransform()->scale.y, c.scale.y);
+    }
+}
+
+TEST_F(SceneEditingTest, CtrlAndTheMiddleButtonPanTheCamera) {
+    struct Case {
+        SDL_Keymod modifiers;
+        float x, y; // the camera afterwards
+    };
+    // Dragged 10 px left and 20 px down: the camera follows the hand, y up.
+    const Case cases[] = {{KMOD_NONE, 100.0f, 50.0f}, {KMOD_LCTRL, 90.0f, 30.0f}};
+    for (const Case& c : cases) {
+        camera->FindTransform()->position = Vector3(100.0f, 50.0f, 0.0f);
+        Mouse(700.0f, 400.0f, false);
+        Frame();
+        SDL_SetModState(c.modifiers);
+        Mouse(700.0f, 400.0f, false, true);
+        Frame();
+        Frame();
+        Mouse(690.0f, 420.0f, false, true);
+        Frame();
+        Mouse(690.0f, 420.0f, false, false);
+        Frame();
+        SDL_SetModState(KMOD_NONE);
+        EXPECT_EQ(camera->FindTransform()->position.x, c.x);
+        EXPECT_EQ(camera->FindTransform()->position.y, c.y);
+    }
+}
+
+TEST_F(SceneEditingTest, PasteAddsOneCopyAtTheCameraPerPress) {
+    CtrlTap('V');
+    Frame();
+    EXPECT_TRUE(manager.pending.empty()) << "nothing picked, nothing to paste";
+
+    Add("Lamp", {400.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
+    Click(PixelX(400.0f, 100.0f), PixelY(50.0f, 50.0f));
+    ASSERT_NE(editor.snapshot, nullptr);
+    for (size_t press = 1; press <= 2; ++press) {
+        CtrlTap('V');
+        Frame();
+        Frame();
+        ASSERT_EQ(manager.pending.size(), press);
+        Entity* copy = manager.pending.back().get();
+        EXPECT_EQ(copy->name, "Lamp");
+        EXPECT_EQ(copy->FindTransform()->position.x, 100.0f);
+        EXPECT_EQ(copy->FindTransform()->position.y, 50.0f);
+    }
+    EXPECT_NE(manager.pending[0]->id, manager.pending[1]->id);
+    EXPECT_NE(editor.snapshot, nullptr) << "the snapshot stays for the next paste";
+}
+
+TEST_F(SceneEditingTest, RestorePutsThePickedEntityBackUnderANewId) {
+    Entity* lamp = Add("Lamp", {400.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
+    Entity* glow = Add("Glow", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    glow->parent = lamp;
+    lamp->children.push_back(glow);
+    Click(PixelX(400.0f, 100.0f), PixelY(50.0f, 50.0f));
+    ASSERT_EQ(editor.selectedEntity, lamp);
+    lamp->FindTransform()->position.x = 900.0f; // moved after the pick
+    editor.dragSource = glow;                   // and its child in the middle of a list drag
+    editor.dragging = true;
+    const int oldId = lamp->id;
+
+    CtrlTap('Z');
+    Frame();
+    EXPECT_EQ(editor.snapshot, nullptr);
+    EXPECT_EQ(manager.FindByName("Lamp"), nullptr) << "the moved one is gone at once";
+    EXPECT_EQ(manager.FindByName("Glow"), nullptr);
+    EXPECT_EQ(editor.dragSource, nullptr);
+    ASSERT_EQ(manager.pending.size(), 2u);
+    Entity* restored = manager.pending[0].get();
+    EXPECT_EQ(editor.selectedEntity, restored);
+    EXPECT_EQ(restored->name, "Lamp");
+    EXPECT_EQ(restored->FindTransform()->position.x, 400.0f);
+    EXPECT_NE(restored->id, oldId);
+    EXPECT_EQ(restored->id, manager.nextId - 1);
+    // Its copied child joins with it, after it.
+    Entity* child = manager.pending[1].get();
+    EXPECT_EQ(child->name, "Glow");
+    EXPECT_EQ(child->parent, restored);
+    EXPECT_EQ(restored->children, std::vector<Entity*>{child});
+    EXPECT_EQ(child->components.front()->owner, child);
+    manager.Update(0.01666f);
+    EXPECT_EQ(manager.FindByName("Lamp"), restored);
+
+    // With nothing selected the snapshot still comes back.
+    Click(PixelX(400.0f, 100.0f), PixelY(50.0f, 50.0f));
+    ASSERT_NE(editor.snapshot, nullptr);
+    editor.selectedEntity = nullptr;
+    CtrlTap('Z');
+    Frame();
+    EXPECT_EQ(editor.snapshot, nullptr);
+    ASSERT_FALSE(manager.pending.empty());
+    EXPECT_EQ(editor.selectedEntity, manager.pending.front().get());
+    EXPECT_NE(manager.FindByName("Lamp"), nullptr) << "the live one stays";
+}
+
+TEST_F(SceneEditingTest, ReleasingAListDragUnparentsOrReportsIt) {
+    Entity* parent = Add("Parent", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    Entity* child = Add("Child", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    child->parent = parent;
+    parent->children.push_back(child);
+    struct Case {
+        float x;         // where the button is released
+        bool stillChild; // the child keeps its parent
+        std::string line;
+    };
+    const Case cases[] = {
+        {700.0f, true, "RELEASED OBJECT WITHOUT PARENTING\n"},
+        // Empty space low in the entity list.
+        {60.0f, false, "REMOVED CHILD( Child ) FROM PARENT( Parent )\n"},
+    };
+    for (const Case& c : cases) {
+        editor.dragging = true;
+        editor.dragSource = child;
+        Mouse(c.x, 500.0f, true);
+        Frame();
+        Frame();
+        Mouse(c.x, 500.0f, false);
+        std::string out = Frame();
+        out += Frame();
+        EXPECT_EQ(out, c.line);
+        EXPECT_EQ(child->parent != nullptr, c.stillChild);
+        EXPECT_EQ(parent->children.size(), c.stillChild ? 1u : 0u);
+        EXPECT_FALSE(editor.dragging);
+        EXPECT_EQ(editor.dragSource, nullptr);
+    }
+}
+
+TEST_F(SceneEditingTest, CreateEntityPlacesANewEntityAtTheCamera) {
+    editor.CreateEntity();
+    Entity* created = manager.entities.back().get();
+    EXPECT_EQ(created->name, "NEW ENTITY");
+    EXPECT_EQ(created->id, 0);
+    EXPECT_EQ(editor.selectedEntity, created);
+    EXPECT_EQ(editor.createdEntity, created);
+    ASSERT_NE(created->FindTransform(), nullptr);
+    EXPECT_EQ(created->FindTransform()->position.x, 100.0f);
+    EXPECT_EQ(created->FindTransform()->position.y, 50.0f);
+}
+
+TEST_F(SceneEditingTest, AnEntityDeletedWhileSelectedOrDraggedLeavesNoPointerBehind) {
+    Entity* doomed = Add("Doomed", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    editor.selectedEntity = doomed;
+    editor.createdEntity = doomed;
+    editor.dragSource = doomed;
+    editor.dragging = true;
+    doomed->dead = true;
+    testing::internal::CaptureStdout();
+    manager.Update(0.01666f);
+    testing::internal::GetCapturedStdout();
+    Mouse(700.0f, 500.0f, true);
+    Frame();
+    Mouse(700.0f, 500.0f, false);
+    Frame();
+    Frame();
+    EXPECT_EQ(editor.selectedEntity, nullptr);
+    EXPECT_EQ(editor.createdEntity, nullptr);
+    EXPECT_EQ(editor.dragSource, nullptr);
+}
+
+} // namespace
