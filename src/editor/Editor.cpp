@@ -222,6 +222,9 @@ void Editor::Frame(float dt) {
     if (archetypeListOpen) {
         DrawArchetypeList();
     }
+    if (inspectorOpen) {
+        DrawInspector();
+    }
     if (performanceOpen) {
         stats.Draw(width, height, performanceOpen);
     }

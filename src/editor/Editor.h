@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct ImGuiContext;
 struct ImGuiIO;
@@ -70,6 +71,23 @@ public:
     void DrawEntityList();
     // Copies the entity into the snapshot, made first when there is none.
     void TakeSnapshot(const Entity& entity);
+
+    // The "Entity Inspector" window of the selected entity: its name, parent, archetype and
+    // remove buttons, one section per component and the add-component pop-up.
+    void DrawInspector();
+    // What the inspector's widgets do, each on the selected entity.
+    void RenameSelected(const std::string& name);
+    // The first entity with that ID becomes the parent, or none; the entity itself or one of
+    // its descendants is refused.
+    void SetParentById(int id);
+    void SaveSelectedAsArchetype();
+    // Marks the entity and its whole subtree dead and clears the selection.
+    void RemoveSelectedEntity();
+    // Every registered ID string except "TransformID", in the registry's order.
+    static std::vector<std::string> AddableComponentIds();
+    void AddComponentToSelected(const std::string& id);
+    // A rotation typed in degrees, brought towards [0, 360) by one correction.
+    static float WrapDegrees(float degrees);
 
     // Appends every archetype of the archetype file to the entity manager's archetypes.
     void LoadArchetypes();

@@ -1,8 +1,10 @@
 // Editing the level with the mouse and keys while the editor is on: the GUI is fed through the
 // input manager, as the window procedure fills it, and frames are run without drawing.
 #include "editor/Editor.h"
+#include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
+#include "physics/RigidBody.h"
 #include "platform/ControllerSource.h"
 #include "platform/InputManager.h"
 #include "platform/VirtualKeys.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -99,24 +102,24 @@ protected:
 };
 
 TEST_F(SceneEditingTest, AClickPicksTheLastEntityUnderItAndCopiesItIntoTheSnapshot) {
-    Entity* first = Add("First", {300.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
-    Entity* second = Add("Second", {330.0f, 60.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
+    // Between the archetype list and the inspector, where the scene shows.
+    Entity* first = Add("First", {200.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
+    Entity* second = Add("Second", {230.0f, 60.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
     Add("Elsewhere", {-300.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 1.0f});
-    (void)first;
-    // World (310, 55) lies inside both boxes.
-    const std::string out = Click(PixelX(310.0f, 100.0f), PixelY(55.0f, 50.0f));
+    // World (210, 55) lies inside both boxes.
+    const std::string out = Click(PixelX(210.0f, 100.0f), PixelY(55.0f, 50.0f));
     EXPECT_EQ(editor.selectedEntity, second);
     ASSERT_NE(editor.snapshot, nullptr);
     EXPECT_EQ(editor.snapshot->name, "Second");
     EXPECT_NE(editor.snapshot.get(), second);
-    EXPECT_EQ(editor.snapshot->FindTransform()->position.x, 330.0f);
+    EXPECT_EQ(editor.snapshot->FindTransform()->position.x, 230.0f);
     EXPECT_NE(out.find("HELP\n"), std::string::npos);
 
     // Within one of them only; then on empty space, which keeps the selection.
-    Click(PixelX(260.0f, 100.0f), PixelY(55.0f, 50.0f));
+    Click(PixelX(160.0f, 100.0f), PixelY(55.0f, 50.0f));
     EXPECT_EQ(editor.selectedEntity, first);
     EXPECT_EQ(editor.snapshot->name, "First");
-    Click(PixelX(600.0f, 100.0f), PixelY(55.0f, 50.0f));
+    Click(PixelX(210.0f, 100.0f), PixelY(200.0f, 50.0f));
     EXPECT_EQ(editor.selectedEntity, first);
 }
 
@@ -196,8 +199,8 @@ TEST_F(SceneEditingTest, PasteAddsOneCopyAtTheCameraPerPress) {
     Frame();
     EXPECT_TRUE(manager.pending.empty()) << "nothing picked, nothing to paste";
 
-    Add("Lamp", {400.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
-    Click(PixelX(400.0f, 100.0f), PixelY(50.0f, 50.0f));
+    Add("Lamp", {200.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
+    Click(PixelX(200.0f, 100.0f), PixelY(50.0f, 50.0f));
     ASSERT_NE(editor.snapshot, nullptr);
     for (size_t press = 1; press <= 2; ++press) {
         CtrlTap('V');
@@ -214,13 +217,13 @@ TEST_F(SceneEditingTest, PasteAddsOneCopyAtTheCameraPerPress) {
 }
 
 TEST_F(SceneEditingTest, RestorePutsThePickedEntityBackUnderANewId) {
-    Entity* lamp = Add("Lamp", {400.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
+    Entity* lamp = Add("Lamp", {200.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
     Entity* glow = Add("Glow", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
     glow->parent = lamp;
     lamp->children.push_back(glow);
-    Click(PixelX(400.0f, 100.0f), PixelY(50.0f, 50.0f));
+    Click(PixelX(200.0f, 100.0f), PixelY(50.0f, 50.0f));
     ASSERT_EQ(editor.selectedEntity, lamp);
-    lamp->FindTransform()->position.x = 900.0f; // moved after the pick
+    lamp->FindTransform()->position.x = 700.0f; // moved after the pick
     editor.dragSource = glow;                   // and its child in the middle of a list drag
     editor.dragging = true;
     const int oldId = lamp->id;
@@ -235,7 +238,7 @@ TEST_F(SceneEditingTest, RestorePutsThePickedEntityBackUnderANewId) {
     Entity* restored = manager.pending[0].get();
     EXPECT_EQ(editor.selectedEntity, restored);
     EXPECT_EQ(restored->name, "Lamp");
-    EXPECT_EQ(restored->FindTransform()->position.x, 400.0f);
+    EXPECT_EQ(restored->FindTransform()->position.x, 200.0f);
     EXPECT_NE(restored->id, oldId);
     EXPECT_EQ(restored->id, manager.nextId - 1);
     // Its copied child joins with it, after it.
@@ -248,7 +251,7 @@ TEST_F(SceneEditingTest, RestorePutsThePickedEntityBackUnderANewId) {
     EXPECT_EQ(manager.FindByName("Lamp"), restored);
 
     // With nothing selected the snapshot still comes back.
-    Click(PixelX(400.0f, 100.0f), PixelY(50.0f, 50.0f));
+    Click(PixelX(200.0f, 100.0f), PixelY(50.0f, 50.0f));
     ASSERT_NE(editor.snapshot, nullptr);
     editor.selectedEntity = nullptr;
     CtrlTap('Z');
@@ -321,6 +324,79 @@ TEST_F(SceneEditingTest, AnEntityDeletedWhileSelectedOrDraggedLeavesNoPointerBeh
     EXPECT_EQ(editor.selectedEntity, nullptr);
     EXPECT_EQ(editor.createdEntity, nullptr);
     EXPECT_EQ(editor.dragSource, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InspectorRulesTest, RotationTakesOneCorrectionIntoTheCircle) {
+    struct Case {
+        float typed;
+        float stored;
+    };
+    for (const Case& c : {Case{370.0f, 10.0f}, Case{-30.0f, 330.0f}, Case{800.0f, 440.0f}, Case{360.0f, 0.0f},
+                          Case{0.0f, 0.0f}, Case{359.5f, 359.5f}, Case{-400.0f, -40.0f}}) {
+        EXPECT_EQ(Editor::WrapDegrees(c.typed), c.stored) << c.typed;
+    }
+}
+
+TEST(InspectorRulesTest, AddComponentOffersEveryRegisteredClassButTheTransform) {
+    const std::vector<std::string> ids = Editor::AddableComponentIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "TransformID"), 0);
+    for (const char* id : {"SpriteID", "RigidBodyID", "AABBColliderID", "CameraID"}) {
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), id), 1) << id;
+    }
+    EXPECT_EQ(ids.size() + 1, ComponentPrototypes().size());
+}
+
+TEST_F(SceneEditingTest, TheInspectorsButtonsActOnTheSelectedEntity) {
+    Entity* parent = Add("Parent", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    Entity* entity = Add("Entity", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    Entity* child = Add("Child", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    child->parent = entity;
+    entity->children.push_back(child);
+    editor.selectedEntity = entity;
+    Frame(); // the inspector is drawn for it
+
+    editor.RenameSelected("Renamed");
+    EXPECT_EQ(entity->name, "Renamed");
+
+    // Parent by ID: a known one links both ways; the entity itself or its child is refused; an
+    // unknown one clears the parent.
+    editor.SetParentById(parent->id);
+    EXPECT_EQ(entity->parent, parent);
+    EXPECT_EQ(parent->children, std::vector<Entity*>{entity});
+    editor.SetParentById(child->id);
+    EXPECT_EQ(entity->parent, parent);
+    editor.SetParentById(entity->id);
+    EXPECT_EQ(entity->parent, parent);
+    editor.SetParentById(999);
+    EXPECT_EQ(entity->parent, nullptr);
+    EXPECT_TRUE(parent->children.empty());
+
+    editor.SaveSelectedAsArchetype();
+    ASSERT_EQ(manager.archetypes.size(), 1u);
+    EXPECT_EQ(manager.archetypes[0]->name, "Renamed");
+    ASSERT_EQ(manager.archetypes[0]->children.size(), 1u);
+    EXPECT_NE(manager.archetypes[0]->children[0], child);
+
+    editor.AddComponentToSelected("RigidBodyID");
+    EXPECT_NE(entity->GetComponent<RigidBody>(), nullptr);
+    editor.AddComponentToSelected("TransformIDX");
+    EXPECT_EQ(entity->components.size(), 2u);
+    Frame();
+
+    // Removing takes the subtree with it at the next update, and the selection at once.
+    editor.RemoveSelectedEntity();
+    EXPECT_EQ(editor.selectedEntity, nullptr);
+    testing::internal::CaptureStdout();
+    manager.Update(0.01666f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(manager.FindByName("Renamed"), nullptr);
+    EXPECT_EQ(manager.FindByName("Child"), nullptr);
+    EXPECT_NE(manager.FindByName("Parent"), nullptr);
+    Frame();
 }
 
 } // namespace
