@@ -81,7 +81,10 @@ Editor::~Editor() {
     if (frameOpen) {
         ImGui::EndFrame();
     }
-    // Destroying the context writes "imgui.ini", as the library does on every exit.
+    // The settings are written on every exit once the GUI has run, as the library itself would.
+    if (initialized && ImGui::GetFrameCount() > 0) {
+        gui::SaveSettings(settingsFile);
+    }
     ImGui::DestroyContext(context);
     if (instance == this) {
         instance = nullptr;
@@ -96,6 +99,7 @@ void Editor::AnnounceState() {
 void Editor::Initialize() {
     AnnounceState();
     gui::ConfigureContext(*io, ImGui::GetStyle());
+    gui::LoadSettings(settingsFile);
     if (GlLoaded()) {
         gui::CreateDeviceObjects(device, *io);
         deviceReady = true;
@@ -238,6 +242,10 @@ void Editor::Render() {
     }
     ImGui::Render();
     frameOpen = false;
+    if (io->WantSaveIniSettings) {
+        gui::SaveSettings(settingsFile);
+        io->WantSaveIniSettings = false;
+    }
     if (deviceReady) {
         gui::RenderDrawData(device, ImGui::GetDrawData());
     }

@@ -123,6 +123,8 @@ public:
     std::string levelFolder = kQuickSaveFolder;
     std::string archetypeFile = kArchetypeFile;
     std::string quickSaveFolder = kQuickSaveFolder;
+    // The GUI's window settings, in the working directory.
+    std::string settingsFile = "imgui.ini";
     // The last save that failed, shown in the editor until dismissed.
     std::string saveError;
     FileDialog dialog;

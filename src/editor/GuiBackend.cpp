@@ -8,7 +8,14 @@
 #include <imgui.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gui {
 
@@ -137,6 +144,40 @@ GLuint CompileShader(GLenum kind, const char* source) {
 
 } // namespace
 
+void LoadSettings(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string settings = text.str();
+    // The library reads an empty text as a C string and runs past its end; it gets none.
+    if (!settings.empty()) {
+        ImGui::LoadIniSettingsFromMemory(settings.data(), settings.size());
+    }
+}
+
+bool SaveSettings(const std::string& path) {
+    size_t size = 0;
+    const char* settings = ImGui::SaveIniSettingsToMemory(&size);
+    // A new file beside the old one, renamed over it: a reader (another game running here)
+    // never sees half a file, and a crash never leaves one.
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        return false;
+    }
+    bool written = size == 0 || write(descriptor, settings, size) == static_cast<ssize_t>(size);
+    written = fsync(descriptor) == 0 && written;
+    written = close(descriptor) == 0 && written;
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temporary.c_str(), 0666 & ~mask);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 void FillKeyMap(ImGuiIO& io) {
     for (int& slot : io.KeyMap) {
         slot = -1;
@@ -154,7 +195,8 @@ void ApplyStyle(ImGuiStyle& style) {
 }
 
 void ConfigureContext(ImGuiIO& io, ImGuiStyle& style) {
-    io.IniFilename = "imgui.ini";
+    // The editor reads and writes the settings file itself (LoadSettings, SaveSettings).
+    io.IniFilename = nullptr;
     io.GetClipboardTextFn = GetClipboard;
     io.SetClipboardTextFn = SetClipboard;
     io.ClipboardUserData = nullptr;

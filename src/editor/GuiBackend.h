@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct ImDrawData;
 struct ImGuiIO;
@@ -28,9 +29,13 @@ namespace gui {
 // The GUI vertex: position, texture coordinate, colour as four normalised bytes.
 inline constexpr int kVertexStride = 20;
 
-// Points the settings file at "imgui.ini" in the working directory, fills the key map and the
-// style, hands the clipboard to the desktop's, and builds the font atlas' pixels (no GL needed).
+// Fills the key map and the style, hands the clipboard to the desktop's, leaves the settings file
+// to the editor and builds the font atlas' pixels (no GL needed).
 void ConfigureContext(ImGuiIO& io, ImGuiStyle& style);
+// The windows' saved places from the settings file; a missing or empty file is no settings.
+void LoadSettings(const std::string& path);
+// Writes the settings beside the file and renames them over it; false when that fails.
+bool SaveSettings(const std::string& path);
 // Fills the key map: GUI keys to Windows virtual-key codes. Escape stays unmapped, since it
 // pauses the game.
 void FillKeyMap(ImGuiIO& io);

@@ -100,6 +100,7 @@ protected:
         }
         editor = std::make_unique<Editor>();
         editor->archetypeFile = test::WriteTempFile("Archetype.xml", "<Object Name=\"Lamp\" ID=\"-1\"/>\n");
+        editor->settingsFile = test::TempDir() + "/settings.ini";
         testing::internal::CaptureStdout();
         editor->Initialize();
         editor->OnCharacter(16);

@@ -120,6 +120,7 @@ protected:
     void SetUp() override {
         editor.archetypeFile = test::TempDir() + "/Archetype.xml";
         editor.quickSaveFolder = test::TempDir();
+        editor.settingsFile = test::TempDir() + "/settings.ini";
     }
 
     void Load(const std::string& path) {
@@ -432,7 +433,6 @@ TEST_F(EditorFrames, InitialisationSelectsThePlayerAndFindsTheCamera) {
     EXPECT_EQ(editor.selectedEntity, manager.FindByName("PLAYER"));
     EXPECT_EQ(editor.cameraEntity, manager.FindByName("CAMERA"));
     EXPECT_TRUE(editor.enabled);
-    EXPECT_STREQ(ImGui::GetIO().IniFilename, "imgui.ini");
     EXPECT_TRUE(ImGui::GetIO().MouseDrawCursor);
     // Level requests clear the selection while the editor lives.
     ASSERT_TRUE(LevelManager::clearEditorSelection);
@@ -546,6 +546,29 @@ TEST_F(EditorFrames, ASelectedArchetypeThatWasDeletedIsForgotten) {
     EXPECT_NE(editor.cameraEntity, nullptr);
     editor.CreateSelectedArchetype(); // nothing to copy, nothing happens
     EXPECT_TRUE(manager.pending.empty());
+}
+
+TEST(EditorSettingsTest, AnEmptySettingsFileIsNoSettingsAndTheWindowsAreWrittenBack) {
+    EntityManager manager;
+    for (const char* text : {"", "[Window][Performance]\nPos=5,7\n", "garbage \x01 [[["}) {
+        const std::string path = test::WriteTempFile("imgui.ini", text);
+        {
+            Editor editor;
+            editor.settingsFile = path;
+            editor.archetypeFile = test::TempDir() + "/none.xml";
+            testing::internal::CaptureStderr();
+            editor.Initialize();
+            editor.OnCharacter(16);
+            testing::internal::GetCapturedStderr();
+            editor.SetDisplaySize(800, 600);
+            editor.Frame(0.01666f);
+            editor.Render();
+        }
+        // On exit the windows' places are written back, whole.
+        const std::string saved = ReadFile(path);
+        EXPECT_NE(saved.find("[Window][ Archetype List]\nPos=310,19\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("[Window][Performance]\nPos=0,480\n"), std::string::npos) << saved;
+    }
 }
 
 // The dialog's choices, without drawing it.

@@ -34,6 +34,7 @@ protected:
         input.Initialize();
         camera = Add("CAMERA", {100.0f, 50.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
         editor.archetypeFile = test::TempDir() + "/none.xml";
+        editor.settingsFile = test::TempDir() + "/settings.ini";
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         editor.Initialize();
