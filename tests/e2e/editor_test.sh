@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The in-game editor in the real game, run in a scratch copy of the data: Ctrl+P over the main
 # menu draws the editor's menu bar and windows, Ctrl+S writes Resources/Levels/<date>.xml that
-# holds the menu's entities, and SIGTERM with the editor on ends the game with status 0.
+# holds the menu's entities, a click and a drag with key 1 held move an entity of the template
+# level by the drag in the next save, and SIGTERM with the editor on ends the game with status 0.
 source "$(dirname "$0")/lib.sh"
 
 e2e_require convert
@@ -63,6 +64,42 @@ e2e_assert_eq "You chose the file \"$saved\"" "$line" "the quick save's line"
 grep -qF '<Object Name="UI_mainMenuBg"' "$saved" || e2e_fail "the saved level lacks the menu's background"
 grep -qF '<Object Name="CAMERA"' "$saved" || e2e_fail "the saved level lacks the camera"
 case "$saved" in *:*) e2e_fail "the quick save's name holds a colon: $saved" ;; esac
+
+# Editing with the mouse: the template level, a click on its ground and a drag with key 1 held
+# moves the ground by the drag; the next quick save holds the moved ground and nothing else moved.
+xdotool key ctrl+n
+e2e_wait_output "Name: Background" 20
+sleep 1
+ground_x=$((width / 2 + 300)) # world (300, -100) with the camera at the origin
+ground_y=$((height / 2 + 100))
+xdotool mousemove "$ground_x" "$ground_y"
+sleep 0.3
+xdotool keydown 1
+sleep 0.2
+xdotool mousedown 1
+sleep 0.4
+xdotool mousemove $((ground_x + 20)) "$ground_y"
+sleep 0.2
+xdotool mousemove $((ground_x + 40)) "$ground_y"
+sleep 0.4
+xdotool mouseup 1
+sleep 0.2
+xdotool keyup 1
+sleep 0.3
+xdotool key ctrl+s
+two_saves() { [ "$(grep -c '^You chose the file ' "$E2E_STDOUT")" -ge 2 ]; }
+e2e_poll 20 two_saves || e2e_fail "no second quick save"
+edited=$(grep '^You chose the file ' "$E2E_STDOUT" | sed -n 2p | sed 's/^You chose the file "\(.*\)"$/\1/')
+[ -f "$edited" ] || e2e_fail "the second quick save \"$edited\" is missing"
+# "name x y" of every entity's transform, in file order.
+positions() {
+    awk '/<Object Name=/ { match($0, /Name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }
+         /Name="TransformID"/ { match($0, /PosX="[^"]*"/); x = substr($0, RSTART + 6, RLENGTH - 7);
+                                match($0, /PosY="[^"]*"/); y = substr($0, RSTART + 6, RLENGTH - 7);
+                                print name, x, y }' "$1"
+}
+expected=$(positions Resources/Levels/New.xml | sed 's/^Ground 0 -100$/Ground 40 -100/')
+e2e_assert_eq "$expected" "$(positions "$edited")" "the saved template after the drag"
 
 e2e_stop_briska TERM 60
 e2e_assert_eq 0 "$E2E_STATUS" "exit status after SIGTERM with the editor on"
