@@ -12,6 +12,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <filesystem>
 #include <string>
@@ -46,6 +47,40 @@ void PushText(const std::string& text) {
         event.text.text[0] = c;
         SDL_PushEvent(&event);
     }
+}
+
+void PushMouseMove(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+}
+
+void PushMouseButton(int x, int y, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+// Every entity as "name < parent: x y, component IDs", in list order.
+std::vector<std::string> Describe(const EntityManager& manager) {
+    std::vector<std::string> out;
+    for (const auto& e : manager.entities) {
+        std::string line = e->name + " < " + (e->parent ? e->parent->name : "none") + ":";
+        if (const Transform* t = e->FindTransform()) {
+            line += " " + std::to_string(t->position.x) + " " + std::to_string(t->position.y);
+        }
+        for (const auto& c : e->components) {
+            line += " " + c->GetID();
+        }
+        out.push_back(line);
+    }
+    return out;
 }
 
 std::vector<std::string> NamesAndParents(const EntityManager& manager) {
@@ -240,6 +275,71 @@ TEST_F(EditorGameTest, TheOpenDialogWorksFromTheKeyboardAndCancellingKeepsTheLev
     EXPECT_EQ(EntityManager::instance->currentLevelFile, level);
     EXPECT_EQ(EntityManager::instance->FindByName("Ball"), nullptr);
     EXPECT_TRUE(editor->enabled);
+}
+
+TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
+    const std::string copy = test::TempDir() + "/Level.xml";
+    fs::copy_file("Resources/Levels/New.xml", copy, fs::copy_options::overwrite_existing);
+    testing::internal::CaptureStdout();
+    EntityManager::instance->LoadLevel(copy);
+    testing::internal::GetCapturedStdout();
+    EntityManager* manager = EntityManager::instance;
+    std::vector<std::string> expected = Describe(*manager);
+    SwitchOn();
+
+    // Pick the ground with a click between the editor's windows and drag it 30 px right and
+    // 10 px up with key 1 held.
+    Transform* camera = manager->FindByName("CAMERA")->FindTransform();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const int x = static_cast<int>(300.0f - camera->position.x + display.x * 0.5f);
+    const int y = static_cast<int>(display.y - (-100.0f - camera->position.y + display.y * 0.5f));
+    ASSERT_GT(x, 310 + display.x / 6.0f);
+    ASSERT_LT(x, display.x - display.x / 3.0f);
+    PushMouseMove(x, y);
+    Run(2);
+    PushKey(SDLK_1, SDL_SCANCODE_1, true);
+    PushMouseButton(x, y, true);
+    Run(2);
+    Entity* ground = manager->FindByName("Ground");
+    ASSERT_EQ(editor->selectedEntity, ground);
+    PushMouseMove(x + 30, y - 10);
+    Run(2);
+    PushMouseButton(x + 30, y - 10, false);
+    PushKey(SDLK_1, SDL_SCANCODE_1, false);
+    Run(2);
+    const auto replace = [](std::string& line, const std::string& from, const std::string& to) {
+        const size_t at = line.find(from);
+        ASSERT_NE(at, std::string::npos) << line;
+        line.replace(at, from.size(), to);
+    };
+    ASSERT_EQ(expected[3].rfind("Ground < none: 0.000000 -100.000000 ", 0), 0u);
+    replace(expected[3], "0.000000 -100.000000", "30.000000 -90.000000");
+
+    // Through the inspector: the player gets a circle collider and the ground as its parent.
+    editor->selectedEntity = manager->FindByName("PLAYER");
+    editor->AddComponentToSelected("CircleColliderID");
+    editor->SetParentById(ground->id);
+    Run(1);
+    ASSERT_EQ(expected[2].rfind("PLAYER < none:", 0), 0u);
+    replace(expected[2], "< none:", "< Ground:");
+    expected[2] += " CircleColliderID";
+    EXPECT_EQ(Describe(*manager), expected);
+
+    PushCtrl(SDLK_s, SDL_SCANCODE_S);
+    Run(2);
+    std::vector<fs::path> saved;
+    for (const auto& entry : fs::directory_iterator(editor->quickSaveFolder)) {
+        if (entry.path().filename() != "Level.xml") {
+            saved.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    testing::internal::CaptureStdout();
+    manager->LoadLevel(saved[0].string());
+    testing::internal::GetCapturedStdout();
+    // The player now follows its parent in the file, so it comes after the ground.
+    std::vector<std::string> reordered = {expected[0], expected[1], expected[3], expected[2]};
+    EXPECT_EQ(Describe(*manager), reordered);
 }
 
 } // namespace
