@@ -8,6 +8,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "graphics/Graphics.h"
+#include "graphics/Sprite.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -340,6 +341,76 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     // The player now follows its parent in the file, so it comes after the ground.
     std::vector<std::string> reordered = {expected[0], expected[1], expected[3], expected[2]};
     EXPECT_EQ(Describe(*manager), reordered);
+}
+
+TEST_F(EditorGameTest, TheInspectorsNameFieldRenamesOnlyOnEnter) {
+    SwitchOn();
+    EntityManager* manager = EntityManager::instance;
+    Entity* ball = manager->FindByName("Ball");
+    editor->selectedEntity = ball;
+    Run(2);
+    // The name field: the inspector's first row, right of its label.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const int x = static_cast<int>(display.x - display.x / 3.0f + 150.0f);
+    const int y =
+        19 + static_cast<int>(ImGui::GetFrameHeight()) + 4 + static_cast<int>(ImGui::GetFrameHeight() / 2);
+    const auto click = [this](int px, int py) {
+        PushMouseMove(px, py);
+        Run(2);
+        PushMouseButton(px, py, true);
+        Run(2);
+        PushMouseButton(px, py, false);
+        Run(2);
+    };
+    const auto typeName = [this](const std::string& text) {
+        // Select what is there and type over it.
+        PushKey(SDLK_END, SDL_SCANCODE_END, true);
+        Run(1);
+        PushKey(SDLK_END, SDL_SCANCODE_END, false);
+        for (int i = 0; i < 8; ++i) {
+            PushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, true);
+            Run(1);
+            PushKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, false);
+            Run(1);
+        }
+        PushText(text);
+        Run(2);
+    };
+    click(x, y);
+    typeName("Hero");
+    // Clicking elsewhere (the empty scene) leaves the name as it was.
+    click(static_cast<int>(display.x / 2), static_cast<int>(display.y / 2));
+    EXPECT_EQ(ball->name, "Ball");
+
+    editor->selectedEntity = ball;
+    Run(1);
+    click(x, y);
+    typeName("Hero");
+    EXPECT_EQ(ball->name, "Ball");
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+    Run(1);
+    PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+    Run(2);
+    EXPECT_EQ(ball->name, "Hero");
+}
+
+TEST_F(EditorGameTest, ASpriteAddedInTheEditorIsDrawn) {
+    testing::internal::CaptureStdout();
+    EntityManager::instance->LoadLevel("Resources/Levels/New.xml");
+    testing::internal::GetCapturedStdout();
+    SwitchOn();
+    Run(1);
+    const int before = Graphics::instance->spritesDrawn;
+    editor->CreateEntity();
+    Entity* created = editor->selectedEntity;
+    ASSERT_NE(created, nullptr);
+    created->FindTransform()->scale = Vector3(100.0f, 100.0f, 1.0f);
+    editor->AddComponentToSelected("SpriteID");
+    Sprite* sprite = created->GetComponent<Sprite>();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_NE(sprite->shader, nullptr);
+    Run(2);
+    EXPECT_EQ(Graphics::instance->spritesDrawn, before + 1);
 }
 
 } // namespace
