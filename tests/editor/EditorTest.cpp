@@ -440,6 +440,20 @@ TEST_F(EditorFrames, InitialisationSelectsThePlayerAndFindsTheCamera) {
     EXPECT_EQ(editor.selectedEntity, nullptr);
 }
 
+TEST_F(EditorFrames, TheKeyMapGoesByVirtualKeyAndLeavesEscapeToThePause) {
+    const ImGuiIO& io = ImGui::GetIO();
+    struct Case {
+        ImGuiKey key;
+        int virtualKey;
+    };
+    for (const Case& c : {Case{ImGuiKey_Tab, 9}, Case{ImGuiKey_LeftArrow, 37}, Case{ImGuiKey_UpArrow, 38},
+                          Case{ImGuiKey_PageDown, 34}, Case{ImGuiKey_Delete, 46}, Case{ImGuiKey_Backspace, 8},
+                          Case{ImGuiKey_Enter, 13}, Case{ImGuiKey_A, 65}, Case{ImGuiKey_Z, 90},
+                          Case{ImGuiKey_Escape, -1}, Case{ImGuiKey_Space, -1}}) {
+        EXPECT_EQ(io.KeyMap[c.key], c.virtualKey) << c.key;
+    }
+}
+
 TEST_F(EditorFrames, HeldCtrlSSavesOnceAndAgainAfterARelease) {
     ImGuiIO& io = ImGui::GetIO();
     // Ctrl+S as the window procedure hands it on: the key flag, then the control character.
