@@ -557,19 +557,23 @@ void Editor::DrawArchetypeList() {
             }
             return open;
         };
-        for (const auto& archetype : entities->archetypes) {
+        for (size_t i = 0; i < entities->archetypes.size(); ++i) {
+            Entity* archetype = entities->archetypes[i].get();
             if (archetype->parent) {
                 continue;
             }
-            if (!row(archetype.get(), archetype->children.empty())) {
-                continue;
-            }
-            for (Entity* child : archetype->children) {
-                if (row(child, true)) {
-                    ImGui::TreePop();
+            // Every switch-on lists the file again under the same names and ID -1; the position
+            // keeps the copies apart so that each row can be clicked.
+            ImGui::PushID(static_cast<int>(i));
+            if (row(archetype, archetype->children.empty())) {
+                for (Entity* child : archetype->children) {
+                    if (row(child, true)) {
+                        ImGui::TreePop();
+                    }
                 }
+                ImGui::TreePop();
             }
-            ImGui::TreePop();
+            ImGui::PopID();
         }
     }
     if (ImGui::Button("Create Selected Archetype")) {

@@ -188,7 +188,10 @@ void Editor::DrawEntityList() {
             if (entity->parent) {
                 continue;
             }
+            // Created entities all have ID 0; the position keeps their rows apart.
+            ImGui::PushID(static_cast<int>(i));
             if (!row(entity, entity->children.empty())) {
+                ImGui::PopID();
                 continue;
             }
             if (ImGui::IsItemClicked()) {
@@ -214,6 +217,7 @@ void Editor::DrawEntityList() {
                 dropped = dragSource;
             }
             ImGui::TreePop();
+            ImGui::PopID();
         }
         if (dropOn) {
             RemoveFromParent(dropped);

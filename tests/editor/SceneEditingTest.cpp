@@ -295,6 +295,38 @@ TEST_F(SceneEditingTest, ReleasingAListDragUnparentsOrReportsIt) {
     }
 }
 
+TEST_F(SceneEditingTest, DraggingOneListRowOntoAnotherMakesItAChild) {
+    Entity* first = Add("First", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    Entity* second = Add("Second", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    // The list's rows, one text line and the item spacing apart, below the title bar; the
+    // camera's row comes first.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float top = 19.0f + ImGui::GetFrameHeight() + style.WindowPadding.y;
+    const float step = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
+    const auto rowY = [&](int row) {
+        return top + step * static_cast<float>(row) + ImGui::GetTextLineHeight() / 2;
+    };
+    Mouse(60.0f, rowY(1), false);
+    Frame();
+    Mouse(60.0f, rowY(1), true);
+    Frame();
+    Frame();
+    EXPECT_EQ(editor.selectedEntity, first);
+    EXPECT_TRUE(editor.dragging);
+    EXPECT_EQ(editor.dragSource, first);
+    ASSERT_NE(editor.snapshot, nullptr);
+    EXPECT_EQ(editor.snapshot->name, "First");
+    Mouse(60.0f, rowY(2), true);
+    Frame();
+    Frame();
+    Mouse(60.0f, rowY(2), false);
+    const std::string out = Frame() + Frame();
+    EXPECT_EQ(first->parent, second);
+    EXPECT_EQ(second->children, std::vector<Entity*>{first});
+    EXPECT_EQ(editor.dragSource, nullptr);
+    EXPECT_EQ(out, "");
+}
+
 TEST_F(SceneEditingTest, CreateEntityPlacesANewEntityAtTheCamera) {
     editor.CreateEntity();
     Entity* created = manager.entities.back().get();
