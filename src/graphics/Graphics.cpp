@@ -60,14 +60,19 @@ Graphics::Graphics()
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
     };
-    // The level's "CAMERA" entity becomes the view; the editor's camera comes from the same
-    // entity, once the editor exists.
+    // The level's "CAMERA" entity becomes the view and the editor's camera.
     hooks.levelLoaded = [this]() {
         Entity* cameraEntity =
             EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
         SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
+        if (editor) {
+            editor->SetCameraEntity(cameraEntity);
+        }
     };
     EntityManager::SetHooks(this, std::move(hooks));
+    if (editorFactory) {
+        editor = editorFactory();
+    }
 }
 
 Graphics::~Graphics() {
@@ -83,6 +88,7 @@ Graphics::~Graphics() {
     sprites.clear();
     textures.reset();
     shaders.reset();
+    editor.reset();
     if (debugDrawList) {
         debugDrawList->shapes.clear();
     }
@@ -144,7 +150,10 @@ void Graphics::Initialize() {
 
     debugDrawList->shader = shaders->Get("debugShader");
     debugDrawList->InitAll();
-    // The editor's own initialisation and its GUI display size follow here once it exists.
+    if (editor) {
+        editor->Initialize();
+        editor->SetDisplaySize(width, height);
+    }
     initialized = true;
 }
 
@@ -220,7 +229,9 @@ void Graphics::SendMessage(Message& message) {
 }
 
 void Graphics::Update(float dt) {
-    (void)dt; // handed to the editor's frame once it exists
+    if (editorOn && editor) {
+        editor->Frame(dt);
+    }
     spritesDrawn = 0;
     CullAndStep();
     if (editorOn) {
@@ -308,7 +319,10 @@ void Graphics::RenderFrame() {
         for (size_t i = 0; i < debugDrawList->shapes.size(); ++i) {
             debugDrawList->shapes[i]->Draw(camera->view, camera->projection);
         }
-        // The editor's GUI is drawn here once it exists.
+    }
+    // The GUI also shows over a level without a camera, so such a level can still be left.
+    if (editorOn && editor) {
+        editor->Render();
     }
 
     if (captureFrames) {
@@ -326,5 +340,7 @@ void Graphics::Resize(int newWidth, int newHeight) {
     }
     width = newWidth;
     height = newHeight;
-    // The editor's GUI display size follows here once it exists.
+    if (editor) {
+        editor->SetDisplaySize(newWidth, newHeight);
+    }
 }

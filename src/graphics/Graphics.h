@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/System.h"
+#include "graphics/EditorHooks.h"
 #include "graphics/FrameCapture.h"
 
 #include <cstdint>
@@ -59,6 +60,8 @@ public:
     std::unique_ptr<TextureManager> textures;
     std::unique_ptr<ShaderTable> shaders;
     std::unique_ptr<DebugDrawList> debugDrawList;
+    // The in-game editor, made by the factory when one is installed; null otherwise.
+    std::unique_ptr<EditorHooks> editor;
     uint32_t framebuffer = 0;
     uint32_t framebufferTexture = 0;
     uint32_t depthStencilBuffer = 0;
@@ -71,6 +74,8 @@ public:
     int width = 0;
 
     static inline Graphics* instance = nullptr;
+    // Installed by the composition root before the renderer is made; tests may leave it null.
+    static inline EditorFactory editorFactory = nullptr;
 
 private:
     void CreateScreenQuad();
