@@ -130,6 +130,7 @@ void ParticleEmitter::Draw() {
     if (vertexArray == 0) {
         return;
     }
+    WriteVertices();
     const GLuint program = Program();
     glUseProgram(program);
     const GLint model = shader ? shader->model : -1;

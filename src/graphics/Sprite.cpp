@@ -159,19 +159,29 @@ void Sprite::SetupBuffers() {
     glBindVertexArray(0);
 }
 
+void Sprite::Texcoords(float& left, float& right, float& top, float& bottom) const {
+    left = flipX ? uvRight : uvLeft;
+    right = flipX ? uvLeft : uvRight;
+    top = uvTop;
+    bottom = uvBottom;
+}
+
 void Sprite::WriteVertices() {
-    const float left = flipX ? uvRight : uvLeft;
-    const float right = flipX ? uvLeft : uvRight;
-    const float now[5] = {left, right, uvTop, uvBottom, flipX ? 1.0f : 0.0f};
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    Texcoords(left, right, top, bottom);
+    const float now[5] = {left, right, top, bottom, flipX ? 1.0f : 0.0f};
     if (std::equal(std::begin(now), std::end(now), std::begin(written))) {
         return;
     }
     std::copy(std::begin(now), std::end(now), std::begin(written));
     const float vertices[16] = {
-        -0.5f, 0.5f,  left,  uvTop,    // top left
-        0.5f,  0.5f,  right, uvTop,    // top right
-        0.5f,  -0.5f, right, uvBottom, // bottom right
-        -0.5f, -0.5f, left,  uvBottom, // bottom left
+        -0.5f, 0.5f,  left,  top,    // top left
+        0.5f,  0.5f,  right, top,    // top right
+        0.5f,  -0.5f, right, bottom, // bottom right
+        -0.5f, -0.5f, left,  bottom, // bottom left
     };
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
@@ -229,10 +239,6 @@ void Sprite::Update(float dt) {
             current.currentFrame = current.startFrame;
         }
     }
-
-    if (GlLoaded() && vertexBuffer != 0) {
-        WriteVertices();
-    }
 }
 
 void Sprite::Draw() {
@@ -241,6 +247,7 @@ void Sprite::Draw() {
     }
     const GLint model = shader ? shader->model : -1;
     const GLint colour = shader ? shader->color : -1;
+    WriteVertices();
     glUniformMatrix4fv(model, 1, GL_TRUE, owner->transform->matrix.m);
     glBindVertexArray(vertexArray);
     glActiveTexture(GL_TEXTURE0);

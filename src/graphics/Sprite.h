@@ -45,6 +45,13 @@ public:
     std::string GetID() override { return "SpriteID"; }
     // Draws with the program the renderer made current (view and projection already set).
     virtual void Draw();
+    // Whether Draw must be called for this sprite: one that draws more or other than its own
+    // quad. Plain sprites are drawn by the renderer in batches.
+    virtual bool DrawsItself() const { return false; }
+    // The texture coordinates the quad shows now, left and right swapped while flipped.
+    void Texcoords(float& left, float& right, float& top, float& bottom) const;
+    // The texture to bind: the sprite's own, or the white one when it has none.
+    uint32_t DrawnTexture() const;
 
     void SetTexture(uint32_t newTexture);
     // Frame 0 of the strip and fresh GPU buffers; SetTexture is always called just before.
@@ -82,16 +89,14 @@ public:
     uint32_t texture = 0;
 
 protected:
-    // What the vertex buffer holds now: left, right, top, bottom, flipped. Rewriting the same
-    // 64 bytes twice a frame for every sprite is most of the cost of a big scene.
+    // What the vertex buffer holds now: left, right, top, bottom, flipped. The buffer is only
+    // written when the sprite draws itself, and only when this changed.
     float written[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
     // Copies what a sprite clone carries (used by the particle emitter's clone too).
     void CopySpriteFrom(const Sprite& source);
     void WriteVertices();
     void DeleteBuffers();
     uint32_t Program() const;
-    // The texture to bind: the sprite's own, or the white one when it has none.
-    uint32_t DrawnTexture() const;
 };
 
 // A "NOANIM" record: frames 0 to 0, speed 0, not looping.
