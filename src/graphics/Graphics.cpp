@@ -111,8 +111,7 @@ void Graphics::Initialize() {
     shaders->LoadShader("batchShader", "Resources/Shaders/batch.vs", "Resources/Shaders/batch.frag");
     spriteBatch->Initialize(shaders->Get("batchShader"), shaders->Get("defaultShader"));
 
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        Sprite* sprite = sprites[i];
+    for (Sprite* sprite : sprites) {
         sprite->shader = shaders->Get(sprite->shaderName);
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
@@ -231,9 +230,13 @@ void Graphics::CullAndStep() {
         return;
     }
     const Frustum frustum = camera->BuildFrustum();
-    // Index loop: a sprite's update may register another sprite.
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        Sprite* sprite = sprites[i];
+    // Index loop: a sprite's update may register another sprite (or take one off: a gap).
+    const std::vector<Sprite*>& list = sprites.Items();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Sprite* sprite = list[i];
+        if (!sprite) {
+            continue;
+        }
         Entity* entity = sprite->owner;
         if (!entity || entity->dead || !sprite->visible) {
             continue;
@@ -292,8 +295,7 @@ void Graphics::DrawSprites() {
     }
     // No sorting: overlap is the depth test on each sprite's z, then list order.
     spriteBatch->Begin();
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        Sprite* sprite = sprites[i];
+    for (Sprite* sprite : sprites) {
         if (!sprite->owner || sprite->owner->dead || !sprite->visible || !sprite->onScreen) {
             continue;
         }
@@ -322,8 +324,8 @@ void Graphics::DrawOverlays() {
     // Overlays go straight to the window, over the scene and without depth testing.
     glDisable(GL_DEPTH_TEST);
     if (editorOn && camera) {
-        for (size_t i = 0; i < debugDrawList->shapes.size(); ++i) {
-            debugDrawList->shapes[i]->Draw(camera->view, camera->projection);
+        for (DebugShape* shape : debugDrawList->shapes) {
+            shape->Draw(camera->view, camera->projection);
         }
         // The editor's GUI is drawn here once it exists.
     }

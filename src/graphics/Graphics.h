@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/OrderedList.h"
 #include "engine/System.h"
 #include "graphics/FrameCapture.h"
+#include "graphics/Sprite.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,7 +12,6 @@
 class CameraComponent;
 class DebugDrawList;
 class ShaderTable;
-class Sprite;
 class SpriteBatch;
 class TextureManager;
 
@@ -64,8 +65,8 @@ public:
     bool keepSceneCopy = false;
 
     float drawTime = 0.0f;
-    std::vector<Sprite*> sprites;      // registration order, not owned
-    CameraComponent* camera = nullptr; // not owned
+    OrderedList<Sprite, &Sprite::listSlot> sprites; // registration order, not owned
+    CameraComponent* camera = nullptr;              // not owned
     std::unique_ptr<TextureManager> textures;
     std::unique_ptr<ShaderTable> shaders;
     std::unique_ptr<DebugDrawList> debugDrawList;

@@ -33,10 +33,7 @@ Sprite::Sprite() : Component(CT_SPRITE) {
 
 Sprite::~Sprite() {
     if (Graphics::instance) {
-        auto& list = Graphics::instance->sprites;
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [this](Sprite* s) { return s == this || s->dead; }),
-            list.end());
+        Graphics::instance->sprites.Remove(this);
     }
     DeleteBuffers();
 }
@@ -84,11 +81,8 @@ int Sprite::ComputeTotalFrames() const {
 void Sprite::Initialize() {
     shaderName = "defaultShader";
     if (Graphics::instance) {
-        auto& list = Graphics::instance->sprites;
         // A second Initialize of the same sprite must not make it draw and animate twice.
-        if (std::find(list.begin(), list.end(), this) == list.end()) {
-            list.push_back(this);
-        }
+        Graphics::instance->sprites.Add(this);
     }
     if (!animations.empty()) {
         int index = startAnimation;

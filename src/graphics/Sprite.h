@@ -87,6 +87,7 @@ public:
     float uvLeft = 0.0f;
     float uvTop = 0.0f;
     uint32_t texture = 0;
+    int listSlot = -1; // where the renderer's sprite list holds it; -1 while unlisted
 
 protected:
     // What the vertex buffer holds now: left, right, top, bottom, flipped. The buffer is only
