@@ -301,7 +301,7 @@ void Graphics::DrawSprites() {
         }
         ++spritesDrawn;
         // A sprite without a transform or buffers has nothing to draw.
-        if (!sprite->owner->transform || sprite->vertexArray == 0) {
+        if (!sprite->owner->transform || !sprite->setUp) {
             continue;
         }
         spriteBatch->Add(*sprite);

@@ -112,9 +112,11 @@ void Sprite::SetTexture(uint32_t newTexture) {
         }
     }
     texture = newTexture;
-    if (GlLoaded() && Program() != 0) {
+    // Every sprite samples unit 0; a program needs telling once.
+    if (GlLoaded() && Program() != 0 && !shader->samplerSet) {
         glUseProgram(Program());
         glUniform1i(shader->tex, 0);
+        shader->samplerSet = true;
     }
 }
 
@@ -130,6 +132,15 @@ void Sprite::SetupBuffers() {
     // Set-up runs again for sprites that already have buffers (a clone, a reloaded level).
     DeleteBuffers();
     std::fill(std::begin(written), std::end(written), -1.0f);
+    // The renderer draws plain sprites from its own buffer: the sprite's own buffers are made
+    // by its first own Draw, so a level of thousands of sprites loads without them.
+    setUp = true;
+}
+
+void Sprite::MakeBuffers() {
+    if (vertexArray != 0) {
+        return;
+    }
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
@@ -236,9 +247,10 @@ void Sprite::Update(float dt) {
 }
 
 void Sprite::Draw() {
-    if (!owner || !owner->transform || vertexArray == 0) {
+    if (!owner || !owner->transform || !setUp) {
         return;
     }
+    MakeBuffers();
     const GLint model = shader ? shader->model : -1;
     const GLint colour = shader ? shader->color : -1;
     WriteVertices();

@@ -54,7 +54,8 @@ public:
     uint32_t DrawnTexture() const;
 
     void SetTexture(uint32_t newTexture);
-    // Frame 0 of the strip and fresh GPU buffers; SetTexture is always called just before.
+    // Frame 0 of the strip, ready to draw; SetTexture is always called just before. The GPU
+    // buffers of a sprite that draws itself are made by its first Draw.
     void SetupBuffers();
     // Makes the animation at the index current and rewinds it; the timer keeps running.
     void SelectAnimation(int index);
@@ -87,7 +88,8 @@ public:
     float uvLeft = 0.0f;
     float uvTop = 0.0f;
     uint32_t texture = 0;
-    int listSlot = -1; // where the renderer's sprite list holds it; -1 while unlisted
+    int listSlot = -1;  // where the renderer's sprite list holds it; -1 while unlisted
+    bool setUp = false; // SetupBuffers ran with GL loaded: the sprite can be drawn
 
 protected:
     // What the vertex buffer holds now: left, right, top, bottom, flipped. The buffer is only
@@ -96,6 +98,8 @@ protected:
     // Copies what a sprite clone carries (used by the particle emitter's clone too).
     void CopySpriteFrom(const Sprite& source);
     void WriteVertices();
+    // The sprite's own vertex array and buffers, unless it has them.
+    void MakeBuffers();
     void DeleteBuffers();
     uint32_t Program() const;
 };
