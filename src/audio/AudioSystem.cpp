@@ -92,9 +92,26 @@ AudioSystem::AudioSystem(const AudioOptions& options)
     sfxGroup = soundSystem->CreateChannelGroup("SFX");
     ReadList(musicList, musicListPath);
     ReadList(effectList, effectListPath);
+    std::vector<std::string> files;
+    for (const auto* list : {&musicList, &effectList}) {
+        for (const auto& [name, sound] : *list) {
+            files.push_back(soundFolder + name);
+        }
+    }
+    decoder = std::make_unique<SoundDecoder>(std::move(files));
+}
+
+SoundData* AudioSystem::CreateListedSound(const std::string& name) {
+    const std::string path = soundFolder + name;
+    DecodedSound decoded;
+    if (decoder && decoder->Take(path, decoded)) {
+        return soundSystem->CreateSound(path, std::move(decoded));
+    }
+    return soundSystem->CreateSound(path);
 }
 
 AudioSystem::~AudioSystem() {
+    decoder.reset();
     ReleaseList(musicList);
     ReleaseList(effectList);
     activeMusicList.clear();
@@ -136,7 +153,7 @@ void AudioSystem::Initialize() {
     std::vector<Channel*> layers;
     for (auto& [name, sound] : musicList) {
         if (!sound->sound) {
-            sound->sound = soundSystem->CreateSound(soundFolder + name);
+            sound->sound = CreateListedSound(name);
         }
         if (sound->channel) {
             continue;
@@ -153,9 +170,10 @@ void AudioSystem::Initialize() {
     soundSystem->StartTogether(layers);
     for (auto& [name, sound] : effectList) {
         if (!sound->sound) {
-            sound->sound = soundSystem->CreateSound(soundFolder + name);
+            sound->sound = CreateListedSound(name);
         }
     }
+    decoder.reset();
     SetMusicSource();
 }
 
