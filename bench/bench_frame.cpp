@@ -20,8 +20,11 @@
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -65,6 +68,46 @@ bool MakeContext() {
         return ok;
     }();
     return made;
+}
+
+// Wall and CPU seconds per frame of a raw run, for the game run that follows to compare with.
+struct PerFrame {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+std::map<std::string, PerFrame> rawFigures;
+
+double Seconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times the whole measured loop on its own clocks: wall time, and the CPU clock the benchmark
+// reports (the process's for layers, the main thread's for sprites).
+class LoopMeter {
+public:
+    explicit LoopMeter(clockid_t cpuClock)
+        : clock(cpuClock), wall(Seconds(CLOCK_MONOTONIC)), cpu(Seconds(clock)) {}
+    PerFrame Finish(const benchmark::State& state) const {
+        const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        return {(Seconds(CLOCK_MONOTONIC) - wall) / frames, (Seconds(clock) - cpu) / frames};
+    }
+
+private:
+    clockid_t clock;
+    double wall;
+    double cpu;
+};
+
+// The game run's figures as multiples of the raw run's of the same name (shown as counters).
+void CompareWithRaw(benchmark::State& state, const std::string& key, const PerFrame& game) {
+    auto raw = rawFigures.find(key);
+    if (raw == rawFigures.end() || raw->second.wall <= 0.0 || raw->second.cpu <= 0.0) {
+        return;
+    }
+    state.counters["wall_x_raw"] = game.wall / raw->second.wall;
+    state.counters["cpu_x_raw"] = game.cpu / raw->second.cpu;
 }
 
 void Present() {
@@ -222,11 +265,13 @@ void BM_RawLayer(benchmark::State& state) {
     Place(identity, 0.0f, 0.0f, 1.0f, 1.0f);
     float layer[16];
     Place(layer, 0.0f, 0.0f, 2.1f, 2.1f); // over the whole of clip space
+    const LoopMeter meter(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         scene.Begin(identity);
         scene.DrawQuad(layer);
         Present();
     }
+    rawFigures["layer"] = meter.Finish(state);
 }
 
 void BM_RawSprites(benchmark::State& state) {
@@ -246,6 +291,7 @@ void BM_RawSprites(benchmark::State& state) {
         GridPosition(i, x, y);
         Place(&models[static_cast<size_t>(i) * 16], x, y, kSpriteSize, kSpriteSize);
     }
+    const LoopMeter meter(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         scene.Begin(viewProjection);
         for (int i = 0; i < count; ++i) {
@@ -253,6 +299,7 @@ void BM_RawSprites(benchmark::State& state) {
         }
         Present();
     }
+    rawFigures["sprites" + std::to_string(count)] = meter.Finish(state);
 }
 
 // ---- the game's renderer ----
@@ -314,10 +361,12 @@ void BM_GameLayer(benchmark::State& state) {
     const float halfWidth = kHalfHeight * static_cast<float>(kWidth) / static_cast<float>(kHeight);
     scene.AddSprite(0.0f, 0.0f, 2.1f * halfWidth, 2.1f * kHalfHeight, "City_Sky.png");
     scene.Start();
+    const LoopMeter meter(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         scene.graphics->Update(0.01666f);
         Present();
     }
+    CompareWithRaw(state, "layer", meter.Finish(state));
 }
 
 void BM_GameSprites(benchmark::State& state) {
@@ -334,16 +383,20 @@ void BM_GameSprites(benchmark::State& state) {
         scene.AddSprite(x, y, kSpriteSize, kSpriteSize, "Ground_Floor.png");
     }
     scene.Start();
+    const LoopMeter meter(CLOCK_THREAD_CPUTIME_ID);
     for (auto _ : state) {
         scene.graphics->Update(0.01666f);
         Present();
     }
+    CompareWithRaw(state, "sprites" + std::to_string(count), meter.Finish(state));
     state.counters["drawn"] = scene.graphics->spritesDrawn;
 }
 
 } // namespace
 
-// Raw and game one after the other, each pair in the same context.
+// Raw and game one after the other, each pair in the same context; the game's counters give its
+// wall and CPU time per frame as multiples of the raw program's (goals: layer at most 1.15,
+// sprites at most 1.3).
 BENCHMARK(BM_RawLayer)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_GameLayer)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RawSprites)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
