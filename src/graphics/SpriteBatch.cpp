@@ -72,8 +72,9 @@ void SpriteBatch::Begin() {
 }
 
 void SpriteBatch::Add(Sprite& sprite) {
-    const bool batched =
-        shader && shader->program != 0 && plain && sprite.shader == plain && !sprite.DrawsItself();
+    // A sprite whose own program failed to build draws nothing, batched or not.
+    const bool batched = shader && shader->program != 0 && plain && plain->program != 0 &&
+                         sprite.shader == plain && !sprite.DrawsItself();
     if (!batched) {
         steps.push_back(Step{0, 0, 0, &sprite});
         return;
