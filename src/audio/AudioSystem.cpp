@@ -99,10 +99,27 @@ AudioSystem::AudioSystem(const AudioOptions& options)
     sfxGroup = soundSystem->CreateChannelGroup("SFX");
     ReadList(musicList, musicListPath);
     ReadList(effectList, effectListPath);
+    std::vector<std::string> files;
+    for (const auto* list : {&musicList, &effectList}) {
+        for (const auto& [name, sound] : *list) {
+            files.push_back(soundFolder + name);
+        }
+    }
+    decoder = std::make_unique<SoundDecoder>(std::move(files));
+}
+
+SoundData* AudioSystem::CreateListedSound(const std::string& name) {
+    const std::string path = soundFolder + name;
+    DecodedSound decoded;
+    if (decoder && decoder->Take(path, decoded)) {
+        return soundSystem->CreateSound(path, std::move(decoded));
+    }
+    return soundSystem->CreateSound(path);
 }
 
 AudioSystem::~AudioSystem() {
     EntityManager::RemoveHooks(this);
+    decoder.reset();
     ReleaseList(musicList);
     ReleaseList(effectList);
     activeMusicList.clear();
@@ -149,7 +166,7 @@ void AudioSystem::Initialize() {
         if (quitting) {
             return nullptr;
         }
-        SoundData* data = soundSystem->CreateSound(soundFolder + name);
+        SoundData* data = CreateListedSound(name);
         quitting = quit::Requested();
         return data;
     };
@@ -175,6 +192,7 @@ void AudioSystem::Initialize() {
             sound->sound = decode(name);
         }
     }
+    decoder.reset();
     SetMusicSource();
 }
 

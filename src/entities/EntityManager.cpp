@@ -157,6 +157,7 @@ void EntityManager::ParseLevel(const std::string& path) {
          element = element->NextSiblingElement()) {
         CreateEntityFromXml(element);
     }
+    std::cout.flush();
 }
 
 Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) {
@@ -198,7 +199,8 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
         std::cout << found->first << "\n";
         entity->AttachComponent(found->second->Deserialize(child));
     }
-    std::cout << std::endl;
+    // The level parse flushes once at its end; a flush per entity is most of a big load.
+    std::cout << '\n';
     return entity;
 }
 

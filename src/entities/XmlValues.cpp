@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -17,8 +18,13 @@ namespace xml {
 
 bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value) {
     const char* text = element ? element->Attribute(name) : nullptr;
-    double scanned = 0.0;
-    if (!text || std::sscanf(text, "%lf", &scanned) != 1) {
+    if (!text) {
+        return false;
+    }
+    // What sscanf's %lf reads, without its set-up per call (levels hold thousands of these).
+    char* end = nullptr;
+    const double scanned = std::strtod(text, &end);
+    if (end == text) {
         return false;
     }
     value = static_cast<float>(scanned);

@@ -78,6 +78,7 @@ void ShaderTable::LoadShader(const std::string& name, const std::string& vertexP
     entry.projection = glGetUniformLocation(program, "projection");
     entry.color = glGetUniformLocation(program, "Color");
     entry.tex = glGetUniformLocation(program, "tex");
+    entry.samplerSet = false;
 }
 
 Shader* ShaderTable::Get(const std::string& name) {
