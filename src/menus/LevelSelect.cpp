@@ -27,19 +27,14 @@ constexpr float kDropSeconds = 0.5f;
 constexpr float kFrontZ = 3.0f;
 constexpr float kBehindZ = 2.8f;
 
-struct NamedKey {
-    int key;
-    const char* entity;
-};
-
-constexpr NamedKey kButtons[] = {
+constexpr NamedPart kButtons[] = {
     {LevelSelect::kSelect, "UI_SelectLevel"},
     {LevelSelect::kBack, "UI_BackButton"},
     {LevelSelect::kUp, "UI_Upbutton"},
     {LevelSelect::kDown, "UI_DownButton"},
 };
 
-constexpr NamedKey kCards[] = {
+constexpr NamedPart kCards[] = {
     {1, "UI_Level1_Img"},
     {2, "UI_Level2_Img"},
     {3, "UI_Level3_Img"},
@@ -69,18 +64,13 @@ void LevelSelect::Initialize() {
     handlers[kBack] = &LevelSelect::Back;
     handlers[kUp] = &LevelSelect::Up;
     handlers[kDown] = &LevelSelect::Down;
-    buttons.clear();
-    for (const NamedKey& entry : kButtons) {
-        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
-            buttons[entry.key] = button;
-        }
-    }
+    buttons = parts.FindButtons(kButtons, false);
 
     board = parts.FindSprite("UI_LevelSelectBoard");
     background = parts.FindSprite("UI_levelSelBg");
     ShowSprite(background, true);
     cards.clear();
-    for (const NamedKey& entry : kCards) {
+    for (const NamedPart& entry : kCards) {
         cards[entry.key] = parts.FindSprite(entry.entity);
     }
     currentCard = CardAt(kFirstCard);

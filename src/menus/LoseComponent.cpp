@@ -17,12 +17,7 @@ namespace {
 
 constexpr const char* kLoseSound = "levelose.ogg";
 
-struct NamedKey {
-    int key;
-    const char* entity;
-};
-
-constexpr NamedKey kButtons[] = {
+constexpr NamedPart kButtons[] = {
     {LoseComponent::kRetry, "RetryButton"},
     {LoseComponent::kQuit, "LoseQuitButton"},
     {LoseComponent::kYes, "QuitYesButton"},
@@ -41,15 +36,7 @@ void LoseComponent::Initialize() {
     confirmationPanel = parts.FindSprite("ConfirmationScreen");
     ShowSprite(losePanel, false);
     ShowSprite(confirmationPanel, false);
-    buttons.clear();
-    for (const NamedKey& entry : kButtons) {
-        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
-            buttons[entry.key] = button;
-        }
-    }
-    for (auto& [key, button] : buttons) {
-        SetGhost(button);
-    }
+    buttons = parts.FindButtons(kButtons, true);
 }
 
 void LoseComponent::SendMessage(Message& message) {

@@ -27,12 +27,7 @@ constexpr float kFadeSeconds = 1.0f;
 constexpr float kCreditsInSeconds = 3.0f;
 constexpr float kCreditsOutSeconds = 2.0f;
 
-struct ButtonName {
-    int key;
-    const char* entity;
-};
-
-constexpr ButtonName kButtons[] = {
+constexpr NamedPart kButtons[] = {
     {MainMenu::kStart, "UI_StartButton"},     {MainMenu::kLevelSelect, "UI_LevelSelButton"},
     {MainMenu::kCredits, "UI_CreditButton"},  {MainMenu::kExit, "UI_ExitButton"},
     {MainMenu::kConfirmYes, "UI_ConfirmYes"}, {MainMenu::kConfirmNo, "UI_ConfirmNo"},
@@ -93,16 +88,7 @@ void MainMenu::Initialize() {
     ShowSprite(creditScreen, false);
     ShowSprite(fade, false);
 
-    buttons.clear();
-    for (const ButtonName& entry : kButtons) {
-        // A missing button leaves its key out: its handler can then never run.
-        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
-            buttons[entry.key] = button;
-        }
-    }
-    for (auto& [key, button] : buttons) {
-        SetGhost(button);
-    }
+    buttons = parts.FindButtons(kButtons, true);
 
     StartSlide(boardSlide, boardValue, board, kBoardSlide);
     StartSlide(gradientSlide, gradientValue, gradient, kGradientSlide);

@@ -33,6 +33,21 @@ ButtonComponent* MenuParts::FindButton(const std::string& name) {
     return button;
 }
 
+std::map<int, ButtonComponent*> MenuParts::FindButtons(std::span<const NamedPart> names, bool ghosts) {
+    std::map<int, ButtonComponent*> buttons;
+    for (const NamedPart& entry : names) {
+        if (ButtonComponent* button = FindButton(entry.entity)) {
+            buttons[entry.key] = button;
+        }
+    }
+    if (ghosts) {
+        for (auto& [key, button] : buttons) {
+            SetGhost(button);
+        }
+    }
+    return buttons;
+}
+
 void ShowSprite(Sprite* sprite, bool shown) {
     if (sprite) {
         sprite->visible = shown;

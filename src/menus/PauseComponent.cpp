@@ -21,12 +21,7 @@ namespace {
 
 constexpr int kMainMenuLevel = 10;
 
-struct NamedKey {
-    int key;
-    const char* entity;
-};
-
-constexpr NamedKey kButtons[] = {
+constexpr NamedPart kButtons[] = {
     {PauseComponent::kResume, "ResumeButton"},
     {PauseComponent::kQuit, "QuitButton"},
     {PauseComponent::kHowToPlay, "HowToPlayButton"},
@@ -75,15 +70,7 @@ void PauseComponent::Initialize() {
     for (Sprite* sprite : {howToPlayScreen, panel, quitText, quitPanel}) {
         ShowSprite(sprite, false);
     }
-    buttons.clear();
-    for (const NamedKey& entry : kButtons) {
-        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
-            buttons[entry.key] = button;
-        }
-    }
-    for (auto& [key, button] : buttons) {
-        SetGhost(button);
-    }
+    buttons = parts.FindButtons(kButtons, true);
 }
 
 void PauseComponent::SendMessage(Message& message) {
