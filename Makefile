@@ -88,7 +88,7 @@ FUZZ_ENV := ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 
 # clang is installed before the fuzz build is configured with it.
 fuzz-deps:
-	@./scripts/install-fuzz-deps.sh
+	@./scripts/install-deps.sh --fuzz
 
 $(FUZZ_DIR)/CMakeCache.txt: | fuzz-deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

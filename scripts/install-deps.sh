@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing BRISKA need.
 # Idempotent: it asks apt only when a package is missing.
+# With --fuzz it installs the compiler the fuzz harnesses need (clang with libFuzzer) instead,
+# only for "make fuzz": the game and "make test" build with gcc and do not need it.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,9 @@ packages=(
     xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
     fonts-dejavu-core
 )
+if [ "${1:-}" = "--fuzz" ]; then
+    packages=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,7 +29,7 @@ if [ ${#missing[@]} -eq 0 ]; then
     exit 0
 fi
 
-echo "install-deps: installing ${missing[*]}" >&2
+echo "$(basename "$0")${1:+ $1}: installing ${missing[*]}" >&2
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
