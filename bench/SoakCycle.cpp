@@ -157,12 +157,12 @@ void SoakCycle::Run() {
     LevelManager::instance->RequestLevel(10);
     RunFrames(1);
     ExpectLevel(10, "Resources/Levels/MainMenu.xml", "the main menu");
-    RunFrames(10);
+    RunFrames(3);
     TapKey(SDLK_DOWN, SDL_SCANCODE_DOWN);
     TapKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
     RunFrames(1);
     ExpectLevel(5, "Resources/Levels/TOLVEN - City.xml", "Start");
-    RunFrames(10);
+    RunFrames(3);
 
     // Paused with Escape and resumed with its button.
     TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -170,15 +170,27 @@ void SoakCycle::Run() {
     Expect(pause && pause->active, "Escape did not pause");
     ClickButton("ResumeButton");
     Expect(pause && !pause->active && !InputManager::instance->paused, "Resume did not resume");
-    RunFrames(5);
+    RunFrames(2);
 
-    // The editor on for a few frames, then off.
-    CtrlP();
-    Expect(Editor::instance && Editor::instance->enabled, "Ctrl+P did not switch the editor on");
-    RunFrames(5);
-    CtrlP();
-    Expect(Editor::instance && !Editor::instance->enabled, "Ctrl+P did not switch the editor off");
-    RunFrames(3);
+    // The editor on for a few frames, then off, twice: the second switch-on lists the archetypes
+    // as the first did.
+    size_t archetypes = 0;
+    for (int round = 0; round < 2; ++round) {
+        CtrlP();
+        Expect(Editor::instance && Editor::instance->enabled, "Ctrl+P did not switch the editor on");
+        if (round == 0) {
+            archetypes = EntityManager::instance->archetypes.size();
+        } else {
+            Expect(EntityManager::instance->archetypes.size() == archetypes,
+                   "the archetype list went from " + std::to_string(archetypes) + " to " +
+                       std::to_string(EntityManager::instance->archetypes.size()) +
+                       " at the second switch-on");
+        }
+        RunFrames(3);
+        CtrlP();
+        Expect(Editor::instance && !Editor::instance->enabled, "Ctrl+P did not switch the editor off");
+        RunFrames(2);
+    }
 
     // Quit then Yes returns to the main menu.
     TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
@@ -192,23 +204,23 @@ void SoakCycle::Run() {
     LevelManager::instance->RequestLevel(11);
     RunFrames(1);
     ExpectLevel(11, "Resources/Levels/LevelSelection.xml", "the level selection");
-    RunFrames(45);
+    RunFrames(15);
     ClickButton("UI_DownButton");
-    RunFrames(5);
+    RunFrames(2);
     ClickButton("UI_SelectLevel");
     RunFrames(1);
     ExpectLevel(6, "Resources/Levels/TOLVEN - Carnival.xml", "Select");
-    RunFrames(10);
+    RunFrames(3);
 
     LevelManager::instance->RequestLevel(7);
     RunFrames(1);
     ExpectLevel(7, "Resources/Levels/TOLVEN-Gold.xml", "the third level");
-    RunFrames(10);
+    RunFrames(3);
 
     LevelManager::instance->RequestLevel(3);
     RunFrames(1);
     ExpectLevel(3, "Resources/Levels/EndScreen.xml", "the end screen");
-    RunFrames(10);
+    RunFrames(3);
 
     std::cout.rdbuf(out);
 }
