@@ -25,12 +25,13 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-// The bound on the growth from the end of the first round to the end of the tenth. A leak of a
-// texture, a sound buffer or a level's entities per round would add several MB a round (the
-// smallest level texture alone is 256 KB of pixels, a level's music several MB), so even a single
-// lost resource per round passes this bound after nine rounds. The margin above zero is the
-// sanitizer's allocator (its quarantine, above, and its per-size caches hand pages back late) and
-// the GL driver's own pools, which let the figure wander by a few MB between rounds with no leak.
+// The bound on the growth from the end of the first round to the end of the tenth. A round loads
+// six levels, and the first level's entities and components alone hold about 0.9 MB of heap
+// (measured in the optimised build; more with the sanitizer's red zones): one level kept per round
+// by a lost pointer or a registration never undone climbs past 8 MB in nine rounds, as does one
+// 960 x 540 screen image (2 MB of pixels) decoded again and kept each round. The margin above zero
+// is the sanitizer's allocator (its quarantine, above, and its per-size caches hand pages back
+// late) and the GL driver's own pools: measured, the figure wandered by up to 0.7 MB with no leak.
 constexpr long kGrowthBoundKilobytes = 8 * 1024;
 constexpr int kCycles = 10;
 
