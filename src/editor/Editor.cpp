@@ -71,10 +71,14 @@ Editor::Editor() {
     io = &ImGui::GetIO();
     // Level requests from menus and the player clear the selection through this hook.
     LevelManager::clearEditorSelection = [this]() { selectedEntity = nullptr; };
+    EntityHooks hooks;
+    hooks.levelParsing = [this]() { fileArchetypes.clear(); };
+    EntityManager::SetHooks(this, std::move(hooks));
 }
 
 Editor::~Editor() {
     LevelManager::clearEditorSelection = nullptr;
+    EntityManager::RemoveHooks(this);
     if (deviceReady) {
         gui::DestroyDeviceObjects(device);
     }
@@ -562,8 +566,8 @@ void Editor::DrawArchetypeList() {
             if (archetype->parent) {
                 continue;
             }
-            // Every switch-on lists the file again under the same names and ID -1; the position
-            // keeps the copies apart so that each row can be clicked.
+            // Archetypes share ID -1 and may share a name; the position keeps the rows apart so
+            // that each can be clicked.
             ImGui::PushID(static_cast<int>(i));
             if (row(archetype, archetype->children.empty())) {
                 for (Entity* child : archetype->children) {
@@ -596,9 +600,28 @@ void Editor::LoadArchetypes() {
         std::cerr << "Failed to load file. Objects Not Found" << std::endl;
         return;
     }
+    // What the last read put in the list goes, children first as the entity manager clears them.
+    auto& list = entities->archetypes;
+    for (auto it = list.begin(); it != list.end();) {
+        Entity* archetype = it->get();
+        if (std::find(fileArchetypes.begin(), fileArchetypes.end(), archetype) == fileArchetypes.end()) {
+            ++it;
+            continue;
+        }
+        if (selectedArchetype == archetype) {
+            selectedArchetype = nullptr;
+        }
+        while (!archetype->ownedChildren.empty()) {
+            archetype->ownedChildren.pop_back();
+        }
+        archetype->children.clear();
+        it = list.erase(it);
+    }
+    fileArchetypes.clear();
     for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
-        entities->archetypes.push_back(ReadArchetype(element));
+        list.push_back(ReadArchetype(element));
+        fileArchetypes.push_back(list.back().get());
     }
 }
 
@@ -667,8 +690,13 @@ bool Editor::WriteLevel(const std::string& path) {
 
 void Editor::SaveArchetypeList() {
     // An empty list would replace every archetype of the file with nothing.
-    if (EntityManager::instance && !EntityManager::instance->archetypes.empty()) {
-        WriteArchetypes(archetypeFile);
+    if (EntityManager::instance && !EntityManager::instance->archetypes.empty() &&
+        WriteArchetypes(archetypeFile)) {
+        // All of the list is in the file now; the next read replaces all of it.
+        fileArchetypes.clear();
+        for (const auto& archetype : EntityManager::instance->archetypes) {
+            fileArchetypes.push_back(archetype.get());
+        }
     }
 }
 

@@ -89,7 +89,9 @@ public:
     // A rotation typed in degrees, brought towards [0, 360) by one correction.
     static float WrapDegrees(float degrees);
 
-    // Appends every archetype of the archetype file to the entity manager's archetypes.
+    // Appends every archetype of the archetype file to the entity manager's archetypes, in place of
+    // those an earlier read of the file put there (so each switch-on lists the file once, and
+    // "Save to file" never writes it doubled); archetypes made in the inspector and not saved stay.
     void LoadArchetypes();
     // One detached archetype (ID -1) from an "Object" element, with its children.
     std::unique_ptr<Entity> ReadArchetype(const tinyxml2::XMLElement* element);
@@ -113,6 +115,9 @@ public:
     Entity* createdEntity = nullptr;
     std::unique_ptr<Entity> snapshot;
     Entity* selectedArchetype = nullptr;
+    // The archetypes that are in the archetype file as last read or written; forgotten when a
+    // level is parsed, which deletes every archetype.
+    std::vector<const Entity*> fileArchetypes;
     bool dragging = false;
     Entity* dragSource = nullptr;
     PerformanceStats stats;

@@ -156,7 +156,7 @@ TEST_F(EditorGameTest, CtrlPSwitchesTheEditorOnAndOffAndFreezesTheGame) {
     const size_t archetypes = EntityManager::instance->archetypes.size();
     SwitchOn();
     EXPECT_EQ(editorMessages, (std::vector<bool>{true}));
-    // Each switch-on reads the archetype file again, on top of what is listed.
+    // Each switch-on reads the archetype file again.
     const size_t perFile = EntityManager::instance->archetypes.size() - archetypes;
     EXPECT_GE(perFile, 10u);
     EXPECT_TRUE(Graphics::instance->IsEditorOn());
@@ -173,8 +173,9 @@ TEST_F(EditorGameTest, CtrlPSwitchesTheEditorOnAndOffAndFreezesTheGame) {
     Run(10);
     EXPECT_LT(BallY(), frozen);
 
+    // Switched on again, the file is read in place of the last read, not on top of it.
     SwitchOn();
-    EXPECT_EQ(EntityManager::instance->archetypes.size(), archetypes + 2 * perFile);
+    EXPECT_EQ(EntityManager::instance->archetypes.size(), archetypes + perFile);
 }
 
 TEST_F(EditorGameTest, CtrlSWritesALevelThatLoadsBackTheSame) {

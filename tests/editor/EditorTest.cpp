@@ -181,12 +181,54 @@ TEST_F(EditorFixture, ReadsArchetypesWithTheirLinesAndIdMinusOne) {
     EXPECT_EQ(lamp->children[0]->id, -1);
     EXPECT_EQ(manager.archetypes[1]->name, "Lamp");
     EXPECT_TRUE(manager.entities.empty()); // archetypes never join the world
+}
 
-    // Every switch-on reads the file again and lists everything once more.
+// Each switch-on reads the file again in place of what the last read listed: the list neither
+// grows with every switch-on nor goes doubled into the file by "Save to file", and an archetype
+// made in the inspector since stays until it is saved, after which the file holds it.
+TEST_F(EditorFixture, EachReadOfTheArchetypeFileReplacesTheLastRead) {
+    const auto names = [this]() {
+        std::vector<std::string> out;
+        for (const auto& archetype : manager.archetypes) {
+            out.push_back(archetype->name +
+                          (archetype->children.empty() ? "" : "+" + archetype->children[0]->name));
+        }
+        return out;
+    };
+    const auto load = [this]() {
+        testing::internal::CaptureStdout();
+        editor.LoadArchetypes();
+        testing::internal::GetCapturedStdout();
+    };
+    const std::string file = editor.archetypeFile;
+    std::ofstream(file) << "<Object Name=\"One\" ID=\"1\"><Object Name=\"Child\" ID=\"2\"/></Object>\n"
+                           "<Object Name=\"Two\" ID=\"3\"/>\n";
+    load();
+    load();
+    EXPECT_EQ(names(), (std::vector<std::string>{"One+Child", "Two"}));
+    editor.selectedArchetype = manager.archetypes[1].get();
+
+    // As the inspector's "Save As Archetype" appends a copy.
+    manager.archetypes.push_back(std::make_unique<Entity>());
+    manager.archetypes.back()->name = "Made";
+    std::ofstream(file) << "<Object Name=\"Three\" ID=\"4\"/>\n";
+    load();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Made", "Three"}));
+    EXPECT_EQ(editor.selectedArchetype, nullptr) << "the picked archetype is gone";
+
     testing::internal::CaptureStdout();
-    editor.LoadArchetypes();
+    editor.SaveArchetypeList();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(manager.archetypes.size(), 4u);
+    load();
+    load();
+    // Written once each: a doubled file would read back doubled.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Made", "Three"}));
+
+    // A level's parse deletes every archetype; the next read starts a fresh list.
+    Load(test::WriteTempFile("level.xml", "<Object Name=\"Ground\" ID=\"1\"/>\n"));
+    EXPECT_TRUE(manager.archetypes.empty());
+    load();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Made", "Three"}));
 }
 
 TEST_F(EditorFixture, AMissingOrEmptyArchetypeFileLeavesTheListAsItWas) {
