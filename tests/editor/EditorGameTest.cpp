@@ -9,12 +9,14 @@
 #include "entities/Transform.h"
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
+#include "hazards/RotatingMoths.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -324,6 +326,53 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     ASSERT_EQ(expected[2].rfind("PLAYER < none:", 0), 0u);
     replace(expected[2], "< none:", "< Ground:");
     expected[2] += " CircleColliderID";
+
+    // The background gets rotating moths whose beats are typed into the inspector: two beats
+    // added, the second set to 4, the divider to 8. The sprite's rows are folded away first.
+    Entity* background = manager->FindByName("Background");
+    ASSERT_NE(background, nullptr);
+    editor->selectedEntity = background;
+    editor->AddComponentToSelected("RotatingMothsID");
+    ASSERT_EQ(expected[1].rfind("Background < none:", 0), 0u);
+    expected[1] += " RotatingMothsID";
+    std::vector<InspectorWidget> drawn;
+    Editor::inspectorWidgetDrawn = [&drawn](const InspectorWidget& widget) { drawn.push_back(widget); };
+    const auto clickWidget = [&](const std::string& section, const std::string& id) {
+        drawn.clear();
+        Run(1);
+        const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const InspectorWidget& w) {
+            return w.section == section && w.id == id;
+        });
+        ASSERT_NE(found, drawn.end()) << id;
+        ASSERT_LT(found->max.y, display.y) << id;
+        const int wx = static_cast<int>(found->min.x) + 4;
+        const int wy = static_cast<int>((found->min.y + found->max.y) / 2);
+        PushMouseMove(wx, wy);
+        Run(2);
+        PushMouseButton(wx, wy, true);
+        Run(2);
+        PushMouseButton(wx, wy, false);
+        Run(2);
+    };
+    const auto typeInto = [&](const std::string& section, const std::string& id, const std::string& text) {
+        clickWidget(section, id);
+        PushText(text);
+        Run(2);
+        PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+        Run(1);
+        PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+        Run(2);
+    };
+    clickWidget("Sprite", "Sprite");
+    clickWidget("RotatingMoths", "Add Beat");
+    clickWidget("RotatingMoths", "Add Beat");
+    typeInto("RotatingMoths", "##beat1", "4");
+    typeInto("RotatingMoths", "##BeatDivider", "8");
+    Editor::inspectorWidgetDrawn = nullptr;
+    const auto* moths = background->GetComponent<RotatingMoths>();
+    ASSERT_NE(moths, nullptr);
+    EXPECT_EQ(moths->beats, (std::vector<int>{0, 4}));
+    EXPECT_EQ(moths->TotalBeat, 8);
     EXPECT_EQ(Describe(*manager), expected);
 
     PushCtrl(SDLK_s, SDL_SCANCODE_S);
@@ -341,6 +390,10 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     // The player now follows its parent in the file, so it comes after the ground.
     std::vector<std::string> reordered = {expected[0], expected[1], expected[3], expected[2]};
     EXPECT_EQ(Describe(*manager), reordered);
+    const auto* reloaded = manager->FindByName("Background")->GetComponent<RotatingMoths>();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->beats, (std::vector<int>{0, 4}));
+    EXPECT_EQ(reloaded->TotalBeat, 8);
 }
 
 TEST_F(EditorGameTest, TheInspectorsNameFieldRenamesOnlyOnEnter) {
@@ -411,6 +464,64 @@ TEST_F(EditorGameTest, ASpriteAddedInTheEditorIsDrawn) {
     EXPECT_NE(sprite->shader, nullptr);
     Run(2);
     EXPECT_EQ(Graphics::instance->spritesDrawn, before + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorGameTest, RemovingEntitiesTheEditorHoldsLeavesNothingDangling) {
+    const std::string copy = test::TempDir() + "/City.xml";
+    fs::copy_file("Resources/Levels/TOLVEN - City.xml", copy, fs::copy_options::overwrite_existing);
+    testing::internal::CaptureStdout();
+    EntityManager::instance->LoadLevel(copy);
+    testing::internal::GetCapturedStdout();
+    EntityManager* manager = EntityManager::instance;
+    struct Case {
+        const char* selected; // removed with its subtree
+        const char* dragged;  // a list drag under way, or none
+    };
+    const Case cases[] = {
+        // A button the pause menu holds, selected and dragged at once.
+        {"ResumeButton", "ResumeButton"},
+        // The camera: the music, the layers and the menus look it up.
+        {"CAMERA", nullptr},
+        // A parent, with one of its children in the drag.
+        {"InGameMenus", "QuitButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        SwitchOn();
+        Entity* selected = manager->FindByName(c.selected);
+        ASSERT_NE(selected, nullptr);
+        editor->selectedEntity = selected;
+        editor->createdEntity = selected;
+        editor->dragSource = c.dragged ? manager->FindByName(c.dragged) : nullptr;
+        editor->dragging = true;
+        testing::internal::CaptureStdout();
+        editor->TakeSnapshot(*selected);
+        editor->RemoveSelectedEntity();
+        testing::internal::GetCapturedStdout();
+        Run(3);
+        EXPECT_EQ(manager->FindByName(c.selected), nullptr);
+        EXPECT_EQ(editor->selectedEntity, nullptr);
+        EXPECT_EQ(editor->createdEntity, nullptr);
+        EXPECT_EQ(editor->dragSource, nullptr);
+        // The snapshot is a copy of its own.
+        ASSERT_NE(editor->snapshot, nullptr);
+        EXPECT_EQ(editor->snapshot->name, c.selected);
+
+        // The game goes on without it, paused and resumed too.
+        PushCtrl(SDLK_p, SDL_SCANCODE_P);
+        Run(5);
+        ASSERT_FALSE(editor->enabled);
+        for (int press = 0; press < 2; ++press) {
+            PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+            Run(2);
+            PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+            Run(5);
+        }
+    }
 }
 
 } // namespace

@@ -458,6 +458,35 @@ TEST_F(InspectorTest, EveryComponentClassWithATypeNumberHasItsSectionAndDeleteBu
     }
 }
 
+TEST_F(InspectorTest, ADeletedComponentIsLetGoOfByTheComponentsThatPointedAtIt) {
+    Entity* entity = Add("Button", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+    Sprite& sprite = Attach<Sprite>(*entity);
+    RigidBody& body = Attach<RigidBody>(*entity);
+    AABB& box = Attach<AABB>(*entity);
+    ButtonComponent& button = Attach<ButtonComponent>(*entity);
+    box.rigidBody = &body;
+    button.sprite = &sprite;
+    button.collider = &box;
+    button.visibility = true;
+    editor.selectedEntity = entity;
+    ClickWidget("Sprite", "Delete Sprite");
+    ClickWidget("RigidBody", "Delete RigidBody");
+    EXPECT_TRUE(sprite.dead);
+    EXPECT_TRUE(body.dead);
+    testing::internal::CaptureStdout();
+    manager.Update(0.01666f);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(entity->GetComponent<Sprite>(), nullptr);
+    EXPECT_EQ(entity->GetComponent<RigidBody>(), nullptr);
+    EXPECT_EQ(button.sprite, nullptr);
+    EXPECT_EQ(button.collider, &box) << "what stays is kept";
+    EXPECT_EQ(box.rigidBody, nullptr);
+    // Hiding the button now touches only what is left.
+    ClickWidget("Button ", "##Visbility");
+    EXPECT_FALSE(button.visibility);
+    EXPECT_TRUE(box.ghost);
+}
+
 TEST_F(InspectorTest, AComponentOfTypeZeroShowsNoSection) {
     // A fired bullet carries type 0.
     Entity* entity = Add("Fired", {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
