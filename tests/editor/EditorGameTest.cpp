@@ -15,9 +15,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,49 @@ std::vector<std::string> NamesAndParents(const EntityManager& manager) {
     for (const auto& e : manager.entities) {
         out.push_back(e->name + " < " + (e->parent ? e->parent->name : "none") + " " +
                       std::to_string(e->components.size()));
+    }
+    return out;
+}
+
+// Every component element of a level file as "object/component" and its attributes and child
+// elements written out in order, leaving out the named attributes.
+void CollectComponentTexts(const tinyxml2::XMLElement* object, std::map<std::string, std::string>& out,
+                           const std::set<std::string>& leftOut) {
+    const std::function<std::string(const tinyxml2::XMLElement*)> text = [&](const tinyxml2::XMLElement* e) {
+        // Attributes by name: the order a class writes them in is not part of the level.
+        std::map<std::string, std::string> attributes;
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+            if (!leftOut.count(a->Name())) {
+                attributes[a->Name()] = a->Value();
+            }
+        }
+        std::string line = e->Name();
+        for (const auto& [attribute, value] : attributes) {
+            line += " " + attribute + "=" + value;
+        }
+        for (const tinyxml2::XMLElement* child = e->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
+            line += " [" + text(child) + "]";
+        }
+        return line;
+    };
+    const std::string name = object->Attribute("Name") ? object->Attribute("Name") : "";
+    for (const tinyxml2::XMLElement* e = object->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string(e->Name()) == "Object") {
+            CollectComponentTexts(e, out, leftOut);
+        } else {
+            out[name + "/" + (e->Attribute("Name") ? e->Attribute("Name") : "")] = text(e);
+        }
+    }
+}
+
+std::map<std::string, std::string> ComponentTexts(const std::string& path,
+                                                  const std::set<std::string>& leftOut) {
+    tinyxml2::XMLDocument document;
+    EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
+    std::map<std::string, std::string> out;
+    for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        CollectComponentTexts(e, out, leftOut);
     }
     return out;
 }
@@ -394,6 +441,39 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     ASSERT_NE(reloaded, nullptr);
     EXPECT_EQ(reloaded->beats, (std::vector<int>{0, 4}));
     EXPECT_EQ(reloaded->TotalBeat, 8);
+
+    // Every value of the file is as it was but the ground's position; the two new components
+    // are the only new elements.
+    auto before = ComponentTexts(copy, {"PosX", "PosY"});
+    auto after = ComponentTexts(saved[0].string(), {"PosX", "PosY"});
+    for (const char* added : {"PLAYER/CircleColliderID", "Background/RotatingMothsID"}) {
+        EXPECT_EQ(after.erase(added), 1u) << added;
+    }
+    // The player's body hangs weightless while the editor is on and is written so; in play its
+    // controller gives it its weight back.
+    const std::string weight = "gravity=true";
+    const size_t at = before["PLAYER/RigidBodyID"].find(weight);
+    ASSERT_NE(at, std::string::npos);
+    before["PLAYER/RigidBodyID"].replace(at, weight.size(), "gravity=false");
+    EXPECT_EQ(after, before);
+    const auto positions = [](const std::string& path) {
+        std::map<std::string, std::string> all = ComponentTexts(path, {});
+        std::map<std::string, std::string> kept;
+        for (const auto& [key, value] : all) {
+            if (key.size() > 12 && key.compare(key.size() - 12, 12, "/TransformID") == 0) {
+                kept[key] = value;
+            }
+        }
+        return kept;
+    };
+    auto movedBefore = positions(copy);
+    auto movedAfter = positions(saved[0].string());
+    ASSERT_EQ(movedAfter.count("Ground/TransformID"), 1u);
+    EXPECT_NE(movedAfter["Ground/TransformID"].find("PosX=30 PosY=-90"), std::string::npos)
+        << movedAfter["Ground/TransformID"];
+    movedBefore.erase("Ground/TransformID");
+    movedAfter.erase("Ground/TransformID");
+    EXPECT_EQ(movedAfter, movedBefore);
 }
 
 TEST_F(EditorGameTest, TheInspectorsNameFieldRenamesOnlyOnEnter) {
