@@ -101,3 +101,7 @@ void AudioComponent::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "filename", filename);
     xml::SetBoolDigit(element, "OneShot", OneShot);
 }
+
+void AudioComponent::Forget(const Component& dying) {
+    ForgetIfSame(cameraTransform, dying);
+}

@@ -8,6 +8,7 @@
 #include <imgui.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ class XMLElement;
 } // namespace tinyxml2
 
 class Entity;
+
+// One widget the inspector drew this frame: the header of its section ("" for the entity's own
+// rows), its identifier or button text, and where it lies in client pixels.
+struct InspectorWidget {
+    std::string section;
+    std::string id;
+    ImVec2 min;
+    ImVec2 max;
+};
 
 // Where the editor's files live, relative to the working directory.
 inline constexpr const char* kArchetypeFile = "Resources/Archetype/Archetype.xml";
@@ -139,6 +149,10 @@ public:
     static inline bool archetypeListOpen = true;
     static inline bool performanceOpen = true;
     static inline bool inspectorOpen = true;
+
+    // Told of every inspector widget as it is drawn, when set: lets a tool or a test find a
+    // field on screen and work it with the mouse and keyboard like a designer.
+    static inline std::function<void(const InspectorWidget&)> inspectorWidgetDrawn;
 
     static inline Editor* instance = nullptr;
 

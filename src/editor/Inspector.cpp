@@ -1,8 +1,8 @@
 // The entity inspector: every field of the selected entity's components, edited in place.
 #include "editor/Editor.h"
+#include "editor/InspectorWidgets.h"
 
 #include "audio/AudioComponent.h"
-#include "audio/AudioSystem.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
@@ -17,95 +17,14 @@
 #include "physics/RigidBody.h"
 
 #include <algorithm>
-#include <array>
-#include <functional>
 #include <iostream>
 
 namespace {
 
+using namespace inspector;
+
 constexpr size_t kNameLength = 60;
 constexpr size_t kAnimationNameLength = 30;
-
-// A text label and the widget after it on the same line.
-void Label(const char* text) {
-    ImGui::TextUnformatted(text);
-    ImGui::SameLine();
-}
-
-bool FloatBox(const char* label, const char* id, float& value, float step = 0.0f, float fastStep = 0.0f) {
-    Label(label);
-    return ImGui::InputFloat(id, &value, step, fastStep, "%f");
-}
-
-bool IntBox(const char* label, const char* id, int& value, int step, int fastStep) {
-    Label(label);
-    return ImGui::InputInt(id, &value, step, fastStep);
-}
-
-bool Float3Box(const char* label, const char* id, Vector3& value) {
-    Label(label);
-    float v[3] = {value.x, value.y, value.z};
-    if (!ImGui::InputFloat3(id, v, "%.3f")) {
-        return false;
-    }
-    value = Vector3(v[0], v[1], v[2]);
-    return true;
-}
-
-// A single-line text box whose text applies only when Enter is pressed.
-bool TextBox(const char* id, std::string& value, size_t capacity) {
-    std::vector<char> buffer(capacity, '\0');
-    value.copy(buffer.data(), capacity - 1);
-    if (!ImGui::InputText(id, buffer.data(), capacity, ImGuiInputTextFlags_EnterReturnsTrue)) {
-        return false;
-    }
-    value = buffer.data();
-    return true;
-}
-
-// A drop-down of names with the current value's entry shown; returns the chosen index or -1.
-int NameCombo(const char* id, const std::vector<std::string>& names, const std::string& current) {
-    int index = -1;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == current) {
-            index = static_cast<int>(i);
-        }
-    }
-    const int before = index;
-    const auto getter = [](void* data, int i, const char** text) {
-        *text = (*static_cast<const std::vector<std::string>*>(data))[static_cast<size_t>(i)].c_str();
-        return true;
-    };
-    ImGui::Combo(id, &index, getter, const_cast<std::vector<std::string>*>(&names),
-                 static_cast<int>(names.size()));
-    return index != before ? index : -1;
-}
-
-std::vector<std::string> TextureNames() {
-    std::vector<std::string> names;
-    if (TextureManager::instance) {
-        for (const auto& [name, texture] : TextureManager::instance->textures) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-std::vector<std::string> MusicNames() {
-    std::vector<std::string> names;
-    if (AudioSystem::instance) {
-        for (const auto& [name, sound] : AudioSystem::instance->musicList) {
-            names.push_back(name);
-        }
-    }
-    return names;
-}
-
-void DeleteButton(const char* text, Component& component) {
-    if (ImGui::Button(text)) {
-        component.dead = true;
-    }
-}
 
 void TransformRows(Transform& transform) {
     Float3Box("Transform: ", "##Trans", transform.position);
@@ -147,16 +66,15 @@ void SpriteRows(Sprite& sprite) {
             IntBox("Start:\t", "##StartFrame", animation.startFrame, 1, 1);
             IntBox("End:  \t", "##EndFrame", animation.endFrame, 1, 1);
             FloatBox("Speed:\t", "##AnimationSpeed", animation.speed, 0.01f, 0.1f);
-            Label("Looping:\t");
-            ImGui::Checkbox("##Looping", &animation.looping);
-            if (ImGui::Button("Delete Animation")) {
+            CheckBox("Looping:\t", "##Looping", animation.looping);
+            if (Button("Delete Animation")) {
                 sprite.MarkAnimationForRemoval(static_cast<int>(i));
             }
             ImGui::TreePop();
         }
         ImGui::PopID();
     }
-    if (ImGui::Button("Add Animation")) {
+    if (Button("Add Animation")) {
         sprite.AddAnimation();
     }
     ImGui::Separator();
@@ -170,8 +88,7 @@ void EmitterRows(ParticleEmitter& emitter) {
     if (texture >= 0 && TextureManager::instance) {
         emitter.SetTexture(TextureManager::instance->Get(textures[static_cast<size_t>(texture)]));
     }
-    Label("Active:\t");
-    ImGui::Checkbox("##Active", &emitter.active);
+    CheckBox("Active:\t", "##Active", emitter.active);
     FloatBox("EmitterRate: \t", "##EmitterRate", emitter.rate);
     IntBox("CountEmitter: \t", "##CountEmitter", emitter.count, 1, 100);
     FloatBox("Min Speed: ", "##speedMin", emitter.speedMin);
@@ -184,9 +101,12 @@ void EmitterRows(ParticleEmitter& emitter) {
     FloatBox("Max Time: \t", "##Max Time", emitter.timeMax);
     Label("Colour: \t");
     ImGui::ColorEdit4("##COLPE", emitter.color);
+    Spot("##COLPE");
     Label("Randomize Colour: \t");
     float random[4] = {emitter.randomRed, emitter.randomGreen, emitter.randomBlue, emitter.randomAlpha};
-    if (ImGui::ColorEdit4("##RANDCOLPE", random)) {
+    const bool randomChanged = ImGui::ColorEdit4("##RANDCOLPE", random);
+    Spot("##RANDCOLPE");
+    if (randomChanged) {
         emitter.randomRed = random[0];
         emitter.randomGreen = random[1];
         emitter.randomBlue = random[2];
@@ -195,11 +115,9 @@ void EmitterRows(ParticleEmitter& emitter) {
     DeleteButton("Delete ParticleEmitter", emitter);
 }
 
-// The section of one component; classes without a row here show nothing.
+// The section of one component, chosen by its type number; type 0 shows nothing.
 void ComponentSection(Component& component) {
-    const auto header = [](const char* text) {
-        return ImGui::CollapsingHeader(text, ImGuiTreeNodeFlags_DefaultOpen);
-    };
+    const auto header = [](const char* text) { return Section(text); };
     switch (component.type) {
     case CT_TRANSFORM:
         if (auto* transform = dynamic_cast<Transform*>(&component); transform && header("Transform")) {
@@ -239,10 +157,13 @@ void ComponentSection(Component& component) {
             }
             Label("Res:   \t");
             ImGui::SliderFloat("##restitution", &body->restitution, 0.0f, 1.0f);
+            Spot("##restitution");
             Label("sFriction: ");
             ImGui::SliderFloat("##staticFriction", &body->staticFriction, 0.0f, 1.0f);
+            Spot("##staticFriction");
             Label("dFriction: ");
             ImGui::SliderFloat("##dynamicFriction", &body->dynamicFriction, 0.0f, 1.0f);
+            Spot("##dynamicFriction");
             DeleteButton("Delete RigidBody", *body);
         }
         break;
@@ -257,8 +178,7 @@ void ComponentSection(Component& component) {
             if (FloatBox("Height:\t", "##Height", height)) {
                 box->halfHeight = height / 2.0f;
             }
-            Label("Ghost:\t");
-            ImGui::Checkbox("##Ghost", &box->ghost);
+            CheckBox("Ghost:\t", "##Ghost", box->ghost);
             DeleteButton("Delete AABB", *box);
         }
         break;
@@ -275,6 +195,9 @@ void ComponentSection(Component& component) {
         }
         break;
     default:
+        if (!HazardSection(component)) {
+            GameplaySection(component);
+        }
         break;
     }
 }
@@ -395,6 +318,7 @@ void Editor::DrawInspector() {
         "Entity Inspector - " + entity->name + "(" + std::to_string(entity->id) + ")###Entity Inspector";
     ImGui::Begin(title.c_str(), &inspectorOpen, ImGuiWindowFlags_AlwaysVerticalScrollbar);
 
+    SetSection("");
     Label("Name:");
     std::string name = entity->name;
     if (TextBox("##name", name, kNameLength)) {
@@ -404,10 +328,10 @@ void Editor::DrawInspector() {
     if (IntBox("Parent:", "##Parent", parent, 1, 100)) {
         SetParentById(parent);
     }
-    if (ImGui::Button("Save As Archetype")) {
+    if (Button("Save As Archetype")) {
         SaveSelectedAsArchetype();
     }
-    if (ImGui::Button("Remove Entity")) {
+    if (Button("Remove Entity")) {
         RemoveSelectedEntity();
         ImGui::End();
         return;
@@ -419,10 +343,12 @@ void Editor::DrawInspector() {
         ImGui::PopID();
     }
 
-    if (ImGui::Button("Add Component", ImVec2(200.0f, 50.0f))) {
+    SetSection("");
+    if (Button("Add Component", 200.0f, 50.0f)) {
         ImGui::OpenPopup("Add Component");
     }
     if (ImGui::BeginPopupModal("Add Component", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        SetSection("Add Component");
         ImGui::TextUnformatted("Select Component: \n\n");
         ImGui::Separator();
         const std::vector<std::string> ids = AddableComponentIds();
@@ -431,7 +357,7 @@ void Editor::DrawInspector() {
             AddComponentToSelected(ids[static_cast<size_t>(chosen)]);
             ImGui::CloseCurrentPopup();
         }
-        if (ImGui::Button("Cancel", ImVec2(120.0f, 0.0f))) {
+        if (Button("Cancel", 120.0f)) {
             ImGui::CloseCurrentPopup();
         }
         ImGui::EndPopup();

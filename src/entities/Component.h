@@ -77,6 +77,26 @@ inline constexpr ComponentTypeInfo kComponentTypes[] = {
 // The ID string of a type number; empty for 0 and unknown numbers.
 const char* ComponentIdString(int type);
 
+class Component;
+
+// Clears the pointer when it points at the dying component.
+template <typename T> void ForgetIfSame(T*& pointer, const Component& dying) {
+    if (pointer && static_cast<const Component*>(pointer) == &dying) {
+        pointer = nullptr;
+    }
+}
+
+// Drops the map's entries that point at the dying component.
+template <typename Map> void ForgetInMap(Map& map, const Component& dying) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (it->second && static_cast<const Component*>(it->second) == &dying) {
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 // The base of every component. The entity owns its components; the entity manager drives them.
 class Component {
 public:
@@ -92,6 +112,10 @@ public:
     virtual void Update(float dt) { (void)dt; }
     // Called for every broadcast while the owning entity is alive, even when this component is dead.
     virtual void SendMessage(Message& message) { (void)message; }
+    // Called on every live component just before another one is deleted, because its entity
+    // was removed or it was itself: a component that keeps a pointer to it lets go here, so a
+    // part removed in the editor (a menu's button, a body's rigid body) leaves nothing dangling.
+    virtual void Forget(const Component& dying) { (void)dying; }
     // Undo every registration with systems here; the entity marks the component dead first.
     virtual ~Component() = default;
     // Called on the class's prototype: returns a new component filled from the element.

@@ -83,6 +83,29 @@ void EntityManager::SendMessage(Message& message) {
     }
 }
 
+void EntityManager::ForgetComponents(const std::vector<const Component*>& going) {
+    if (going.empty()) {
+        return;
+    }
+    const auto forget = [&going](const Entity& entity) {
+        for (const auto& component : entity.components) {
+            if (component->dead) {
+                continue;
+            }
+            for (const Component* dying : going) {
+                component->Forget(*dying);
+            }
+        }
+    };
+    for (const auto& entity : entities) {
+        forget(*entity);
+    }
+    // Copies waiting to join are initialised already and may point into the world too.
+    for (const auto& entity : pending) {
+        forget(*entity);
+    }
+}
+
 void EntityManager::Remove(Entity* entity) {
     if (entity->parent) {
         RemoveChild(entity->parent, entity);
@@ -106,9 +129,28 @@ void EntityManager::Update(float dt) {
         }
     }
     entities.erase(std::remove(entities.begin(), entities.end(), nullptr), entities.end());
+    // Every component about to go, of dead entities and dead ones of live entities, is first
+    // forgotten by the components that stay.
+    std::vector<const Component*> going;
+    for (const auto& entity : dying) {
+        for (const auto& component : entity->components) {
+            going.push_back(component.get());
+        }
+    }
+    for (const auto& entity : entities) {
+        for (const auto& component : entity->components) {
+            if (component->dead) {
+                going.push_back(component.get());
+            }
+        }
+    }
+    ForgetComponents(going);
     for (auto& entity : dying) {
         Remove(entity.get());
         entity.reset();
+    }
+    for (auto& entity : entities) {
+        entity->PurgeDeadComponents();
     }
 
     {
@@ -118,7 +160,6 @@ void EntityManager::Update(float dt) {
             if (entity->dead) {
                 continue;
             }
-            entity->PurgeDeadComponents();
             for (size_t c = 0; c < entity->components.size(); ++c) {
                 Component* component = entity->components[c].get();
                 if (!component->dead) {
@@ -345,6 +386,16 @@ void EntityManager::DestroyNow(Entity* entity) {
     if (!entity) {
         return;
     }
+    std::vector<const Component*> going;
+    for (const Entity* each : entity->children) {
+        for (const auto& component : each->components) {
+            going.push_back(component.get());
+        }
+    }
+    for (const auto& component : entity->components) {
+        going.push_back(component.get());
+    }
+    ForgetComponents(going);
     if (entity->parent) {
         RemoveChild(entity->parent, entity);
     }

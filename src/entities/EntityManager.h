@@ -88,6 +88,8 @@ private:
     static void RunLevelLoaded();
     static void RunLevelSwitched(const LevelInfo& info);
     void Remove(Entity* entity);
+    // Lets every live component drop its pointers to the components about to be deleted.
+    void ForgetComponents(const std::vector<const Component*>& going);
 
     int walkDepth = 0;
 };

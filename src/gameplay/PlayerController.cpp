@@ -461,3 +461,8 @@ bool PlayerController::EntityFlies(const Entity& entity) {
     const auto* controller = entity.GetComponent<PlayerController>();
     return controller && controller->flyMode;
 }
+
+void PlayerController::Forget(const Component& dying) {
+    ForgetIfSame(rigidBody, dying);
+    ForgetIfSame(platformBody, dying);
+}

@@ -25,6 +25,8 @@ public:
     void Update(float dt) override;
     // Editor on/off, collisions, pause and loss.
     void SendMessage(Message& message) override;
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     // Keeps the speeds, grounded and running; every other field starts at zero.

@@ -263,3 +263,7 @@ void CameraComponent::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Target", targetName);
     xml::SetString(element, "Name", GetID());
 }
+
+void CameraComponent::Forget(const Component& dying) {
+    ForgetIfSame(target, dying);
+}

@@ -35,3 +35,9 @@ void ParallaxScroll::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Name", GetID());
     xml::SetReal(element, "Depth", depth);
 }
+
+void ParallaxScroll::Forget(const Component& dying) {
+    if (camera && dying.owner == camera && dying.type == CT_TRANSFORM) {
+        camera = nullptr;
+    }
+}

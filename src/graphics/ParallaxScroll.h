@@ -10,6 +10,8 @@ public:
 
     // Finds the "CAMERA" entity; keeps the old one when the level has none.
     void Initialize() override;
+    // The camera entity is let go of when it goes (its transform goes only with it).
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

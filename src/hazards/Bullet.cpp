@@ -125,3 +125,7 @@ void Bullet::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Name", "BulletID");
     xml::SetReal(element, "speed", speed);
 }
+
+void Bullet::Forget(const Component& dying) {
+    ForgetIfSame(rigidBody, dying);
+}

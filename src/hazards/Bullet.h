@@ -22,6 +22,8 @@ public:
     // A contact with its own entity: hurts the player, passes what it must pass, else dies.
     void SendMessage(Message& message) override;
 
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

@@ -175,3 +175,7 @@ void MovingPlatform::Serialize(tinyxml2::XMLElement* element) {
         element->InsertEndChild(child);
     }
 }
+
+void MovingPlatform::Forget(const Component& dying) {
+    ForgetIfSame(rigidBody, dying);
+}

@@ -27,6 +27,8 @@ public:
     void OnBeat(float dt) override;
     // Back to the first beat and the first waypoint.
     void ResetBeats() override;
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

@@ -251,3 +251,7 @@ void PINGU::Serialize(tinyxml2::XMLElement* element) {
         element->InsertEndChild(child);
     }
 }
+
+void PINGU::Forget(const Component& dying) {
+    ForgetIfSame(rigidBody, dying);
+}

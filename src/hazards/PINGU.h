@@ -39,6 +39,8 @@ public:
     void Idle() override;
     void Ready() override;
 
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

@@ -187,3 +187,8 @@ void ButtonComponent::Serialize(tinyxml2::XMLElement* element) {
     xml::SetInt(element, "buttonID", buttonID);
     xml::SetBoolDigit(element, "visibility", visibility);
 }
+
+void ButtonComponent::Forget(const Component& dying) {
+    ForgetIfSame(collider, dying);
+    ForgetIfSame(sprite, dying);
+}

@@ -228,3 +228,13 @@ std::unique_ptr<Component> LevelSelect::Clone() {
 void LevelSelect::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Name", GetID());
 }
+
+void LevelSelect::Forget(const Component& dying) {
+    ForgetIfSame(board, dying);
+    ForgetIfSame(currentCard, dying);
+    ForgetIfSame(nextCard, dying);
+    ForgetIfSame(background, dying);
+    ForgetInMap(buttons, dying);
+    ForgetInMap(cards, dying);
+    focus.Forget(dying);
+}

@@ -34,6 +34,8 @@ public:
     // A button message runs the handlers of every clicked button in key order; key messages
     // feed the focus.
     void SendMessage(Message& message) override;
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

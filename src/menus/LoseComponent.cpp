@@ -141,3 +141,10 @@ std::unique_ptr<Component> LoseComponent::Clone() {
 void LoseComponent::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Name", GetID());
 }
+
+void LoseComponent::Forget(const Component& dying) {
+    ForgetIfSame(losePanel, dying);
+    ForgetIfSame(confirmationPanel, dying);
+    ForgetInMap(buttons, dying);
+    focus.Forget(dying);
+}

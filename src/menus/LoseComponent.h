@@ -28,6 +28,8 @@ public:
     void Update(float dt) override;
     // A lost message shows the screen; key messages feed the focus.
     void SendMessage(Message& message) override;
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

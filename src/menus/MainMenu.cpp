@@ -218,3 +218,15 @@ std::unique_ptr<Component> MainMenu::Clone() {
 void MainMenu::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Name", GetID());
 }
+
+void MainMenu::Forget(const Component& dying) {
+    ForgetIfSame(background, dying);
+    ForgetIfSame(quitText, dying);
+    ForgetIfSame(quitPanel, dying);
+    ForgetIfSame(board, dying);
+    ForgetIfSame(gradient, dying);
+    ForgetIfSame(creditScreen, dying);
+    ForgetIfSame(fade, dying);
+    ForgetInMap(buttons, dying);
+    focus.Forget(dying);
+}

@@ -156,3 +156,7 @@ void MenuFocus::Step(const std::vector<ButtonComponent*>& buttons) {
         Apply(command, visible);
     }
 }
+
+void MenuFocus::Forget(const Component& dying) {
+    ForgetIfSame(focused, dying);
+}

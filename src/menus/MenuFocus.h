@@ -3,6 +3,7 @@
 #include <vector>
 
 class ButtonComponent;
+class Component;
 class Message;
 
 // Keyboard and controller use of a menu: the arrow keys and the d-pad move a focus through the
@@ -16,6 +17,9 @@ public:
     // Once per menu update, before the menu looks at its buttons' clicked flags: applies the
     // keys received since the last step, then the controller's new presses.
     void Step(const std::vector<ButtonComponent*>& buttons);
+
+    // A focused button about to be deleted is no longer focused.
+    void Forget(const Component& dying);
 
     ButtonComponent* focused = nullptr; // one of the buttons of the last step, not owned
 

@@ -249,3 +249,12 @@ std::unique_ptr<Component> PauseComponent::Clone() {
 void PauseComponent::Serialize(tinyxml2::XMLElement* element) {
     xml::SetString(element, "Name", GetID());
 }
+
+void PauseComponent::Forget(const Component& dying) {
+    ForgetIfSame(howToPlayScreen, dying);
+    ForgetIfSame(panel, dying);
+    ForgetIfSame(quitText, dying);
+    ForgetIfSame(quitPanel, dying);
+    ForgetInMap(buttons, dying);
+    focus.Forget(dying);
+}

@@ -39,6 +39,8 @@ public:
     void Update(float dt) override;
     // Pause messages open and close the menu; key messages feed the focus.
     void SendMessage(Message& message) override;
+    // Lets go of the parts of other entities, and of its own, that are about to be deleted.
+    void Forget(const Component& dying) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;

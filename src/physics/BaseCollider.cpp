@@ -49,3 +49,7 @@ bool BaseCollider::IsStatic() const {
 bool BaseCollider::IsDiscrete() const {
     return rigidBody ? rigidBody->discreteCollision : true;
 }
+
+void BaseCollider::Forget(const Component& dying) {
+    ForgetIfSame(rigidBody, dying);
+}

@@ -39,6 +39,8 @@ public:
     // Without a rigid body a collider counts as static and discrete.
     bool IsStatic() const;
     bool IsDiscrete() const;
+    // A rigid body deleted before the collider is let go of.
+    void Forget(const Component& dying) override;
 
     // A contact with a ghost is reported but never resolved.
     bool ghost = false;

@@ -9,13 +9,19 @@
 #include "entities/Transform.h"
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
+#include "hazards/RotatingMoths.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <tinyxml2.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +95,49 @@ std::vector<std::string> NamesAndParents(const EntityManager& manager) {
     for (const auto& e : manager.entities) {
         out.push_back(e->name + " < " + (e->parent ? e->parent->name : "none") + " " +
                       std::to_string(e->components.size()));
+    }
+    return out;
+}
+
+// Every component element of a level file as "object/component" and its attributes and child
+// elements written out in order, leaving out the named attributes.
+void CollectComponentTexts(const tinyxml2::XMLElement* object, std::map<std::string, std::string>& out,
+                           const std::set<std::string>& leftOut) {
+    const std::function<std::string(const tinyxml2::XMLElement*)> text = [&](const tinyxml2::XMLElement* e) {
+        // Attributes by name: the order a class writes them in is not part of the level.
+        std::map<std::string, std::string> attributes;
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+            if (!leftOut.count(a->Name())) {
+                attributes[a->Name()] = a->Value();
+            }
+        }
+        std::string line = e->Name();
+        for (const auto& [attribute, value] : attributes) {
+            line += " " + attribute + "=" + value;
+        }
+        for (const tinyxml2::XMLElement* child = e->FirstChildElement(); child;
+             child = child->NextSiblingElement()) {
+            line += " [" + text(child) + "]";
+        }
+        return line;
+    };
+    const std::string name = object->Attribute("Name") ? object->Attribute("Name") : "";
+    for (const tinyxml2::XMLElement* e = object->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string(e->Name()) == "Object") {
+            CollectComponentTexts(e, out, leftOut);
+        } else {
+            out[name + "/" + (e->Attribute("Name") ? e->Attribute("Name") : "")] = text(e);
+        }
+    }
+}
+
+std::map<std::string, std::string> ComponentTexts(const std::string& path,
+                                                  const std::set<std::string>& leftOut) {
+    tinyxml2::XMLDocument document;
+    EXPECT_EQ(document.LoadFile(path.c_str()), tinyxml2::XML_SUCCESS) << path;
+    std::map<std::string, std::string> out;
+    for (const tinyxml2::XMLElement* e = document.FirstChildElement(); e; e = e->NextSiblingElement()) {
+        CollectComponentTexts(e, out, leftOut);
     }
     return out;
 }
@@ -325,6 +374,53 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     ASSERT_EQ(expected[2].rfind("PLAYER < none:", 0), 0u);
     replace(expected[2], "< none:", "< Ground:");
     expected[2] += " CircleColliderID";
+
+    // The background gets rotating moths whose beats are typed into the inspector: two beats
+    // added, the second set to 4, the divider to 8. The sprite's rows are folded away first.
+    Entity* background = manager->FindByName("Background");
+    ASSERT_NE(background, nullptr);
+    editor->selectedEntity = background;
+    editor->AddComponentToSelected("RotatingMothsID");
+    ASSERT_EQ(expected[1].rfind("Background < none:", 0), 0u);
+    expected[1] += " RotatingMothsID";
+    std::vector<InspectorWidget> drawn;
+    Editor::inspectorWidgetDrawn = [&drawn](const InspectorWidget& widget) { drawn.push_back(widget); };
+    const auto clickWidget = [&](const std::string& section, const std::string& id) {
+        drawn.clear();
+        Run(1);
+        const auto found = std::find_if(drawn.begin(), drawn.end(), [&](const InspectorWidget& w) {
+            return w.section == section && w.id == id;
+        });
+        ASSERT_NE(found, drawn.end()) << id;
+        ASSERT_LT(found->max.y, display.y) << id;
+        const int wx = static_cast<int>(found->min.x) + 4;
+        const int wy = static_cast<int>((found->min.y + found->max.y) / 2);
+        PushMouseMove(wx, wy);
+        Run(2);
+        PushMouseButton(wx, wy, true);
+        Run(2);
+        PushMouseButton(wx, wy, false);
+        Run(2);
+    };
+    const auto typeInto = [&](const std::string& section, const std::string& id, const std::string& text) {
+        clickWidget(section, id);
+        PushText(text);
+        Run(2);
+        PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, true);
+        Run(1);
+        PushKey(SDLK_RETURN, SDL_SCANCODE_RETURN, false);
+        Run(2);
+    };
+    clickWidget("Sprite", "Sprite");
+    clickWidget("RotatingMoths", "Add Beat");
+    clickWidget("RotatingMoths", "Add Beat");
+    typeInto("RotatingMoths", "##beat1", "4");
+    typeInto("RotatingMoths", "##BeatDivider", "8");
+    Editor::inspectorWidgetDrawn = nullptr;
+    const auto* moths = background->GetComponent<RotatingMoths>();
+    ASSERT_NE(moths, nullptr);
+    EXPECT_EQ(moths->beats, (std::vector<int>{0, 4}));
+    EXPECT_EQ(moths->TotalBeat, 8);
     EXPECT_EQ(Describe(*manager), expected);
 
     PushCtrl(SDLK_s, SDL_SCANCODE_S);
@@ -342,6 +438,43 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     // The player now follows its parent in the file, so it comes after the ground.
     std::vector<std::string> reordered = {expected[0], expected[1], expected[3], expected[2]};
     EXPECT_EQ(Describe(*manager), reordered);
+    const auto* reloaded = manager->FindByName("Background")->GetComponent<RotatingMoths>();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->beats, (std::vector<int>{0, 4}));
+    EXPECT_EQ(reloaded->TotalBeat, 8);
+
+    // Every value of the file is as it was but the ground's position; the two new components
+    // are the only new elements.
+    auto before = ComponentTexts(copy, {"PosX", "PosY"});
+    auto after = ComponentTexts(saved[0].string(), {"PosX", "PosY"});
+    for (const char* added : {"PLAYER/CircleColliderID", "Background/RotatingMothsID"}) {
+        EXPECT_EQ(after.erase(added), 1u) << added;
+    }
+    // The player's body hangs weightless while the editor is on and is written so; in play its
+    // controller gives it its weight back.
+    const std::string weight = "gravity=true";
+    const size_t at = before["PLAYER/RigidBodyID"].find(weight);
+    ASSERT_NE(at, std::string::npos);
+    before["PLAYER/RigidBodyID"].replace(at, weight.size(), "gravity=false");
+    EXPECT_EQ(after, before);
+    const auto positions = [](const std::string& path) {
+        std::map<std::string, std::string> all = ComponentTexts(path, {});
+        std::map<std::string, std::string> kept;
+        for (const auto& [key, value] : all) {
+            if (key.size() > 12 && key.compare(key.size() - 12, 12, "/TransformID") == 0) {
+                kept[key] = value;
+            }
+        }
+        return kept;
+    };
+    auto movedBefore = positions(copy);
+    auto movedAfter = positions(saved[0].string());
+    ASSERT_EQ(movedAfter.count("Ground/TransformID"), 1u);
+    EXPECT_NE(movedAfter["Ground/TransformID"].find("PosX=30 PosY=-90"), std::string::npos)
+        << movedAfter["Ground/TransformID"];
+    movedBefore.erase("Ground/TransformID");
+    movedAfter.erase("Ground/TransformID");
+    EXPECT_EQ(movedAfter, movedBefore);
 }
 
 TEST_F(EditorGameTest, TheInspectorsNameFieldRenamesOnlyOnEnter) {
@@ -412,6 +545,64 @@ TEST_F(EditorGameTest, ASpriteAddedInTheEditorIsDrawn) {
     EXPECT_NE(sprite->shader, nullptr);
     Run(2);
     EXPECT_EQ(Graphics::instance->spritesDrawn, before + 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorGameTest, RemovingEntitiesTheEditorHoldsLeavesNothingDangling) {
+    const std::string copy = test::TempDir() + "/City.xml";
+    fs::copy_file("Resources/Levels/TOLVEN - City.xml", copy, fs::copy_options::overwrite_existing);
+    testing::internal::CaptureStdout();
+    EntityManager::instance->LoadLevel(copy);
+    testing::internal::GetCapturedStdout();
+    EntityManager* manager = EntityManager::instance;
+    struct Case {
+        const char* selected; // removed with its subtree
+        const char* dragged;  // a list drag under way, or none
+    };
+    const Case cases[] = {
+        // A button the pause menu holds, selected and dragged at once.
+        {"ResumeButton", "ResumeButton"},
+        // The camera: the music, the layers and the menus look it up.
+        {"CAMERA", nullptr},
+        // A parent, with one of its children in the drag.
+        {"InGameMenus", "QuitButton"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected);
+        SwitchOn();
+        Entity* selected = manager->FindByName(c.selected);
+        ASSERT_NE(selected, nullptr);
+        editor->selectedEntity = selected;
+        editor->createdEntity = selected;
+        editor->dragSource = c.dragged ? manager->FindByName(c.dragged) : nullptr;
+        editor->dragging = true;
+        testing::internal::CaptureStdout();
+        editor->TakeSnapshot(*selected);
+        editor->RemoveSelectedEntity();
+        testing::internal::GetCapturedStdout();
+        Run(3);
+        EXPECT_EQ(manager->FindByName(c.selected), nullptr);
+        EXPECT_EQ(editor->selectedEntity, nullptr);
+        EXPECT_EQ(editor->createdEntity, nullptr);
+        EXPECT_EQ(editor->dragSource, nullptr);
+        // The snapshot is a copy of its own.
+        ASSERT_NE(editor->snapshot, nullptr);
+        EXPECT_EQ(editor->snapshot->name, c.selected);
+
+        // The game goes on without it, paused and resumed too.
+        PushCtrl(SDLK_p, SDL_SCANCODE_P);
+        Run(5);
+        ASSERT_FALSE(editor->enabled);
+        for (int press = 0; press < 2; ++press) {
+            PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, true);
+            Run(2);
+            PushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, false);
+            Run(5);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Editing the level with the mouse and keys while the editor is on: the GUI is fed through the
 // input manager, as the window procedure fills it, and frames are run without drawing.
+#include "EditorInput.h"
 #include "editor/Editor.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
@@ -20,87 +21,10 @@
 
 namespace {
 
-constexpr float kWidth = 1280.0f;
-constexpr float kHeight = 720.0f;
+using editor_test::kHeight;
+using editor_test::kWidth;
 
-class NoControllers : public ControllerSource {
-public:
-    bool GetState(int, ControllerState&) override { return false; }
-};
-
-class SceneEditingTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        input.Initialize();
-        camera = Add("CAMERA", {100.0f, 50.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
-        editor.archetypeFile = test::TempDir() + "/none.xml";
-        editor.settingsFile = test::TempDir() + "/settings.ini";
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        editor.Initialize();
-        editor.OnCharacter(16);
-        testing::internal::GetCapturedStderr();
-        testing::internal::GetCapturedStdout();
-        editor.SetDisplaySize(static_cast<int>(kWidth), static_cast<int>(kHeight));
-        editor.selectedEntity = nullptr;
-        Frame();
-    }
-    void TearDown() override { editor.Render(); }
-
-    Entity* Add(const std::string& name, Vector3 position, Vector3 scale) {
-        manager.entities.push_back(std::make_unique<Entity>());
-        Entity* entity = manager.entities.back().get();
-        entity->name = name;
-        entity->id = ++manager.nextId;
-        auto transform = std::make_unique<Transform>();
-        transform->position = position;
-        transform->scale = scale;
-        entity->AttachComponent(std::move(transform));
-        entity->RefreshTransform();
-        return entity;
-    }
-
-    // One editor frame with the mouse where the window procedure last put it; returns what it
-    // printed.
-    std::string Frame() {
-        testing::internal::CaptureStdout();
-        editor.Render();
-        editor.Frame(0.01666f);
-        return testing::internal::GetCapturedStdout();
-    }
-    void Mouse(float x, float y, bool left, bool middle = false) {
-        input.mouseX = x;
-        input.mouseY = y;
-        input.mouseButtons[0] = left;
-        input.mouseButtons[2] = middle;
-    }
-    // A left click at the pixel: pressed for two frames (the GUI sees input a frame late), then
-    // released for two.
-    std::string Click(float x, float y) {
-        Mouse(x, y, true);
-        std::string out = Frame();
-        out += Frame();
-        Mouse(x, y, false);
-        out += Frame();
-        out += Frame();
-        return out;
-    }
-    // The pixel under which a world point lies, as the editor's picking reads the window.
-    static float PixelX(float worldX, float cameraX) { return worldX - cameraX + kWidth * 0.5f; }
-    static float PixelY(float worldY, float cameraY) { return kHeight - (worldY - cameraY + kHeight * 0.5f); }
-
-    // Ctrl+letter as the window procedure hands it on: key flag down, control character, up.
-    void CtrlTap(char letter) {
-        editor.SetKeyDown(letter, true);
-        editor.OnCharacter(static_cast<uint16_t>(letter - 'A' + 1));
-        editor.SetKeyDown(letter, false);
-    }
-
-    EntityManager manager;
-    InputManager input{std::make_unique<NoControllers>()};
-    Editor editor;
-    Entity* camera = nullptr;
-};
+class SceneEditingTest : public editor_test::EditorInputTest {};
 
 TEST_F(SceneEditingTest, AClickPicksTheLastEntityUnderItAndCopiesItIntoTheSnapshot) {
     // Between the archetype list and the inspector, where the scene shows.

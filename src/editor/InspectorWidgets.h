@@ -1,0 +1,53 @@
+#pragma once
+
+// The inspector's rows: a text label and one widget on a line, each widget reading its field
+// and writing it back on the frame it reports a change. Shared by the inspector's sections.
+#include "engine/MathTypes.h"
+
+#include <string>
+#include <vector>
+
+class Component;
+class Hazard;
+
+namespace inspector {
+
+// Names the section the next widgets report; "" for the entity's own rows.
+void SetSection(const char* name);
+// A collapsing header, open at first; the widgets drawn after it report it as their section.
+bool Section(const char* header);
+void Label(const char* text);
+bool FloatBox(const char* label, const char* id, float& value, float step = 0.0f, float fastStep = 0.0f);
+bool IntBox(const char* label, const char* id, int& value, int step, int fastStep);
+// Three floats side by side, with the given format for each.
+bool Float3Box(const char* label, const char* id, Vector3& value, const char* format = "%.3f");
+bool CheckBox(const char* label, const char* id, bool& value);
+// A single-line text box whose text applies only when Enter is pressed.
+bool TextBox(const char* id, std::string& value, size_t capacity);
+// A drop-down of names with the current value's entry shown; returns the chosen index or -1.
+int NameCombo(const char* id, const std::vector<std::string>& names, const std::string& current);
+bool Button(const char* text, float width = 0.0f, float height = 0.0f);
+// Marks the component for removal; the entity manager drops it at its next update.
+void DeleteButton(const char* text, Component& component);
+// Reports the last widget drawn to the editor's widget observer, when one listens.
+void Spot(const char* id);
+
+std::vector<std::string> TextureNames();
+std::vector<std::string> MusicNames();
+std::vector<std::string> EffectNames();
+
+// The shared rows of a beat-driven component: its section, its TotalBeat (the slot duration
+// follows from the level's tempo), one box per beat and "Add Beat". A visible divider label
+// names the TotalBeat box "BeatDivider" instead of "##BeatDivider".
+void BeatRows(Hazard& hazard, bool visibleDividerLabel);
+// Only the beat boxes and "Add Beat".
+void BeatListRows(Hazard& hazard);
+// One box per waypoint and "Add Waypoint".
+void WaypointRows(std::vector<Vector3>& waypoints);
+
+// The sections of the hazards, and of the player, checkpoint, menus and the rest; each returns
+// false for a component it has no section for.
+bool HazardSection(Component& component);
+bool GameplaySection(Component& component);
+
+} // namespace inspector
