@@ -5,6 +5,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
 #include "menus/ButtonComponent.h"
 #include "menus/PauseComponent.h"
@@ -12,6 +13,8 @@
 #include "platform/WindowsSystem.h"
 
 #include <SDL.h>
+
+#include <cmath>
 #include <malloc.h>
 #include <unistd.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -119,11 +122,15 @@ void SoakCycle::ClickButton(const std::string& entityName) {
         return;
     }
     const Vector3 centre = button->Centre();
-    const Vector3 eye = camera->FindTransform()->position;
     const int w = Graphics::instance->width;
     const int h = Graphics::instance->height;
-    const SDL_Point p{static_cast<int>(centre.x - eye.x) + w / 2,
-                      h - (static_cast<int>(centre.y - eye.y) + h / 2)};
+    // The picture is linear on the button's plane: the middle pixel shows the camera's point and
+    // a step of 100 pixels a fixed world distance, so the button's pixel follows from the two.
+    const Vector3 middle = CameraComponent::ScreenToWorld(camera, w / 2, h / 2, w, h, centre.z);
+    const Vector3 step = CameraComponent::ScreenToWorld(camera, w / 2 + 100, h / 2, w, h, centre.z);
+    const float perPixel = (step.x - middle.x) / 100.0f;
+    const SDL_Point p{static_cast<int>(std::lround(w / 2 + (centre.x - middle.x) / perPixel)),
+                      static_cast<int>(std::lround(h / 2 - (centre.y - middle.y) / perPixel))};
     PushMouse(SDL_MOUSEMOTION, p);
     RunFrames(1);
     PushMouse(SDL_MOUSEBUTTONDOWN, p);

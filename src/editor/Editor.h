@@ -3,6 +3,7 @@
 #include "editor/FileDialog.h"
 #include "editor/GuiBackend.h"
 #include "editor/PerformanceStats.h"
+#include "engine/MathTypes.h"
 #include "graphics/EditorHooks.h"
 
 #include <imgui.h>
@@ -169,6 +170,10 @@ private:
     // The mouse's movement since the last frame in client pixels, y down; 0 while either
     // position is unknown.
     ImVec2 MouseDelta() const;
+    // The world point the display pixel shows on the plane at depth z, through the level's camera.
+    Vector3 ScreenToWorld(const ImVec2& pixel, float z) const;
+    // The world distance (its z 0) the mouse's movement since the last frame covers at depth z.
+    Vector3 WorldDelta(float z) const;
     // The shortcut letter went down with Ctrl since it was last acted on (held keys once).
     bool TakeCtrlPress(int key);
     void AnnounceState();

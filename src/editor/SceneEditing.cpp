@@ -7,6 +7,7 @@
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
@@ -65,21 +66,35 @@ void Editor::TakeSnapshot(const Entity& entity) {
     std::cout << "HELP" << std::endl;
 }
 
+Vector3 Editor::ScreenToWorld(const ImVec2& pixel, float z) const {
+    return CameraComponent::ScreenToWorld(cameraEntity, pixel.x, pixel.y, static_cast<int>(io->DisplaySize.x),
+                                          static_cast<int>(io->DisplaySize.y), z);
+}
+
+Vector3 Editor::WorldDelta(float z) const {
+    const ImVec2 delta = MouseDelta();
+    if (delta.x == 0.0f && delta.y == 0.0f) {
+        return {};
+    }
+    const ImVec2 now = io->MousePos;
+    const ImVec2 before(now.x - delta.x, now.y - delta.y);
+    const Vector3 moved = ScreenToWorld(now, z) - ScreenToWorld(before, z);
+    return {moved.x, moved.y, 0.0f};
+}
+
 void Editor::SceneInput() {
     EntityManager* entities = EntityManager::instance;
-    const ImVec2 delta = MouseDelta();
 
+    // Pan, pick and drag all measure the mouse in the world as the scene shows it: a pixel covers
+    // more or less of the world with the window's size and the depth of what is under it.
     Transform* camera = TransformOf(cameraEntity);
     if (io->MouseDown[2] && io->KeyCtrl && camera) {
-        camera->position = camera->position + Vector3(delta.x, -delta.y, 0.0f);
+        camera->position = camera->position + WorldDelta(0.0f);
     }
 
-    if (io->MouseClicked[0] && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && entities && camera) {
-        const float width = io->DisplaySize.x;
-        const float height = io->DisplaySize.y;
+    if (io->MouseClickedPos[0].x > kUnknownMouse && io->MouseClickedPos[0].y > kUnknownMouse &&
+        io->MouseClicked[0] && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && entities && camera) {
         const ImVec2 click = io->MouseClickedPos[0];
-        const float x = camera->position.x + click.x - width * 0.5f;
-        const float y = camera->position.y + (height - click.y) - height * 0.5f;
         // Every entity under the point is taken in turn: the last one in the list wins.
         for (const auto& entity : entities->entities) {
             const Transform* transform = entity->FindTransform();
@@ -88,6 +103,10 @@ void Editor::SceneInput() {
             }
             const Vector3& p = transform->position;
             const Vector3& s = transform->scale;
+            // The click on the plane this entity is drawn in.
+            const Vector3 point = ScreenToWorld(click, p.z);
+            const float x = point.x;
+            const float y = point.y;
             if (p.x - s.x / 2.0f < x && x < p.x + s.x / 2.0f && p.y - s.y / 2.0f < y &&
                 y < p.y + s.y / 2.0f) {
                 selectedEntity = entity.get();
@@ -98,13 +117,14 @@ void Editor::SceneInput() {
 
     Transform* selected = TransformOf(selectedEntity);
     if (io->MouseDown[0] && selected) {
+        const Vector3 moved = WorldDelta(selected->position.z);
         if (io->KeysDown['1']) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-            selected->position = selected->position + Vector3(delta.x, -delta.y, 0.0f);
+            selected->position = selected->position + moved;
         }
         if (io->KeysDown['3']) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
-            selected->scale = selected->scale + Vector3(delta.x, -delta.y, 0.0f);
+            selected->scale = selected->scale + moved;
         }
     }
 }

@@ -63,6 +63,49 @@ Transform* TransformOf(Entity* entity) {
     return true;
 }();
 
+// The point of the plane at depth z that projection * view puts at the window pixel (px, py):
+// with the pixel's normalised device coordinates (nx, ny), solves clip.x = nx * clip.w and
+// clip.y = ny * clip.w for world x and y. In double precision, so that the middle pixel gives
+// the camera's position exactly. False when no pixel of the window shows that point.
+bool Unproject(const Matrix4& view, const Matrix4& projection, float px, float py, int width, int height,
+               float z, Vector3& world) {
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    double m[16];
+    for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                sum += static_cast<double>(projection.m[4 * i + k]) * static_cast<double>(view.m[4 * k + j]);
+            }
+            m[4 * i + j] = sum;
+        }
+    }
+    // Halves in whole pixels, as the window's middle pixel is counted.
+    const double nx = 2.0 * (static_cast<double>(px) - static_cast<double>(width / 2)) / width;
+    const double ny = 2.0 * ((static_cast<double>(height) - py) - static_cast<double>(height / 2)) / height;
+    const double depth = z;
+    const double a11 = m[0] - nx * m[12];
+    const double a12 = m[1] - nx * m[13];
+    const double c1 = -((m[2] - nx * m[14]) * depth + (m[3] - nx * m[15]));
+    const double a21 = m[4] - ny * m[12];
+    const double a22 = m[5] - ny * m[13];
+    const double c2 = -((m[6] - ny * m[14]) * depth + (m[7] - ny * m[15]));
+    const double determinant = a11 * a22 - a12 * a21;
+    if (determinant == 0.0 || !std::isfinite(determinant)) {
+        return false;
+    }
+    const double x = (c1 * a22 - a12 * c2) / determinant;
+    const double y = (a11 * c2 - c1 * a21) / determinant;
+    const double w = m[12] * x + m[13] * y + m[14] * depth + m[15];
+    if (!(w > 0.0) || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1e30 || std::abs(y) > 1e30) {
+        return false;
+    }
+    world = Vector3(static_cast<float>(x), static_cast<float>(y), z);
+    return true;
+}
+
 } // namespace
 
 CameraComponent::CameraComponent() : Component(CT_CAMERA) {}
@@ -157,6 +200,10 @@ void CameraComponent::UpdateView() {
         x = owner->transform->matrix[3];
         y = owner->transform->matrix[7];
     }
+    LookFrom(x, y);
+}
+
+void CameraComponent::LookFrom(float x, float y) {
     const Vector3 eye(x, y, kEyeDistance);
     const Vector3 centre(x, y, kLookAtDepth);
     const Vector3 up(0.0f, 1.0f, 0.0f);
@@ -192,6 +239,50 @@ void CameraComponent::UpdateView() {
     };
     corners(farCentre, farWidth, farHeight, farTopLeft, farTopRight, farBottomLeft, farBottomRight);
     corners(nearCentre, nearWidth, nearHeight, nearTopLeft, nearTopRight, nearBottomLeft, nearBottomRight);
+}
+
+Vector3 CameraComponent::ScreenToWorld(float px, float py, int width, int height, float z) const {
+    Vector3 world;
+    if (Unproject(view, projection, px, py, width, height, z, world)) {
+        return world;
+    }
+    // Matrices not built yet (a camera before its first update): those its update will build.
+    const Transform* transform = owner ? owner->FindTransform() : nullptr;
+    return ScreenToWorldAt(transform ? transform->matrix[3] : 0.0f, transform ? transform->matrix[7] : 0.0f,
+                           px, py, width, height, z);
+}
+
+Vector3 CameraComponent::ScreenToWorld(const Entity* cameraEntity, float px, float py, int width, int height,
+                                       float z) {
+    if (!cameraEntity) {
+        return ScreenToWorldAt(0.0f, 0.0f, px, py, width, height, z);
+    }
+    if (const auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
+        return camera->ScreenToWorld(px, py, width, height, z);
+    }
+    const Transform* transform = cameraEntity->FindTransform();
+    const Vector3 position = transform ? transform->position : Vector3();
+    return ScreenToWorldAt(position.x, position.y, px, py, width, height, z);
+}
+
+Vector3 CameraComponent::ScreenToWorldAt(float x, float y, float px, float py, int width, int height,
+                                         float z) {
+    CameraComponent standIn;
+    standIn.SetAspect(width, height);
+    standIn.UpdateProjection();
+    standIn.LookFrom(x, y);
+    Vector3 world;
+    if (Unproject(standIn.view, standIn.projection, px, py, width, height, z, world)) {
+        return world;
+    }
+    // No window size, or a plane at or behind the eye, which no pixel shows: one world unit per
+    // pixel around the camera keeps every answer finite (an unknown pixel is the middle one).
+    if (!std::isfinite(px) || !std::isfinite(py)) {
+        return {x, y, z};
+    }
+    const float halfWidth = static_cast<float>(width / 2);
+    const float halfHeight = static_cast<float>(height / 2);
+    return {x + px - halfWidth, y + (static_cast<float>(height) - py) - halfHeight, z};
 }
 
 Frustum CameraComponent::BuildFrustum() const {

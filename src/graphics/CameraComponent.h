@@ -52,6 +52,14 @@ public:
 
     // View matrix and frustum corners from the camera entity's world position.
     void UpdateView();
+    // The world point that the window pixel (px, py) (y down) shows on the plane at depth z, as
+    // the scene is drawn through this camera's view and projection in a width x height window.
+    // The middle pixel (halves in whole pixels) shows the camera's own position.
+    Vector3 ScreenToWorld(float px, float py, int width, int height, float z) const;
+    // The same for the level's camera entity: through its camera, or, when it carries none, the
+    // view a camera standing there would give; with no entity, one standing at the origin.
+    static Vector3 ScreenToWorld(const Entity* cameraEntity, float px, float py, int width, int height,
+                                 float z);
     void UpdateProjection();
     // The frustum as the corners stand now; build it once per frame, not once per quad.
     Frustum BuildFrustum() const;
@@ -87,6 +95,10 @@ public:
     bool paused = false;
 
 private:
+    // The view matrix and frustum corners of an eye above (x, y).
+    void LookFrom(float x, float y);
+    // Through the view and projection of a camera at (x, y) whose matrices are built fresh.
+    static Vector3 ScreenToWorldAt(float x, float y, float px, float py, int width, int height, float z);
     void ResolveTarget();
     // Drops the target when its entity has gone (deleted, renamed) and looks it up again.
     void CheckTarget();

@@ -7,6 +7,7 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 #include "physics/AABB.h"
@@ -35,24 +36,15 @@ void ButtonComponent::Initialize() {
     }
 }
 
-Vector3 ButtonComponent::MouseToWorld(float mouseX, float mouseY, int width, int height,
-                                      const Vector3& camera) {
-    // Integer halves on purpose: an odd window size puts the centre half a pixel to the left.
-    const float halfWidth = static_cast<float>(width / 2);
-    const float halfHeight = static_cast<float>(height / 2);
-    return {mouseX - halfWidth + camera.x, (static_cast<float>(height) - mouseY) - halfHeight + camera.y,
-            camera.z};
-}
-
 Vector3 ButtonComponent::Centre() const {
     const Transform* transform = owner ? owner->FindTransform() : nullptr;
     if (!transform) {
         return {};
     }
     if (owner->parent) {
-        return {transform->matrix[3], transform->matrix[7], 0.0f};
+        return {transform->matrix[3], transform->matrix[7], transform->matrix[11]};
     }
-    return {transform->position.x, transform->position.y, 0.0f};
+    return transform->position;
 }
 
 bool ButtonComponent::Contains(float x, float y) const {
@@ -105,11 +97,10 @@ void ButtonComponent::Update(float dt) {
     if (!visibility || !collider || !sprite) {
         return;
     }
-    if (EntityManager::instance) {
-        if (Entity* camera = EntityManager::instance->FindByName("CAMERA")) {
-            if (const Transform* transform = camera->FindTransform()) {
-                cameraPosition = transform->position;
-            }
+    const Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+    if (camera) {
+        if (const Transform* transform = camera->FindTransform()) {
+            cameraPosition = transform->position;
         }
     }
     const InputManager* input = InputManager::instance;
@@ -117,8 +108,10 @@ void ButtonComponent::Update(float dt) {
     if (!input || !graphics) {
         return;
     }
-    mouseWorld =
-        MouseToWorld(input->mouseX, input->mouseY, graphics->width, graphics->height, cameraPosition);
+    // The pointer on the plane the button is drawn in, so that it is over the button wherever
+    // the button's picture shows, at any window size.
+    mouseWorld = CameraComponent::ScreenToWorld(camera, input->mouseX, input->mouseY, graphics->width,
+                                                graphics->height, Centre().z);
     if (!Contains(mouseWorld.x, mouseWorld.y)) {
         ShowLook(focused ? kHoverLook : kNormalLook);
         return;

@@ -39,12 +39,11 @@ public:
     void EndPress() { latch = false; }
     // Whether the point lies strictly inside the box around the button's centre.
     bool Contains(float x, float y) const;
-    // The button's centre as the hit test sees it: world translation for a child, else position.
+    // The button's centre as the hit test sees it: world translation for a child, else position;
+    // z is the depth its picture is drawn at.
     Vector3 Centre() const;
-    // Where a window pixel lies in the world for a camera at the given position (no zoom).
-    static Vector3 MouseToWorld(float mouseX, float mouseY, int width, int height, const Vector3& camera);
 
-    Vector3 mouseWorld;
+    Vector3 mouseWorld; // the pointer on the plane of the button's picture
     Vector3 cameraPosition;
     bool clicked = false;
     bool latch = false;

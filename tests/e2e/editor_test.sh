@@ -70,8 +70,11 @@ case "$saved" in *:*) e2e_fail "the quick save's name holds a colon: $saved" ;; 
 xdotool key ctrl+n
 e2e_wait_output "Name: Background" 20
 sleep 1
-ground_x=$((width / 2 + 300)) # world (300, -100) with the camera at the origin
-ground_y=$((height / 2 + 100))
+# Whole pixels near world (300, -100) with the camera at the origin: the plane z = 0 shows
+# 2 * 351 * tan(45) (radians) world units over the window's height.
+per_pixel=$(awk -v h="$height" 'BEGIN { printf "%.9f", 2 * 351 * 1.6197751760482788 / h }')
+ground_x=$(awk -v w="$width" -v p="$per_pixel" 'BEGIN { printf "%d", int(w / 2) + 300 / p }')
+ground_y=$(awk -v h="$height" -v p="$per_pixel" 'BEGIN { printf "%d", int(h / 2) + 100 / p }')
 xdotool mousemove "$ground_x" "$ground_y"
 sleep 0.3
 xdotool keydown 1
@@ -98,8 +101,15 @@ positions() {
                                 match($0, /PosY="[^"]*"/); y = substr($0, RSTART + 6, RLENGTH - 7);
                                 print name, x, y }' "$1"
 }
-expected=$(positions Resources/Levels/New.xml | sed 's/^Ground 0 -100$/Ground 40 -100/')
-e2e_assert_eq "$expected" "$(positions "$edited")" "the saved template after the drag"
+# The ground moved by the world distance of the 40 pixels, within the six digits the file keeps;
+# everything else is where it was.
+e2e_assert_eq "$(positions Resources/Levels/New.xml | grep -v '^Ground ')" "$(positions "$edited" | grep -v '^Ground ')" \
+    "the saved template after the drag, but the ground"
+ground=$(positions "$edited" | grep '^Ground ')
+awk -v line="$ground" -v p="$per_pixel" 'BEGIN {
+        split(line, f, " "); d = f[2] - 40 * p; if (d < 0) d = -d
+        exit !(f[3] == -100 && d < 0.001) }' ||
+    e2e_fail "the ground after a 40 pixel drag is at \"$ground\", not $(awk -v p="$per_pixel" 'BEGIN { print 40 * p }') -100"
 
 e2e_stop_briska TERM 60
 e2e_assert_eq 0 "$E2E_STATUS" "exit status after SIGTERM with the editor on"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The menus on the real binary, clicked with xdotool: after the start-up screens, Start loads the
 # first level; in a second run, Exit then Yes ends the game with status 0. The window fills the
-# 1920 x 1080 screen, where the buttons' hit boxes sit at these pixels once the board has slid
-# in (world x and y plus half the screen, y downwards).
+# 1920 x 1080 screen, where the buttons' pictures have their centres at these pixels once the
+# board has slid in (the camera's perspective shows about 1.05 world units a pixel there).
 source "$(dirname "$0")/lib.sh"
 
-START_X=1520 START_Y=468 # the board's Start button
-EXIT_X=1520 EXIT_Y=737   # its Exit button
-YES_X=820 YES_Y=600      # Yes of the quit confirmation
+START_X=1494 START_Y=471 # the board's Start button, world (560, 72) at depth 1.1
+EXIT_X=1494 EXIT_Y=728   # its Exit button, world (560, -196.8)
+YES_X=825 YES_Y=598      # Yes of the quit confirmation, world (-140, -60) at depth 4.2
 
 change_lines() { grep -cxF "CHANGE LEVEL" "$E2E_STDOUT"; }
 on_main_menu() {

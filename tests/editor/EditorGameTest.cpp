@@ -18,6 +18,8 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -342,8 +344,10 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     // 10 px up with key 1 held.
     Transform* camera = manager->FindByName("CAMERA")->FindTransform();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const int x = static_cast<int>(300.0f - camera->position.x + display.x * 0.5f);
-    const int y = static_cast<int>(display.y - (-100.0f - camera->position.y + display.y * 0.5f));
+    const test::Pixel pick = test::PixelShowing({300.0f, -100.0f, 0.0f}, camera->position,
+                                                static_cast<int>(display.x), static_cast<int>(display.y));
+    const int x = static_cast<int>(pick.x);
+    const int y = static_cast<int>(pick.y);
     ASSERT_GT(x, 310 + display.x / 6.0f);
     ASSERT_LT(x, display.x - display.x / 3.0f);
     PushMouseMove(x, y);
@@ -363,8 +367,13 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
         ASSERT_NE(at, std::string::npos) << line;
         line.replace(at, from.size(), to);
     };
+    // By the world distance those pixels show on the ground's plane.
+    const float perPixel = test::WorldPerPixel(0.0f, static_cast<int>(display.y));
+    const Vector3 dragged = ground->FindTransform()->position;
+    EXPECT_NEAR(dragged.x, 30.0f * perPixel, 1e-3f);
+    EXPECT_NEAR(dragged.y, -100.0f + 10.0f * perPixel, 1e-3f);
     ASSERT_EQ(expected[3].rfind("Ground < none: 0.000000 -100.000000 ", 0), 0u);
-    replace(expected[3], "0.000000 -100.000000", "30.000000 -90.000000");
+    replace(expected[3], "0.000000 -100.000000", std::to_string(dragged.x) + " " + std::to_string(dragged.y));
 
     // Through the inspector: the player gets a circle collider and the ground as its parent.
     editor->selectedEntity = manager->FindByName("PLAYER");
@@ -435,7 +444,15 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     testing::internal::CaptureStdout();
     manager->LoadLevel(saved[0].string());
     testing::internal::GetCapturedStdout();
-    // The player now follows its parent in the file, so it comes after the ground.
+    // The player now follows its parent in the file, so it comes after the ground; positions are
+    // written with six significant digits.
+    const auto written = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return std::to_string(std::strtof(text, nullptr));
+    };
+    replace(expected[3], std::to_string(dragged.x) + " " + std::to_string(dragged.y),
+            written(dragged.x) + " " + written(dragged.y));
     std::vector<std::string> reordered = {expected[0], expected[1], expected[3], expected[2]};
     EXPECT_EQ(Describe(*manager), reordered);
     const auto* reloaded = manager->FindByName("Background")->GetComponent<RotatingMoths>();
@@ -470,8 +487,15 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     auto movedBefore = positions(copy);
     auto movedAfter = positions(saved[0].string());
     ASSERT_EQ(movedAfter.count("Ground/TransformID"), 1u);
-    EXPECT_NE(movedAfter["Ground/TransformID"].find("PosX=30 PosY=-90"), std::string::npos)
-        << movedAfter["Ground/TransformID"];
+    // Written as the level format writes reals: the float as a double with "%g".
+    const auto asWritten = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+        return std::string(text);
+    };
+    const std::string movedTo = "PosX=" + asWritten(dragged.x) + " PosY=" + asWritten(dragged.y);
+    EXPECT_NE(movedAfter["Ground/TransformID"].find(movedTo), std::string::npos)
+        << movedAfter["Ground/TransformID"] << " lacks " << movedTo;
     movedBefore.erase("Ground/TransformID");
     movedAfter.erase("Ground/TransformID");
     EXPECT_EQ(movedAfter, movedBefore);

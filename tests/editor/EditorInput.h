@@ -17,8 +17,8 @@
 
 namespace editor_test {
 
-constexpr float kWidth = 1280.0f;
-constexpr float kHeight = 720.0f;
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
 
 class NoControllers : public ControllerSource {
 public:
@@ -38,7 +38,7 @@ protected:
         editor.OnCharacter(16);
         testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();
-        editor.SetDisplaySize(static_cast<int>(kWidth), static_cast<int>(kHeight));
+        editor.SetDisplaySize(kWidth, kHeight);
         editor.selectedEntity = nullptr;
         Frame();
     }
@@ -82,9 +82,13 @@ protected:
         out += Frame();
         return out;
     }
-    // The pixel under which a world point lies, as the editor's picking reads the window.
-    static float PixelX(float worldX, float cameraX) { return worldX - cameraX + kWidth * 0.5f; }
-    static float PixelY(float worldY, float cameraY) { return kHeight - (worldY - cameraY + kHeight * 0.5f); }
+    // The pixel under which a world point of the plane z = 0 is drawn, for the camera at x or y.
+    static float PixelX(float worldX, float cameraX) {
+        return test::PixelShowing({worldX, 0, 0}, {cameraX, 0, 0}, kWidth, kHeight).x;
+    }
+    static float PixelY(float worldY, float cameraY) {
+        return test::PixelShowing({0, worldY, 0}, {0, cameraY, 0}, kWidth, kHeight).y;
+    }
 
     // Ctrl+letter as the window procedure hands it on: key flag down, control character, up.
     void CtrlTap(char letter) {

@@ -59,48 +59,99 @@ TEST_F(SceneEditingTest, AClickOverAnEditorWindowDoesNotPick) {
     EXPECT_EQ(editor.snapshot, nullptr);
 }
 
-TEST_F(SceneEditingTest, KeyOneMovesAndKeyThreeScalesWithTheDrag) {
+// A click picks what the scene shows under it: the pixel is taken onto each entity's own plane,
+// so a box is hit up to its drawn edges, nearer boxes (larger on screen) included.
+TEST_F(SceneEditingTest, AClickPicksWhatIsDrawnUnderItUpToTheEdges) {
     struct Case {
-        int key;
+        const char* what;
         Vector3 position;
-        Vector3 scale;
+        float size;
+        Vector3 clicked; // the world point whose pixel is clicked, on the entity's plane
+        bool picked;
     };
     const Case cases[] = {
-        {'1', {20.0f, 15.0f, 0.0f}, {40.0f, 40.0f, 1.0f}},
-        {'3', {10.0f, 20.0f, 0.0f}, {50.0f, 35.0f, 1.0f}},
+        {"inside the right edge", {380, 50, 0}, 100, {425, 55, 0}, true},
+        {"past the right edge", {380, 50, 0}, 100, {435, 55, 0}, false},
+        {"inside the top edge", {380, 50, 0}, 100, {400, 97, 0}, true},
+        {"past the top edge", {380, 50, 0}, 100, {400, 103, 0}, false},
+        {"inside the left edge", {-20, 50, 0}, 100, {-66, 10, 0}, true},
+        {"past the left edge", {-20, 50, 0}, 100, {-74, 10, 0}, false},
+        {"near the eye, inside its edge", {250, 100, 100}, 60, {278, 128, 100}, true},
+        {"near the eye, past its edge", {250, 100, 100}, 60, {283, 100, 100}, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
-        Entity* box = Add("Box", {10.0f, 20.0f, 0.0f}, {40.0f, 40.0f, 1.0f});
+        SCOPED_TRACE(c.what);
+        Entity* box = Add("Box", c.position, {c.size, c.size, 1.0f});
+        editor.selectedEntity = nullptr;
+        const test::Pixel pixel = test::PixelShowing(c.clicked, {100, 50, 0}, kWidth, kHeight);
+        Click(pixel.x, pixel.y);
+        EXPECT_EQ(editor.selectedEntity == box, c.picked) << "pixel " << pixel.x << "," << pixel.y;
+        manager.entities.pop_back();
+        editor.selectedEntity = nullptr;
+    }
+}
+
+// Holding 1 moves and holding 3 scales by the world distance the drag covers on the entity's
+// plane: more at full screen than one unit per pixel, more again in the smaller window, less
+// for an entity nearer the eye.
+TEST_F(SceneEditingTest, KeyOneMovesAndKeyThreeScalesByTheWorldDistanceUnderTheDrag) {
+    struct Case {
+        int key;
+        int width, height;
+        float z;
+        float dx, dy; // pixels, y down
+    };
+    const Case cases[] = {
+        {'1', 1280, 720, 0, 10, 5},        {'3', 1280, 720, 0, 10, 5},   {'1', 1280, 720, 0, 100, 0},
+        {'1', 1920, 1080, 0, 100, 0},      {'3', 1920, 1080, 0, 0, 100}, {'1', 1920, 1080, 5.2f, 100, -40},
+        {'3', 1280, 720, 5.2f, -100, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << char(c.key) << " " << c.width << "x" << c.height << " z " << c.z
+                                        << " by " << c.dx << "," << c.dy);
+        editor.SetDisplaySize(c.width, c.height);
+        Entity* box = Add("Box", {10.0f, 20.0f, c.z}, {40.0f, 40.0f, 1.0f});
         editor.selectedEntity = box;
         editor.SetKeyDown(c.key, true);
-        // Pressed over a window, so the press picks nothing; then 10 px right and 5 px down.
+        // Pressed over a window, so the press picks nothing; then dragged.
         Mouse(100.0f, 300.0f, false);
         Frame();
         Frame();
         Mouse(100.0f, 300.0f, true);
         Frame();
         Frame();
-        Mouse(110.0f, 305.0f, true);
+        Mouse(100.0f + c.dx, 300.0f + c.dy, true);
         Frame();
         Frame();
-        Mouse(110.0f, 305.0f, false);
+        Mouse(100.0f + c.dx, 300.0f + c.dy, false);
         Frame();
         editor.SetKeyDown(c.key, false);
-        EXPECT_EQ(box->FindTransform()->position.x, c.position.x);
-        EXPECT_EQ(box->FindTransform()->position.y, c.position.y);
-        EXPECT_EQ(box->FindTransform()->scale.x, c.scale.x);
-        EXPECT_EQ(box->FindTransform()->scale.y, c.scale.y);
+        const float perPixel = test::WorldPerPixel(c.z, c.height);
+        const Vector3 moved(c.dx * perPixel, -c.dy * perPixel, 0.0f);
+        const Vector3 position = c.key == '1' ? Vector3(10, 20, c.z) + moved : Vector3(10, 20, c.z);
+        const Vector3 scale = c.key == '3' ? Vector3(40, 40, 1) + moved : Vector3(40, 40, 1);
+        const Transform* transform = box->FindTransform();
+        EXPECT_NEAR(transform->position.x, position.x, 1e-3f);
+        EXPECT_NEAR(transform->position.y, position.y, 1e-3f);
+        EXPECT_EQ(transform->position.z, c.z);
+        EXPECT_NEAR(transform->scale.x, scale.x, 1e-3f);
+        EXPECT_NEAR(transform->scale.y, scale.y, 1e-3f);
+        EXPECT_EQ(transform->scale.z, 1.0f);
+        manager.entities.pop_back();
+        editor.selectedEntity = nullptr;
     }
+    editor.SetDisplaySize(kWidth, kHeight);
 }
 
 TEST_F(SceneEditingTest, CtrlAndTheMiddleButtonPanTheCamera) {
     struct Case {
         SDL_Keymod modifiers;
-        float x, y; // the camera afterwards
+        float x, y; // the camera afterwards, in pixels of the drag at z = 0
     };
-    // Dragged 10 px left and 20 px down: the camera follows the hand, y up.
-    const Case cases[] = {{KMOD_NONE, 100.0f, 50.0f}, {KMOD_LCTRL, 90.0f, 30.0f}};
+    // Dragged 10 px left and 20 px down: the camera follows the hand, y up, by the world distance
+    // those pixels show at z = 0.
+    const Case cases[] = {{KMOD_NONE, 0.0f, 0.0f}, {KMOD_LCTRL, -10.0f, -20.0f}};
+    const float perPixel = test::WorldPerPixel(0.0f, kHeight);
     for (const Case& c : cases) {
         camera->FindTransform()->position = Vector3(100.0f, 50.0f, 0.0f);
         Mouse(700.0f, 400.0f, false);
@@ -114,8 +165,8 @@ TEST_F(SceneEditingTest, CtrlAndTheMiddleButtonPanTheCamera) {
         Mouse(690.0f, 420.0f, false, false);
         Frame();
         SDL_SetModState(KMOD_NONE);
-        EXPECT_EQ(camera->FindTransform()->position.x, c.x);
-        EXPECT_EQ(camera->FindTransform()->position.y, c.y);
+        EXPECT_NEAR(camera->FindTransform()->position.x, 100.0f + c.x * perPixel, 1e-3f);
+        EXPECT_NEAR(camera->FindTransform()->position.y, 50.0f + c.y * perPixel, 1e-3f);
     }
 }
 

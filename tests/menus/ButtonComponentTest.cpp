@@ -2,6 +2,7 @@
 
 #include "engine/Message.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Sprite.h"
 #include "physics/AABB.h"
 
@@ -9,12 +10,17 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using test::MenuWorld;
 
 namespace {
 
-// A 240 x 64 button (half extents 120 x 32) with a normal and a hover frame.
+// The depth the test buttons are drawn at.
+constexpr float kButtonZ = 1.0f;
+
+// A 240 x 64 button (half extents 120 x 32) with a normal and a hover frame, at depth kButtonZ.
 std::string ButtonXml(const std::string& name, float x, float y, const char* visibility = "true",
                       const std::string& children = "") {
     return "<Object Name=\"" + name + "\"><Component Name=\"TransformID\" PosX=\"" + std::to_string(x) +
@@ -42,23 +48,87 @@ long Count(const std::vector<int>& ids, int id) {
     return std::count(ids.begin(), ids.end(), id);
 }
 
-TEST(ButtonComponentTest, MouseToWorldUsesIntegerHalvesAndTheCameraWithoutZoom) {
+// A pixel is taken through the camera's projection onto the plane the button is drawn in: the
+// middle pixel (whole-pixel halves) shows the camera's position exactly, and the window's corner
+// the edge of the view, 351 * tan(45) * aspect world units out at z = 0 whatever the window's size.
+// The same with the level's camera, with a camera entity that has no camera (the view a camera
+// there would give) and with no camera entity at all (one at the origin).
+TEST(ButtonComponentTest, APixelMapsThroughTheCamerasProjectionOntoThePlaneOfThePicture) {
     struct Case {
         float mx, my;
         int w, h;
         Vector3 camera;
-        Vector3 expected;
+        float z;
+        float x, y; // worked out by hand from the projection
     };
     const Case cases[] = {
-        {640, 360, 1280, 720, {100, 50, 0}, {100, 50, 0}},
-        {0, 0, 1920, 1080, {-30, 20, 7}, {-990, 560, 7}},
-        // Odd sizes: the halves are truncated before they become floats.
-        {960, 540, 1921, 1081, {0, 0, 0}, {0, 1, 0}},
-        {1279, 719, 1280, 720, {0, 0, 0}, {639, -359, 0}},
+        {640, 360, 1280, 720, {100, 50, 0}, 0, 100, 50},
+        {640, 360, 1280, 720, {100, 50, 0}, 6.2f, 100, 50},
+        {1920, 0, 1920, 1080, {0, 0, 0}, 0, 1010.7397f, 568.5411f},
+        {0, 720, 1280, 720, {0, 0, 0}, 0, -1010.7397f, -568.5411f},
+        {0, 0, 1920, 1080, {-30, 20, 0}, 7, -1020.5825f, 577.2027f},
+        {100, 700, 1280, 720, {100, 50, 0}, 6.2f, -737.7477f, -477.4708f},
+        {1279, 719, 1280, 720, {0, 0, 0}, 0, 1009.1604f, -566.9618f},
+        // Odd sizes: the middle is the whole pixel left of and above the exact centre.
+        {960, 540, 1921, 1081, {0, 0, 0}, 0, 0, 1.0518799f},
     };
     for (const Case& c : cases) {
-        const Vector3 world = ButtonComponent::MouseToWorld(c.mx, c.my, c.w, c.h, c.camera);
-        EXPECT_EQ(world, c.expected) << c.mx << "," << c.my << " in " << c.w << "x" << c.h;
+        SCOPED_TRACE(testing::Message()
+                     << c.mx << "," << c.my << " in " << c.w << "x" << c.h << " at z " << c.z);
+        Entity bare;
+        bare.AttachComponent(std::make_unique<Transform>());
+        bare.RefreshTransform();
+        bare.FindTransform()->position = c.camera;
+        bare.FindTransform()->ComputeMatrix();
+        Entity withCamera;
+        withCamera.AttachComponent(std::make_unique<Transform>());
+        auto* camera =
+            static_cast<CameraComponent*>(withCamera.AttachComponent(std::make_unique<CameraComponent>()));
+        withCamera.RefreshTransform();
+        withCamera.FindTransform()->position = c.camera;
+        withCamera.FindTransform()->ComputeMatrix();
+        camera->SetAspect(c.w, c.h);
+        camera->UpdateProjection();
+        camera->UpdateView();
+        std::vector<Vector3> mapped = {
+            CameraComponent::ScreenToWorld(&bare, c.mx, c.my, c.w, c.h, c.z),
+            CameraComponent::ScreenToWorld(&withCamera, c.mx, c.my, c.w, c.h, c.z)};
+        if (c.camera == Vector3()) {
+            mapped.push_back(CameraComponent::ScreenToWorld(nullptr, c.mx, c.my, c.w, c.h, c.z));
+        }
+        for (const Vector3& world : mapped) {
+            if (c.mx * 2 == static_cast<float>(c.w) && c.my * 2 == static_cast<float>(c.h)) {
+                EXPECT_EQ(world, (Vector3{c.x, c.y, c.z})) << "the middle is exact";
+            }
+            EXPECT_NEAR(world.x, c.x, 2e-3f);
+            EXPECT_NEAR(world.y, c.y, 2e-3f);
+            EXPECT_EQ(world.z, c.z);
+        }
+    }
+}
+
+// Input no window shows (no size yet, a plane at or behind the eye, an unknown pointer) still
+// maps to a finite point, never to a NaN that would spread into a dragged entity.
+TEST(ButtonComponentTest, PixelsNoWindowShowsStillMapToFinitePoints) {
+    struct Case {
+        float mx, my;
+        int w, h;
+        float z;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{10, 10, 0, 0, 0},
+                          {10, 10, 1280, 720, 351},
+                          {10, 10, 1280, 720, 500},
+                          {nan, 10, 1280, 720, 0},
+                          {-3.0e38f, -3.0e38f, 1280, 720, 0}};
+    Entity camera;
+    camera.AttachComponent(std::make_unique<Transform>());
+    camera.RefreshTransform();
+    camera.FindTransform()->position = Vector3(100, 50, 0);
+    for (const Case& c : cases) {
+        const Vector3 world = CameraComponent::ScreenToWorld(&camera, c.mx, c.my, c.w, c.h, c.z);
+        EXPECT_TRUE(std::isfinite(world.x) && std::isfinite(world.y))
+            << c.mx << "," << c.my << " in " << c.w << "x" << c.h << " at z " << c.z;
     }
 }
 
@@ -85,12 +155,14 @@ TEST(ButtonComponentTest, HoverShowsTheSecondAnimationsFirstFrameAndLeavingTheFi
     world.Add(kCamera);
     world.Add(ButtonXml("B", 300, -100));
     ButtonComponent* button = world.Button("B");
-    world.MouseOnWorld(300, -100, false);
+    world.MouseOnWorld(300, -100, false, kButtonZ);
     world.Frames();
-    EXPECT_EQ(button->mouseWorld, (Vector3{300, -100, 0}));
+    EXPECT_NEAR(button->mouseWorld.x, 300.0f, 1e-3f);
+    EXPECT_NEAR(button->mouseWorld.y, -100.0f, 1e-3f);
+    EXPECT_EQ(button->mouseWorld.z, kButtonZ) << "on the plane of the button's picture";
     EXPECT_EQ(button->cameraPosition, (Vector3{100, 50, 0}));
     EXPECT_EQ(Frame(button), 1);
-    world.MouseOnWorld(300, -140, false);
+    world.MouseOnWorld(300, -140, false, kButtonZ);
     world.Frames();
     EXPECT_EQ(Frame(button), 0);
 }
@@ -110,10 +182,10 @@ TEST(ButtonComponentTest, AChildButtonIsHitWhereItsParentPutsIt) {
     const Vector3 centre = button->Centre();
     EXPECT_NEAR(centre.x, 400.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 100.0f, 1e-3f);
-    world.MouseOnWorld(450, 0, true);
+    world.MouseOnWorld(450, 0, true, kButtonZ);
     world.Frames();
     EXPECT_FALSE(button->clicked) << "the local position is not the centre";
-    world.MouseOnWorld(400, 100, true);
+    world.MouseOnWorld(400, 100, true, kButtonZ);
     world.Frames();
     EXPECT_TRUE(button->clicked);
 }
@@ -124,7 +196,7 @@ TEST(ButtonComponentTest, AHiddenButtonNeverReacts) {
     ButtonComponent* button = world.Button("B");
     EXPECT_FALSE(button->sprite->visible);
     button->sprite->animations[0].currentFrame = 0;
-    world.MouseOnWorld(0, 0, true);
+    world.MouseOnWorld(0, 0, true, kButtonZ);
     world.TakeMessages();
     for (int i = 0; i < 5; ++i) {
         world.Frames();
@@ -149,10 +221,10 @@ TEST(ButtonComponentTest, OnePressSendsOneMessageAndOneSound) {
     world.TakeMessages();
 
     // Held outside, then swept in.
-    world.MouseOnWorld(-300, 0, true);
+    world.MouseOnWorld(-300, 0, true, kButtonZ);
     world.Frames(5);
     EXPECT_FALSE(button->clicked);
-    world.MouseOnWorld(-100, 0, true);
+    world.MouseOnWorld(-100, 0, true, kButtonZ);
     world.Frames();
     EXPECT_TRUE(button->clicked);
     EXPECT_TRUE(button->latch);
@@ -170,21 +242,21 @@ TEST(ButtonComponentTest, OnePressSendsOneMessageAndOneSound) {
     EXPECT_EQ(Count(world.TakeMessages(), MSG_BUTTON), 0);
 
     // Dragged off while held: still clicked.
-    world.MouseOnWorld(0, 200, true);
+    world.MouseOnWorld(0, 200, true, kButtonZ);
     world.Frames();
     EXPECT_TRUE(button->clicked);
     EXPECT_TRUE(button->latch);
     // Released away: flags stay until the mouse rests on the button.
-    world.MouseOnWorld(0, 200, false);
+    world.MouseOnWorld(0, 200, false, kButtonZ);
     world.Frames();
     EXPECT_TRUE(button->clicked);
-    world.MouseOnWorld(0, 0, false);
+    world.MouseOnWorld(0, 0, false, kButtonZ);
     world.Frames();
     EXPECT_FALSE(button->clicked);
     EXPECT_FALSE(button->latch);
     EXPECT_EQ(Frame(button), 1);
 
-    world.MouseOnWorld(0, 0, true);
+    world.MouseOnWorld(0, 0, true, kButtonZ);
     world.Frames();
     EXPECT_GT(world.Peak(), 0.1f);
     EXPECT_EQ(Count(world.TakeMessages(), MSG_BUTTON), 1);
@@ -199,7 +271,7 @@ TEST(ButtonComponentTest, APressReleasedWithinOneFrameStillClicks) {
     world.TakeMessages();
     for (bool over : {false, true}) {
         SCOPED_TRACE(over);
-        world.MouseOnWorld(over ? 10.0f : 500.0f, 0, false);
+        world.MouseOnWorld(over ? 10.0f : 500.0f, 0, false, kButtonZ);
         const float x = world.input->mouseX;
         const float y = world.input->mouseY;
         MessageMouse press(1, 0, true, x, y);
@@ -264,7 +336,7 @@ TEST(ButtonComponentTest, AcloneKeepsIdVisibilityClickedAndMouseButFindsItsOwnPa
     world.Add(kCamera);
     world.Add(ButtonXml("B", 0, 0));
     ButtonComponent* button = world.Button("B");
-    world.MouseOnWorld(10, 5, true);
+    world.MouseOnWorld(10, 5, true, kButtonZ);
     world.Frames();
     ASSERT_TRUE(button->clicked);
     button->buttonID = 9;
@@ -274,7 +346,8 @@ TEST(ButtonComponentTest, AcloneKeepsIdVisibilityClickedAndMouseButFindsItsOwnPa
     EXPECT_EQ(clone->buttonID, 9);
     EXPECT_TRUE(clone->visibility);
     EXPECT_TRUE(clone->clicked);
-    EXPECT_EQ(clone->mouseWorld, (Vector3{10, 5, 0}));
+    EXPECT_EQ(clone->mouseWorld, button->mouseWorld);
+    EXPECT_NEAR(clone->mouseWorld.x, 10.0f, 1e-3f);
     EXPECT_EQ(clone->cameraPosition, (Vector3{}));
     EXPECT_EQ(clone->collider, nullptr);
     EXPECT_EQ(clone->sprite, nullptr);
@@ -309,7 +382,7 @@ TEST(ButtonComponentTest, AButtonWithoutItsPartsSaysSoAndNeverActs) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err, "Menus: button \"Bare\" needs a sprite and a box collider\n");
     ButtonComponent* button = world.Button("Bare");
-    world.MouseOnWorld(0, 0, true);
+    world.MouseOnWorld(0, 0, true, kButtonZ);
     world.Frames(2);
     EXPECT_FALSE(button->clicked);
     button->SetShown(false);

@@ -84,22 +84,20 @@ void MenuWorld::Mouse(float x, float y, bool down) {
     input->mouseButtons[0] = down;
 }
 
-void MenuWorld::MouseOnWorld(float x, float y, bool down) {
+void MenuWorld::MouseOnWorld(float x, float y, bool down, float z) {
     Vector3 camera;
     if (Entity* e = Find("CAMERA")) {
         camera = e->FindTransform()->position;
     }
-    const int w = graphics->width;
-    const int h = graphics->height;
-    Mouse(x - camera.x + static_cast<float>(w / 2),
-          static_cast<float>(h) - (y - camera.y + static_cast<float>(h / 2)), down);
+    const Pixel pixel = PixelShowing({x, y, z}, camera, graphics->width, graphics->height);
+    Mouse(pixel.x, pixel.y, down);
 }
 
 void MenuWorld::MouseOn(const std::string& button, bool down) {
     ButtonComponent* b = Button(button);
     ASSERT_NE(b, nullptr) << button;
     const Vector3 centre = b->Centre();
-    MouseOnWorld(centre.x, centre.y, down);
+    MouseOnWorld(centre.x, centre.y, down, centre.z);
 }
 
 void MenuWorld::Key(int virtualKey, bool down) {

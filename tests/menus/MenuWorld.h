@@ -55,8 +55,9 @@ struct MenuWorld {
     void Frames(int count = 1);
     // The mouse at a window pixel, with the left button down or up (no message: the state).
     void Mouse(float x, float y, bool down);
-    // The pixel that shows the world point, by the buttons' own mapping.
-    void MouseOnWorld(float x, float y, bool down);
+    // The mouse at the pixel that shows the world point of the plane at depth z, as the game's
+    // camera at the "CAMERA" entity's position draws it.
+    void MouseOnWorld(float x, float y, bool down, float z = 0.0f);
     // The mouse over the button's centre.
     void MouseOn(const std::string& button, bool down);
     // A key message as the window procedure broadcasts it.

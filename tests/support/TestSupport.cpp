@@ -87,3 +87,20 @@ std::string ParamName(const std::string& text) {
 }
 
 } // namespace test
+
+namespace test {
+
+float WorldPerPixel(float z, int height) {
+    const double t = 1.6197751760482788; // tan(45), the argument in radians
+    return static_cast<float>(2.0 * (351.0 - z) * t / height);
+}
+
+Pixel PixelShowing(const Vector3& world, const Vector3& camera, int width, int height) {
+    const double perPixel = WorldPerPixel(world.z, height);
+    Pixel pixel;
+    pixel.x = static_cast<float>((world.x - camera.x) / perPixel + width / 2);
+    pixel.y = static_cast<float>(height - ((world.y - camera.y) / perPixel + height / 2));
+    return pixel;
+}
+
+} // namespace test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Clock.h"
+#include "engine/MathTypes.h"
 #include "engine/System.h"
 
 #include <cstdint>
@@ -69,5 +70,23 @@ namespace test {
 
 // A gtest parameter name made of letters and digits only, from any text.
 std::string ParamName(const std::string& text);
+
+} // namespace test
+
+namespace test {
+
+// A window position, x to the right and y down from the top-left corner, in pixels.
+struct Pixel {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Where the game's camera standing at `camera` shows the world point in a width x height window:
+// the eye sits 350 units in front of z = 0 and the projection's w is 1 - eye depth, so the plane at
+// depth z shows (351 - z) * tan(45) (radians) world units from the middle row to the top edge.
+// Halves in whole pixels, as the window's middle is counted.
+Pixel PixelShowing(const Vector3& world, const Vector3& camera, int width, int height);
+// The world distance one pixel covers on the plane at depth z in a window this tall.
+float WorldPerPixel(float z, int height);
 
 } // namespace test

@@ -12,6 +12,7 @@
 #include "menus/PauseComponent.h"
 #include "platform/InputManager.h"
 #include "platform/WindowsSystem.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -57,10 +58,9 @@ protected:
         }
         const Vector3 centre = button->Centre();
         const Vector3 camera = EntityManager::instance->FindByName("CAMERA")->FindTransform()->position;
-        const int w = Graphics::instance->width;
-        const int h = Graphics::instance->height;
-        return {static_cast<int>(centre.x - camera.x) + w / 2,
-                h - (static_cast<int>(centre.y - camera.y) + h / 2)};
+        const test::Pixel pixel =
+            test::PixelShowing(centre, camera, Graphics::instance->width, Graphics::instance->height);
+        return {static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
     }
 
     void Push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); }
@@ -200,10 +200,10 @@ TEST_F(MenusSystemTest, AHoveredButtonIsDrawnWithItsHoverFrame) {
     const FrameImage over = Graphics::instance->lastFrame;
     ASSERT_FALSE(away.Empty());
     ASSERT_FALSE(over.Empty());
-    // The perspective draws the button a little nearer the centre than its hit box; the block is
-    // the plain face between the top highlight and the label.
-    const auto normal = MeanColour(away, start.x - 60, start.y - 17, 40, 4);
-    const auto hover = MeanColour(over, start.x - 60, start.y - 17, 40, 4);
+    // The pointer rests where the button's centre is drawn; about 0.95 pixels to a texel, the
+    // block is the plain face between the top highlight and the label.
+    const auto normal = MeanColour(away, start.x - 80, start.y - 22, 40, 4);
+    const auto hover = MeanColour(over, start.x - 80, start.y - 22, 40, 4);
     const float hoverFace[3] = {90, 70, 160};
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(hover[c], hoverFace[c], 20.0f) << "channel " << c;
