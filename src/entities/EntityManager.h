@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tinyxml2 {
@@ -88,6 +89,10 @@ private:
     static void RunLevelLoaded();
     static void RunLevelSwitched(const LevelInfo& info);
     void Remove(Entity* entity);
+    // Waits until the last parsed document is freed.
+    void FinishDocumentRelease();
 
     int walkDepth = 0;
+    std::string reportLines;     // the level report's lines not yet written
+    std::thread documentRelease; // frees the last parsed document off the load's path
 };
