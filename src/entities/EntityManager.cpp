@@ -5,6 +5,7 @@
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
+#include "entities/LevelParts.h"
 #include "entities/Transform.h"
 #include "platform/Cursor.h"
 
@@ -144,31 +145,37 @@ void EntityManager::ParseLevel(const std::string& path) {
     currentLevelFile = path;
     RunLevelParsing();
     FinishDocumentRelease();
-    auto parsed = std::make_unique<tinyxml2::XMLDocument>();
-    tinyxml2::XMLDocument& document = *parsed;
     files::ReportUnreadable(path);
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
-        // The parser keeps what it read before the error; half a level is not loaded.
-        document.Clear();
-    }
-    if (!document.FirstChildElement()) {
-        std::cerr << "Failed to load file. Objects Not Found" << std::endl;
-        document.Clear();
+    // A big level is parsed in parts at once; whatever cannot be is parsed whole, as before.
+    std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parsed = level::ParseInParts(path);
+    if (parsed.empty()) {
+        parsed.push_back(std::make_unique<tinyxml2::XMLDocument>());
+        tinyxml2::XMLDocument& document = *parsed.back();
+        if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+            std::cerr << document.ErrorStr() << std::endl;
+            // The parser keeps what it read before the error; half a level is not loaded.
+            document.Clear();
+        }
+        if (!document.FirstChildElement()) {
+            std::cerr << "Failed to load file. Objects Not Found" << std::endl;
+            document.Clear();
+        }
     }
     // The old level goes whether or not the new file could be read.
     ClearAll();
-    for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
-         element = element->NextSiblingElement()) {
-        CreateEntityFromXml(element);
+    for (const auto& document : parsed) {
+        for (const tinyxml2::XMLElement* element = document->FirstChildElement(); element;
+             element = element->NextSiblingElement()) {
+            CreateEntityFromXml(element);
+        }
     }
     std::cout.flush();
-    // A big level's document takes milliseconds to free and nothing reads it any more: a worker
-    // frees it. Without a thread to be had it is freed here.
+    // A big level's documents take milliseconds to free and nothing reads them any more: a
+    // worker frees them. Without a thread to be had they are freed here.
     try {
-        documentRelease = std::thread([document = std::move(parsed)]() mutable { document.reset(); });
+        documentRelease = std::thread([documents = std::move(parsed)]() mutable { documents.clear(); });
     } catch (const std::system_error&) {
-        parsed.reset();
+        parsed.clear();
     }
 }
 
