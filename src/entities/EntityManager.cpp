@@ -5,6 +5,7 @@
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
+#include "entities/LevelParts.h"
 #include "entities/Transform.h"
 #include "platform/Cursor.h"
 
@@ -12,7 +13,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <iostream>
+#include <system_error>
 
 EntityManager* EntityManager::instance = nullptr;
 
@@ -43,6 +46,7 @@ EntityManager::EntityManager() {
 }
 
 EntityManager::~EntityManager() {
+    FinishDocumentRelease();
     ClearAll();
     pending.clear();
     if (instance == this) {
@@ -181,24 +185,45 @@ void EntityManager::ParseLevel(const std::string& path) {
     assert(walkDepth == 0 && "a level must not be parsed while the entity lists are walked");
     currentLevelFile = path;
     RunLevelParsing();
-    tinyxml2::XMLDocument document;
+    FinishDocumentRelease();
     files::ReportUnreadable(path);
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
-        // The parser keeps what it read before the error; half a level is not loaded.
-        document.Clear();
-    }
-    if (!document.FirstChildElement()) {
-        std::cerr << "Failed to load file. Objects Not Found" << std::endl;
-        document.Clear();
+    // A big level is parsed in parts at once; whatever cannot be is parsed whole, as before.
+    std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parsed = level::ParseInParts(path);
+    if (parsed.empty()) {
+        parsed.push_back(std::make_unique<tinyxml2::XMLDocument>());
+        tinyxml2::XMLDocument& document = *parsed.back();
+        if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+            std::cerr << document.ErrorStr() << std::endl;
+            // The parser keeps what it read before the error; half a level is not loaded.
+            document.Clear();
+        }
+        if (!document.FirstChildElement()) {
+            std::cerr << "Failed to load file. Objects Not Found" << std::endl;
+            document.Clear();
+        }
     }
     // The old level goes whether or not the new file could be read.
     ClearAll();
-    for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
-         element = element->NextSiblingElement()) {
-        CreateEntityFromXml(element);
+    for (const auto& document : parsed) {
+        for (const tinyxml2::XMLElement* element = document->FirstChildElement(); element;
+             element = element->NextSiblingElement()) {
+            CreateEntityFromXml(element);
+        }
     }
     std::cout.flush();
+    // A big level's documents take milliseconds to free and nothing reads them any more: a
+    // worker frees them. Without a thread to be had they are freed here.
+    try {
+        documentRelease = std::thread([documents = std::move(parsed)]() mutable { documents.clear(); });
+    } catch (const std::system_error&) {
+        parsed.clear();
+    }
+}
+
+void EntityManager::FinishDocumentRelease() {
+    if (documentRelease.joinable()) {
+        documentRelease.join();
+    }
 }
 
 Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) {
@@ -209,22 +234,26 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
     nextId = nextId + 1;
     entity->id = nextId;
 
-    std::cout << "Name: " << entity->name << "\n";
-    std::cout << "ID: " << entity->id << "\n";
+    // Each run of report lines goes out in one write, not an insertion per piece: a level
+    // prints these for every entity and component. The parse flushes once at its end.
+    std::string& report = reportLines;
+    report.assign("Name: ").append(entity->name).append("\nID: ").append(std::to_string(entity->id));
     // The parent is linked only after the child is complete, so this always says None.
     if (entity->parent) {
-        std::cout << "Parent: " << entity->parent->name << "\n";
+        report.append("\nParent: ").append(entity->parent->name).append("\n");
     } else {
-        std::cout << "Parent: None"
-                  << "\n";
+        report.append("\nParent: None\n");
     }
 
     const PrototypeMap& prototypes = ComponentPrototypes();
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
-        std::cout << "VALUE: " << child->Name() << "\n";
-        if (std::string(child->Name()) == "Object") {
+        const char* childName = child->Name();
+        report.append("VALUE: ").append(childName).append("\n");
+        if (std::strcmp(childName, "Object") == 0) {
+            std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
             Entity* childEntity = CreateEntityFromXml(child);
+            report.clear();
             childEntity->parent = entity;
             entity->children.push_back(childEntity);
             continue;
@@ -237,11 +266,14 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
         if (found == prototypes.end()) {
             continue;
         }
-        std::cout << found->first << "\n";
+        report.append(found->first).append("\n");
+        std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
+        report.clear();
         entity->AttachComponent(found->second->Deserialize(child));
     }
-    // The level parse flushes once at its end; a flush per entity is most of a big load.
-    std::cout << '\n';
+    report.append("\n");
+    std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
+    report.clear();
     return entity;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tinyxml2 {
@@ -90,6 +91,10 @@ private:
     void Remove(Entity* entity);
     // Lets every live component drop its pointers to the components about to be deleted.
     void ForgetComponents(const std::vector<const Component*>& going);
+    // Waits until the last parsed document is freed.
+    void FinishDocumentRelease();
 
     int walkDepth = 0;
+    std::string reportLines;     // the level report's lines not yet written
+    std::thread documentRelease; // frees the last parsed document off the load's path
 };

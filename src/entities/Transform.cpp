@@ -5,8 +5,12 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iostream>
+#include <locale>
 
 namespace {
 
@@ -23,9 +27,74 @@ void CosSin(float degrees, float& c, float& s) {
     s = static_cast<float>(std::sin(radians));
 }
 
+// Whether the stream prints a float as plain %g with six digits in the "C" locale, the form
+// AppendNumber writes.
+bool PrintsPlainNumbers(const std::ostream& out) {
+    const std::ios::fmtflags special = std::ios::floatfield | std::ios::showpos | std::ios::showpoint |
+                                       std::ios::uppercase | std::ios::adjustfield;
+    return (out.flags() & special) == 0 && out.precision() == 6 && out.width() == 0 &&
+           out.getloc() == std::locale::classic();
+}
+
+// The number as the stream would print it, without the stream's per-number formatting work
+// (a level prints nine of these per entity).
+char* AppendNumber(char* at, char* end, float value) {
+    return std::to_chars(at, end, static_cast<double>(value), std::chars_format::general, 6).ptr;
+}
+
 void PrintVector(const char* label, const Vector3& v) {
-    // No flush per line: a level prints three of these per entity; the level parse flushes once.
-    std::cout << label << "<" << v.x << " , " << v.y << " , " << v.z << ">" << '\n';
+    std::ostream& out = std::cout;
+    const size_t labelLength = std::strlen(label);
+    // Room for the label and three numbers of at most 12 characters ("-1.17549e-38").
+    char line[96];
+    if (labelLength > 32 || !PrintsPlainNumbers(out)) {
+        out << label << "<" << v.x << " , " << v.y << " , " << v.z << ">" << '\n';
+        return;
+    }
+    // One line, one write. No flush: a level prints three of these per entity and the level
+    // parse flushes once at its end.
+    char* const end = line + sizeof(line);
+    char* at = std::copy(label, label + labelLength, line);
+    *at++ = '<';
+    at = AppendNumber(at, end, v.x);
+    at = std::copy_n(" , ", 3, at);
+    at = AppendNumber(at, end, v.y);
+    at = std::copy_n(" , ", 3, at);
+    at = AppendNumber(at, end, v.z);
+    *at++ = '>';
+    *at++ = '\n';
+    out.write(line, at - line);
+}
+
+// The value a transform attribute of a level file sets: "PosX" to "ScaleZ", or null.
+float* FieldNamed(Transform& transform, const char* name) {
+    Vector3* vector = nullptr;
+    const char* axis = nullptr;
+    if (std::strncmp(name, "Pos", 3) == 0) {
+        vector = &transform.position;
+        axis = name + 3;
+    } else if (std::strncmp(name, "Rot", 3) == 0) {
+        vector = &transform.rotation;
+        axis = name + 3;
+    } else if (std::strncmp(name, "Scale", 5) == 0) {
+        vector = &transform.scale;
+        axis = name + 5;
+    } else {
+        return nullptr;
+    }
+    if (axis[0] == '\0' || axis[1] != '\0') {
+        return nullptr;
+    }
+    switch (axis[0]) {
+    case 'X':
+        return &vector->x;
+    case 'Y':
+        return &vector->y;
+    case 'Z':
+        return &vector->z;
+    default:
+        return nullptr;
+    }
 }
 
 } // namespace
@@ -86,15 +155,15 @@ void Transform::ComputeMatrix() {
 
 std::unique_ptr<Component> Transform::Deserialize(const tinyxml2::XMLElement* element) {
     auto result = std::make_unique<Transform>();
-    xml::QueryReal(element, "PosX", result->position.x);
-    xml::QueryReal(element, "PosY", result->position.y);
-    xml::QueryReal(element, "PosZ", result->position.z);
-    xml::QueryReal(element, "RotX", result->rotation.x);
-    xml::QueryReal(element, "RotY", result->rotation.y);
-    xml::QueryReal(element, "RotZ", result->rotation.z);
-    xml::QueryReal(element, "ScaleX", result->scale.x);
-    xml::QueryReal(element, "ScaleY", result->scale.y);
-    xml::QueryReal(element, "ScaleZ", result->scale.z);
+    // One pass over the attributes instead of a search per value: a level holds thousands of
+    // transforms. Attribute names are unique within an element, so this reads what nine
+    // searches would.
+    for (const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr; attribute;
+         attribute = attribute->Next()) {
+        if (float* field = FieldNamed(*result, attribute->Name())) {
+            xml::ScanReal(attribute->Value(), *field);
+        }
+    }
     PrintVector("Position:", result->position);
     PrintVector("Rotation:", result->rotation);
     PrintVector("Scale:", result->scale);

@@ -4,10 +4,9 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 
@@ -17,7 +16,10 @@
 namespace xml {
 
 bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value) {
-    const char* text = element ? element->Attribute(name) : nullptr;
+    return ScanReal(element ? element->Attribute(name) : nullptr, value);
+}
+
+bool ScanReal(const char* text, float& value) {
     if (!text) {
         return false;
     }
@@ -60,6 +62,11 @@ bool QueryBool(const tinyxml2::XMLElement* element, const char* name, bool& valu
     const char* text = element ? element->Attribute(name) : nullptr;
     if (!text) {
         return false;
+    }
+    // Files written by the game hold digits; those need no word comparison.
+    if ((text[0] == '0' || text[0] == '1') && text[1] == '\0') {
+        value = text[0] == '1';
+        return true;
     }
     for (const char* word : {"true", "yes", "1"}) {
         if (EqualsIgnoringCase(text, word)) {

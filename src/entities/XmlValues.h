@@ -14,6 +14,8 @@ namespace xml {
 
 // Reals are scanned with "%lf" and stored as float.
 bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value);
+// The same rule for an attribute's text already found (null: no attribute).
+bool ScanReal(const char* text, float& value);
 // Integers are scanned with "%d".
 bool QueryInt(const tinyxml2::XMLElement* element, const char* name, int& value);
 // "true", "yes", "1" and "false", "no", "0", in any case.

@@ -1,5 +1,6 @@
 #include "graphics/DebugBox.h"
 
+#include "graphics/DebugDrawList.h"
 #include "graphics/GlLoader.h"
 #include "graphics/Shader.h"
 
@@ -11,10 +12,30 @@ constexpr float kCorners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5
 } // namespace
 
 DebugBox::~DebugBox() {
-    if (GlLoaded() && (vertexBuffer != 0 || vertexArray != 0)) {
+    ReleaseBuffers();
+}
+
+void DebugBox::ReleaseBuffers() {
+    if (ownsBuffers && GlLoaded()) {
         glDeleteBuffers(1, &vertexBuffer);
         glDeleteVertexArrays(1, &vertexArray);
     }
+    vertexArray = vertexBuffer = 0;
+    ownsBuffers = false;
+}
+
+void DebugBox::MakeUnitSquare(const Shader* program, uint32_t& array, uint32_t& buffer) {
+    glGenVertexArrays(1, &array);
+    glGenBuffers(1, &buffer);
+    glBindVertexArray(array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
+    const GLint position = program ? glGetAttribLocation(program->program, "position") : -1;
+    if (position >= 0) {
+        glEnableVertexAttribArray(position);
+        glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    }
+    glBindVertexArray(0);
 }
 
 void DebugBox::Init(Shader* debugShader) {
@@ -30,20 +51,17 @@ void DebugBox::Init(Shader* debugShader) {
     if (!GlLoaded()) {
         return;
     }
-    // Init runs again on every level load; the old buffers go first.
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kCorners), kCorners, GL_STATIC_DRAW);
-    const GLint position = shader ? glGetAttribLocation(shader->program, "position") : -1;
-    if (position >= 0) {
-        glEnableVertexAttribArray(position);
-        glVertexAttribPointer(position, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    // Init runs again on every level load; buffers of its own go first.
+    ReleaseBuffers();
+    // Every box draws the same square, so the boxes of a level share one (a level may hold
+    // thousands, and each would otherwise make its own at load).
+    const uint32_t shared = DebugDrawList::instance ? DebugDrawList::instance->UnitSquare(shader) : 0;
+    if (shared != 0) {
+        vertexArray = shared;
+        return;
     }
-    glBindVertexArray(0);
+    MakeUnitSquare(shader, vertexArray, vertexBuffer);
+    ownsBuffers = true;
 }
 
 void DebugBox::SetModel(const Matrix4& matrix) {

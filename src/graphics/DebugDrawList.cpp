@@ -1,6 +1,8 @@
 #include "graphics/DebugDrawList.h"
 
+#include "graphics/DebugBox.h"
 #include "graphics/DebugShape.h"
+#include "graphics/GlLoader.h"
 
 #include <algorithm>
 
@@ -12,6 +14,7 @@ DebugDrawList::DebugDrawList() {
 
 DebugDrawList::~DebugDrawList() {
     shapes.clear();
+    ReleaseSquare();
     if (instance == this) {
         instance = nullptr;
     }
@@ -37,6 +40,29 @@ void DebugDrawList::RemoveDead() {
 
 void DebugDrawList::Remove(DebugShape* shape) {
     shapes.Remove(shape);
+}
+
+void DebugDrawList::ReleaseSquare() {
+    if (squareArray != 0 && GlLoaded()) {
+        glDeleteBuffers(1, &squareBuffer);
+        glDeleteVertexArrays(1, &squareArray);
+    }
+    squareArray = squareBuffer = 0;
+    squareProgram = nullptr;
+}
+
+uint32_t DebugDrawList::UnitSquare(const Shader* program) {
+    if (!program || program != shader || !GlLoaded()) {
+        return 0;
+    }
+    if (squareArray != 0) {
+        // Boxes may still draw the square made for an earlier program: it stays, and boxes of
+        // the new one make their own.
+        return squareProgram == program ? squareArray : 0;
+    }
+    DebugBox::MakeUnitSquare(program, squareArray, squareBuffer);
+    squareProgram = program;
+    return squareArray;
 }
 
 void DebugDrawList::InitAll() {

@@ -3,6 +3,8 @@
 #include "engine/OrderedList.h"
 #include "graphics/DebugShape.h"
 
+#include <cstdint>
+
 struct Shader;
 
 // Every debug shape that exists, in the order they were added, and the program they are drawn
@@ -24,9 +26,19 @@ public:
     void Remove(DebugShape* shape);
     // Initialises every listed shape with the list's program.
     void InitAll();
+    // The unit square's vertex array that the box outlines drawn with the list's program share,
+    // made on first use; 0 for any other program or before GL is loaded.
+    uint32_t UnitSquare(const Shader* program);
 
     OrderedList<DebugShape, &DebugShape::listSlot> shapes; // not owned, in the order added
     Shader* shader = nullptr;                              // the "debugShader" entry, not owned
 
     static DebugDrawList* instance;
+
+private:
+    void ReleaseSquare();
+
+    uint32_t squareArray = 0;
+    uint32_t squareBuffer = 0;
+    const Shader* squareProgram = nullptr; // the program the square's input was set up for
 };

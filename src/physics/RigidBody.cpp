@@ -91,7 +91,8 @@ std::unique_ptr<Component> RigidBody::Deserialize(const tinyxml2::XMLElement* el
     xml::QueryBool(element, "staticObj", body->staticObject);
     xml::QueryBool(element, "discreteCollision", body->discreteCollision);
     body->SetMass(fileMass);
-    std::cout << "rigidBody created" << std::endl;
+    // No flush: a level prints this for every body, and the level parse flushes once at its end.
+    std::cout << "rigidBody created\n";
     return body;
 }
 

@@ -160,8 +160,13 @@ TEST(EntityManagerTest, UnknownAndMisspeltComponentsAreSkippedSilently) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     manager.ParseLevel(DataPath("levels/unknown_components.xml"));
-    testing::internal::GetCapturedStdout();
+    const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // Every element is reported; only a known component names its key and prints its values.
+    EXPECT_EQ(out, "ENDING ENTITYMANAGER\nName: Odd\nID: 1\nParent: None\n"
+                   "VALUE: Component\nVALUE: Component\nVALUE: Component\nVALUE: Component\n"
+                   "VALUE: Component\nTransformID\nPosition:<4 , 0 , 0>\nRotation:<0 , 0 , 0>\n"
+                   "Scale:<1 , 1 , 1>\n\n");
     ASSERT_EQ(manager.entities.size(), 1u);
     Entity& odd = *manager.entities[0];
     ASSERT_EQ(odd.components.size(), 1u); // only "TransformID"

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cstdlib>
+#include <sstream>
+
 namespace {
 
 struct MatrixCase {
@@ -109,6 +112,34 @@ TEST(TransformTest, DeserializeReadsNumbersAndPrintsThreeLines) {
     EXPECT_EQ(t->type, CT_TRANSFORM);
     EXPECT_EQ(out, "Position:<150 , 0 , -2>\nRotation:<0 , 0 , 45>\nScale:<2 , 0.5 , 0>\n");
     EXPECT_EQ(prototype.position, Vector3(0, 0, 0)); // the prototype itself is untouched
+}
+
+// The report prints each value as the console stream prints a float, whatever its size or kind,
+// and reads only the nine exact attribute names.
+TEST(TransformTest, DeserializePrintsValuesAsTheStreamDoes) {
+    struct PrintCase {
+        const char* text;
+    };
+    for (const PrintCase& c :
+         {PrintCase{"0"}, PrintCase{"-0"}, PrintCase{"123456"}, PrintCase{"1234567"}, PrintCase{"0.1"},
+          PrintCase{"-2.5e-7"}, PrintCase{"0.0001"}, PrintCase{"0.00001"}, PrintCase{"3.4e38"},
+          PrintCase{"1e-45"}, PrintCase{"-1.17549e-38"}, PrintCase{"999999.5"}, PrintCase{"inf"},
+          PrintCase{"-inf"}, PrintCase{"nan"}, PrintCase{"-nan"}, PrintCase{"1e39"}}) {
+        tinyxml2::XMLDocument doc;
+        const std::string xmlText = std::string("<Component PosX=\"") + c.text + "\" RotY=\"" + c.text +
+                                    "\" ScaleZ=\"" + c.text +
+                                    "\" PosXX=\"5\" Pos=\"5\" posY=\"5\" ScaleW=\"5\"/>";
+        ASSERT_EQ(doc.Parse(xmlText.c_str()), tinyxml2::XML_SUCCESS) << c.text;
+        const float value = static_cast<float>(std::strtod(c.text, nullptr));
+        std::ostringstream expected;
+        expected << "Position:<" << value << " , " << 0.0f << " , " << 0.0f << ">\n"
+                 << "Rotation:<" << 0.0f << " , " << value << " , " << 0.0f << ">\n"
+                 << "Scale:<" << 0.0f << " , " << 0.0f << " , " << value << ">\n";
+        Transform prototype;
+        testing::internal::CaptureStdout();
+        auto component = prototype.Deserialize(doc.FirstChildElement());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str()) << c.text;
+    }
 }
 
 TEST(TransformTest, SerializeWritesTheFactoryKeyAndAllNineValues) {

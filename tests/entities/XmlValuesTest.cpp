@@ -66,7 +66,7 @@ TEST(XmlValuesTest, BooleansAcceptWordsAndDigitsInAnyCase) {
          {BoolCase{"true", true, true}, BoolCase{"TRUE", true, true}, BoolCase{"Yes", true, true},
           BoolCase{"1", true, true}, BoolCase{"false", true, false}, BoolCase{"No", true, false},
           BoolCase{"0", true, false}, BoolCase{"2", false, false}, BoolCase{"on", false, false},
-          BoolCase{"", false, false}}) {
+          BoolCase{"", false, false}, BoolCase{"10", false, false}, BoolCase{"0 ", false, false}}) {
         bool value = true;
         EXPECT_EQ(xml::QueryBool(Element(doc, c.text), "v", value), c.counts) << c.text;
         EXPECT_EQ(value, c.counts ? c.value : true) << c.text;
