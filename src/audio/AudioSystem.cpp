@@ -68,6 +68,10 @@ AudioSystem::AudioSystem(const AudioOptions& options)
       soundFolder(options.soundFolder) {
     assert(instance == nullptr && "only one AudioSystem may exist");
     instance = this;
+    EntityHooks hooks;
+    // A loaded level's camera carries the music's audio component.
+    hooks.levelLoaded = [this]() { SetMusicSource(); };
+    EntityManager::SetHooks(this, std::move(hooks));
 
     SoundLibraryOptions libraryOptions;
     libraryOptions.output = options.output;
@@ -95,6 +99,7 @@ AudioSystem::AudioSystem(const AudioOptions& options)
 }
 
 AudioSystem::~AudioSystem() {
+    EntityManager::RemoveHooks(this);
     ReleaseList(musicList);
     ReleaseList(effectList);
     activeMusicList.clear();

@@ -1,18 +1,11 @@
 #include "entities/EntityManager.h"
 
-#include "audio/AudioSystem.h"
 #include "engine/Clock.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
-#include "graphics/DebugDrawList.h"
-#include "graphics/Graphics.h"
-#include "graphics/Shader.h"
-#include "graphics/Sprite.h"
-#include "graphics/TextureManager.h"
-#include "physics/AABB.h"
 #include "platform/Cursor.h"
 
 #include <tinyxml2.h>
@@ -31,6 +24,11 @@ struct WalkGuard {
     ~WalkGuard() { --counter; }
     int& counter;
 };
+
+std::vector<std::pair<const void*, EntityHooks>>& Hooks() {
+    static std::vector<std::pair<const void*, EntityHooks>> hooks;
+    return hooks;
+}
 
 void RemoveChild(Entity* parent, Entity* child) {
     auto& siblings = parent->children;
@@ -207,38 +205,49 @@ void EntityManager::LoadLevel(const std::string& path) {
     for (size_t i = 0; i < entities.size(); ++i) {
         Entity& entity = *entities[i];
         entity.InitializeComponents();
-        SetUpSprite(entity);
-        SetUpDebugBox(entity);
+        RunEntityReady(entity);
     }
-    ConnectCamera();
+    RunLevelLoaded();
 }
 
-void EntityManager::SetUpSprite(Entity& entity) {
-    Graphics* graphics = Graphics::instance;
-    Sprite* sprite = entity.GetComponent<Sprite>();
-    if (!graphics || !sprite) {
-        return;
+void EntityManager::SetHooks(const void* hookOwner, EntityHooks hooks) {
+    for (auto& [owner, existing] : Hooks()) {
+        if (owner == hookOwner) {
+            existing = std::move(hooks);
+            return;
+        }
     }
-    sprite->shader = graphics->shaders->Get(sprite->shaderName);
-    sprite->SetTexture(graphics->textures->Get(sprite->textureName));
-    sprite->SetupBuffers();
+    Hooks().emplace_back(hookOwner, std::move(hooks));
 }
 
-void EntityManager::SetUpDebugBox(Entity& entity) {
-    AABB* box = entity.GetComponent<AABB>();
-    if (box && DebugDrawList::instance) {
-        box->debugBox.Init(DebugDrawList::instance->shader);
+void EntityManager::RemoveHooks(const void* hookOwner) {
+    auto& hooks = Hooks();
+    hooks.erase(std::remove_if(hooks.begin(), hooks.end(),
+                               [hookOwner](const auto& entry) { return entry.first == hookOwner; }),
+                hooks.end());
+}
+
+void EntityManager::RunEntityReady(Entity& entity) {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.entityReady) {
+            hooks.entityReady(entity);
+        }
     }
 }
 
-void EntityManager::ConnectCamera() {
-    Entity* cameraEntity = FindByName("CAMERA");
-    if (Graphics::instance) {
-        Graphics::instance->SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
+void EntityManager::RunEntityCopied(Entity& entity) {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.entityCopied) {
+            hooks.entityCopied(entity);
+        }
     }
-    // The editor's camera entity comes from the same entity here, once the editor exists.
-    if (AudioSystem::instance) {
-        AudioSystem::instance->SetMusicSource();
+}
+
+void EntityManager::RunLevelLoaded() {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.levelLoaded) {
+            hooks.levelLoaded();
+        }
     }
 }
 
@@ -262,8 +271,7 @@ Entity* EntityManager::CloneEntity(Entity* source) {
     std::unique_ptr<Entity> copy = MakeCopy(source);
     Entity* entity = copy.get();
     entity->InitializeComponents();
-    SetUpSprite(*entity);
-    SetUpDebugBox(*entity);
+    RunEntityReady(*entity);
     nextId = nextId + 1;
     entity->id = nextId;
     pending.push_back(std::move(copy));
@@ -277,7 +285,7 @@ Entity* EntityManager::CloneEntity(Entity* source) {
 
 std::unique_ptr<Entity> EntityManager::CopyEntity(Entity* source) {
     std::unique_ptr<Entity> copy = MakeCopy(source);
-    SetUpDebugBox(*copy);
+    RunEntityCopied(*copy);
     for (Entity* child : source->children) {
         std::unique_ptr<Entity> childCopy = CopyEntity(child);
         childCopy->parent = copy.get();

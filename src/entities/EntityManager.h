@@ -4,6 +4,7 @@
 #include "entities/Entity.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,18 @@
 namespace tinyxml2 {
 class XMLElement;
 }
+
+// Steps a higher layer adds to building entities, so this layer needs to know none of them:
+// the renderer sets up sprites and finds the camera, the audio finds the music source, the
+// physics gives box colliders their outlines. Any of the three may be empty.
+struct EntityHooks {
+    // An entity of a loaded level after its components are initialised, and an initialised clone.
+    std::function<void(Entity&)> entityReady;
+    // A copy that is not initialised (the editor's archetypes).
+    std::function<void(Entity&)> entityCopied;
+    // After every entity of a loaded level is initialised and set up.
+    std::function<void()> levelLoaded;
+};
 
 // Owns the world's entities, the editor's archetypes and the copies waiting to join; builds
 // entities from level files, updates every live component and hands messages on to them.
@@ -55,14 +68,17 @@ public:
 
     static EntityManager* instance;
 
+    // Hooks belong to the process, not to one manager, so a system may register them before the
+    // manager exists. One set per owner, replaced by a second call; run in registration order.
+    static void SetHooks(const void* hookOwner, EntityHooks hooks);
+    static void RemoveHooks(const void* hookOwner);
+
 private:
     std::unique_ptr<Entity> MakeCopy(Entity* source);
-    // Sprite shader, texture and buffers of a freshly initialised or copied entity.
-    void SetUpSprite(Entity& entity);
-    // The box collider's debug outline.
-    void SetUpDebugBox(Entity& entity);
-    // The systems' links to the "CAMERA" entity after a load.
-    void ConnectCamera();
+    // The hooks' steps for a freshly initialised entity, an uninitialised copy, a loaded level.
+    static void RunEntityReady(Entity& entity);
+    static void RunEntityCopied(Entity& entity);
+    static void RunLevelLoaded();
     void Remove(Entity* entity);
 
     int walkDepth = 0;

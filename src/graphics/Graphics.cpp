@@ -46,9 +46,29 @@ Graphics::Graphics()
     : textures(std::make_unique<TextureManager>()), shaders(std::make_unique<ShaderTable>()),
       debugDrawList(std::make_unique<DebugDrawList>()) {
     instance = this;
+    EntityHooks hooks;
+    // A loaded or copied entity's sprite gets its shader, texture and buffers.
+    hooks.entityReady = [this](Entity& entity) {
+        Sprite* sprite = entity.GetComponent<Sprite>();
+        if (!sprite) {
+            return;
+        }
+        sprite->shader = shaders->Get(sprite->shaderName);
+        sprite->SetTexture(textures->Get(sprite->textureName));
+        sprite->SetupBuffers();
+    };
+    // The level's "CAMERA" entity becomes the view; the editor's camera comes from the same
+    // entity, once the editor exists.
+    hooks.levelLoaded = [this]() {
+        Entity* cameraEntity =
+            EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+        SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
+    };
+    EntityManager::SetHooks(this, std::move(hooks));
 }
 
 Graphics::~Graphics() {
+    EntityManager::RemoveHooks(this);
     std::cout << "ENDING GRAPHICSMANAGER" << std::endl;
     if (GlLoaded()) {
         glDeleteFramebuffers(1, &framebuffer);

@@ -1,6 +1,7 @@
 #include "physics/AABB.h"
 
 #include "entities/Entity.h"
+#include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/DebugDrawList.h"
@@ -10,6 +11,24 @@
 #include <cmath>
 
 namespace {
+
+// A box collider of a loaded, cloned or copied entity gets its debug outline, drawn while the
+// editor is on.
+void SetUpDebugBox(Entity& entity) {
+    AABB* box = entity.GetComponent<AABB>();
+    if (box && DebugDrawList::instance) {
+        box->debugBox.Init(DebugDrawList::instance->shader);
+    }
+}
+
+// Registered while the program starts; the collider class is linked whenever a level can hold it.
+[[maybe_unused]] const bool gDebugBoxHookSet = [] {
+    EntityHooks hooks;
+    hooks.entityReady = SetUpDebugBox;
+    hooks.entityCopied = SetUpDebugBox;
+    EntityManager::SetHooks(&gDebugBoxHookSet, std::move(hooks));
+    return true;
+}();
 
 struct Extent {
     float minX, maxX, minY, maxY;

@@ -1,7 +1,10 @@
+// The composition root's half of the component registry: the one place that knows every
+// component class of every layer.
 #include "entities/ComponentPrototypes.h"
 
 #include "audio/AudioComponent.h"
 #include "entities/Transform.h"
+#include "gameplay/PlayerController.h"
 #include "graphics/CameraComponent.h"
 #include "graphics/ParallaxScroll.h"
 #include "graphics/ParticleEmitter.h"

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/MathTypes.h"
+#include "entities/Component.h"
+
+class Entity;
+class RigidBody;
+
+// The component of the "PLAYER" entity: turns the move, jump, up and down actions into
+// velocities and forces on its rigid body, picks the idle, run and jump animations, reacts to
+// what it touches by the touched entity's name and respawns at the last checkpoint when hurt.
+// There is no health: every hurt is an immediate respawn. A debug fly mode moves it freely.
+class PlayerController : public Component {
+public:
+    PlayerController() : Component(CT_PLAYER_CONTROLLER) {}
+    PlayerController(const PlayerController&) = default;
+    PlayerController& operator=(const PlayerController&) = delete;
+
+    // Finds the rigid body, makes it dynamic, falls only while not editing; the respawn point
+    // starts where the player stands.
+    void Initialize() override;
+    void Update(float dt) override;
+    // Editor on/off, collisions, pause and loss.
+    void SendMessage(Message& message) override;
+    std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    std::unique_ptr<Component> Create() override;
+    // Keeps the speeds, grounded and running; every other field starts at zero.
+    std::unique_ptr<Component> Clone() override;
+    std::unique_ptr<Component> CopyForEntity() override;
+    // "Name", "MoveSpeed", "JumpForce".
+    void Serialize(tinyxml2::XMLElement* element) override;
+    std::string GetID() override { return "PlayerControllerID"; }
+
+    // Back to the respawn point with input ignored for a while; nothing in fly mode.
+    void Hurt();
+
+    // Whether the entity's player controller is in fly mode: the camera's follow test.
+    static bool EntityFlies(const Entity& entity);
+
+    // What a jump multiplies JumpForce by before adding it to the body's force.
+    static constexpr float kJumpForceFactor = 10.0f;
+    // A jump starts only while the body rises no faster than this (units per second).
+    static constexpr float kJumpRiseLimit = 0.001f;
+    // World units a fly-mode key moves the player per frame.
+    static constexpr float kFlyStep = 10.0f;
+
+    bool flyMode = false;
+    RigidBody* rigidBody = nullptr; // on the same entity, not owned; set by Initialize
+    Vector3 respawnPoint;
+    float MoveSpeed = 150.0f;
+    float JumpForce = 3000.0f;
+    float hurtDuration = 1.0f;
+    float hurtTimer = 0.0f;
+    bool grounded = false;
+    bool running = false;
+    bool editing = false;
+    bool onPlatform = false;
+    bool paused = false;
+    bool hurt = false;
+    RigidBody* platformBody = nullptr; // the moving platform last touched, not owned
+
+private:
+    void HandleInput();
+    void MoveLeft();
+    void MoveRight();
+    void Jump();
+    void ToggleFlyMode();
+    void SelectIdle();
+    void SelectRun();
+    void SelectJump();
+    void HandleCollision(Entity* a, Entity* b);
+    // The missing-part warnings, once each for the life of the component.
+    bool reportedNoBody = false;
+    bool reportedNoTransform = false;
+};
