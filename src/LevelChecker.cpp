@@ -37,6 +37,7 @@ constexpr AnimationNeed kAnimationNeeds[] = {
     {"ElectricCatID", 3, "idle, charging and firing"},
     {"PINGUID", 4, "walking, fourth beat, firing and no target"},
     {"BeatAnimationSyncID", 2, "at least two to step between"},
+    {"ButtonID", 2, "normal and hover"},
 };
 
 constexpr const char* kHazards[] = {"AlternatingLightsID", "BeatAnimationSyncID", "RotatingMothsID",
@@ -352,14 +353,24 @@ private:
             }
         }
         if (const XMLElement* lights = Find(entity, "AlternatingLightsID")) {
-            // Type 0 stays in its first state; the other patterns reach state 2.
+            // Type 0 swaps 0 and 1, type 1 swaps 0 and 2, type 2 cycles all three; a state a
+            // pattern does not list stays, so the sprite needs an animation up to the highest
+            // state the light can be in.
             const int type = IntAttribute(lights, "Type", 0);
             const int initial = IntAttribute(lights, "InitialLightState", 0);
             if (initial < 0 || initial > 2) {
                 Add(entity.label,
                     "InitialLightState " + std::to_string(initial) + " is not a light state (0, 1, 2)");
             }
-            const int needed = type == 0 ? initial + 1 : 3;
+            if (type < 0 || type > 2) {
+                Add(entity.label,
+                    "Type " + std::to_string(type) + " is no pattern (0, 1, 2): the light never changes");
+            }
+            const int highest = type == 0   ? std::max(initial, 1)
+                                : type == 1 ? (initial == 1 ? 1 : 2)
+                                : type == 2 ? 2
+                                            : initial;
+            const int needed = highest + 1;
             if (!sprite) {
                 Add(entity.label, "\"AlternatingLightsID\" needs a \"SpriteID\"");
             } else if (animations < needed) {

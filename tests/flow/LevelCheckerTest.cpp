@@ -129,7 +129,7 @@ std::string PauseMenu(const PauseSet& set) {
             continue;
         }
         const int written = set.wrongId == buttons[id] ? 0 : id;
-        xml += Object(buttons[id], std::string(kTransform) + Sprite(1) + kBox +
+        xml += Object(buttons[id], std::string(kTransform) + Sprite(2) + kBox +
                                        R"(<Component Name="ButtonID" buttonID=")" + std::to_string(written) +
                                        R"(" visibility="0"/>)");
     }
@@ -236,6 +236,17 @@ const std::vector<BrokenLevel>& BrokenLevels() {
         {"lights with too few animations",
          Camera() + Lantern(2, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4")", Beats({0, 4}))),
          "Lantern", "shows 3 light states but the sprite has 2"},
+        {"pattern that swaps off and safe, one animation",
+         Camera() + Lantern(1, Hazard("AlternatingLightsID", R"(Type="0" TotalBeat="4")", Beats({0, 4}))),
+         "Lantern", "shows 2 light states but the sprite has 1"},
+        {"no such pattern",
+         Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="3" TotalBeat="4")", Beats({0, 4}))),
+         "Lantern", "Type 3 is no pattern"},
+        {"button with one look",
+         Camera() + Ground() +
+             Object("Start", std::string(kTransform) + Sprite(1) + kBox +
+                                 R"(<Component Name="ButtonID" buttonID="1"/>)"),
+         "Start", "\"ButtonID\" shows 2 animations (normal and hover) but the sprite has 1"},
         {"lights not named for the player",
          Camera() +
              Object("Lamp", std::string(kTransform) + Sprite(3) + kBox +
@@ -327,7 +338,9 @@ TEST(LevelCheckerTest, SoundLevelsGiveNoFindings) {
             Pingu(2, Beats({0, 4, 8, 12, 16})) + Platform("MovingPlatform", true, 2) +
             Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4" Hazardous="yes")",
                               Beats({0, 4, 31}))) +
-            Lantern(1, Hazard("AlternatingLightsID", R"(Type="0" TotalBeat="4" InitialLightState="0")",
+            Lantern(2, Hazard("AlternatingLightsID", R"(Type="0" TotalBeat="4" InitialLightState="0")",
+                              Beats({0}))) +
+            Lantern(2, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4" InitialLightState="1")",
                               Beats({0}))) +
             Transition("TransitionSave", "05.Section2_Loop_96bpm.ogg") + PauseMenu({"", ""}),
     };
