@@ -44,6 +44,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                 }
                 result.runFile = arguments[++i];
             }
+        } else if (argument == "--script") {
+            if (i + 1 >= arguments.size()) {
+                return Fail("--script needs a script file");
+            }
+            result.scriptFile = arguments[++i];
         } else if (argument == "--show") {
             result.showWindow = true;
         } else {
@@ -53,6 +58,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     if (result.showWindow && result.mode != CommandLine::Mode::Replay) {
         return Fail("--show goes with --replay");
+    }
+    if (!result.scriptFile.empty() && result.mode != CommandLine::Mode::Record) {
+        return Fail("--script goes with --record");
     }
     if (result.mode == CommandLine::Mode::Check) {
         if (files.empty()) {
@@ -72,7 +80,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
 std::string UsageText() {
     return "Usage: briska [LEVEL_FILE]\n"
-           "       briska --record RUN_FILE [LEVEL_FILE]\n"
+           "       briska --record RUN_FILE [--script SCRIPT_FILE] [LEVEL_FILE]\n"
            "       briska --replay RUN_FILE [LEVEL_FILE] [--show]\n"
            "       briska --check FILE...\n"
            "       briska --help\n"
@@ -83,6 +91,9 @@ std::string UsageText() {
            "  --record RUN_FILE     play on the frame-stepped clock and write every keyboard and\n"
            "                        mouse event with its frame number to RUN_FILE; recording ends\n"
            "                        when the level asks for its exit or the game quits\n"
+           "  --script SCRIPT_FILE  record a run played by a script (steps such as \"at x 1200 tap\n"
+           "                        Space\") instead of a person, hidden and without the frame\n"
+           "                        limiter; exit status 1 when the level did not ask for its exit\n"
            "  --replay RUN_FILE     play RUN_FILE back on the same clock without the frame limiter;\n"
            "                        without LEVEL_FILE the run's own level file is used. Exit\n"
            "                        status 0 when the level asked for its exit before the\n"

@@ -18,6 +18,8 @@ struct CommandLine {
     // The level file to start at; empty for the usual start (splash screen, menu).
     std::string levelFile;
     std::string runFile;
+    // A recording played by this script instead of a person.
+    std::string scriptFile;
     std::vector<std::string> checkFiles;
     // Replays keep the window hidden unless asked to show it.
     bool showWindow = false;

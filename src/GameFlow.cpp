@@ -1,19 +1,26 @@
 #include "GameFlow.h"
 
 #include "Game.h"
+#include "RunScript.h"
+#include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
+#include "entities/Transform.h"
 #include "platform/InputRun.h"
 #include "platform/WindowsSystem.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 namespace {
@@ -72,7 +79,96 @@ int Play(const CommandLine& commandLine) {
     return 0;
 }
 
+// The player's x and the music's beat, for a script deciding its next key.
+RunScriptPlayer::World LookAtWorld(int frame) {
+    RunScriptPlayer::World world;
+    world.frame = frame;
+    if (EntityManager* entities = EntityManager::instance) {
+        if (Entity* player = entities->FindByName("PLAYER")) {
+            if (Transform* transform = player->FindTransform()) {
+                world.hasPlayer = true;
+                world.playerX = transform->position.x;
+            }
+        }
+        if (AudioSystem::instance) {
+            const float beats =
+                AudioSystem::instance->GetMusicTime() * static_cast<float>(entities->tempo) / 60.0f;
+            world.musicBeat = std::fmod(beats, 32.0f);
+        }
+    }
+    return world;
+}
+
+int RecordScripted(const CommandLine& commandLine) {
+    std::ifstream file(commandLine.scriptFile, std::ios::binary);
+    if (!file) {
+        std::cerr << "Record: cannot open script \"" << commandLine.scriptFile
+                  << "\": " << std::strerror(errno) << std::endl;
+        return 1;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    RunScript script;
+    std::string error;
+    if (!ParseRunScript(text.str(), script, error)) {
+        std::cerr << "Record: \"" << commandLine.scriptFile << "\": " << error << std::endl;
+        return 1;
+    }
+
+    GameOptions options;
+    options.hiddenWindow = true;
+    options.frameSteppedAudio = true;
+    std::unique_ptr<Engine> engine = CreateGame(options);
+    const int start = StartRun(commandLine.levelFile);
+    LevelExitWatch watch(start, commandLine.levelFile.empty());
+    RunFile recorded;
+    recorded.levelFile = commandLine.levelFile;
+    InputRun recorder(InputRun::Mode::Record, recorded);
+    RunScriptPlayer player(script);
+    const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
+    bool finished = false;
+    int frame = 0;
+    for (; frame < script.endFrame; ++frame) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
+            QueueKey(key.scancode, key.down, windowId);
+        }
+        engine->UpdateSystems();
+        const LevelManager* levels = LevelManager::instance;
+        const LevelExitWatch::Outcome outcome = levels
+                                                    ? watch.Check(levels->levelNumber, levels->changeRequest)
+                                                    : LevelExitWatch::Outcome::Playing;
+        if (outcome == LevelExitWatch::Outcome::Finished) {
+            finished = true;
+            break;
+        }
+        if (outcome == LevelExitWatch::Outcome::Left || !engine->running) {
+            break;
+        }
+    }
+    recorder.run.endFrame = std::min(frame, script.endFrame - 1);
+    engine->DestroySystems();
+    if (!WriteRunFile(commandLine.runFile, recorder.run, error)) {
+        std::cerr << "Record: \"" << commandLine.runFile << "\": " << error << std::endl;
+        return 1;
+    }
+    if (!finished) {
+        std::cerr << "Record: the level did not ask for its exit by frame " << recorder.run.endFrame
+                  << (player.WaitingLine()
+                          ? "; the script waits at line " + std::to_string(player.WaitingLine())
+                          : std::string())
+                  << std::endl;
+        return 1;
+    }
+    std::cout << "Record: the level asked for its exit at frame " << recorder.run.endFrame << " ("
+              << recorder.run.endFrame * kFixedStep << " s); wrote \"" << commandLine.runFile << "\""
+              << std::endl;
+    return 0;
+}
+
 int Record(const CommandLine& commandLine) {
+    if (!commandLine.scriptFile.empty()) {
+        return RecordScripted(commandLine);
+    }
     // Recorded on the clock a replay uses: the music advances exactly one frame per update.
     GameOptions options;
     options.frameSteppedAudio = true;

@@ -280,6 +280,28 @@ bool WriteRunFile(const std::string& path, const RunFile& run, std::string& erro
     return true;
 }
 
+int ScancodeFromName(const std::string& name) {
+    const SDL_Scancode scancode = SDL_GetScancodeFromName(name.c_str());
+    return scancode == SDL_SCANCODE_UNKNOWN ? -1 : static_cast<int>(scancode);
+}
+
+bool QueueKey(int scancode, bool down, uint32_t windowId) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) {
+        return false;
+    }
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = windowId;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = static_cast<SDL_Scancode>(scancode);
+    event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+    if (event.key.keysym.sym == SDLK_UNKNOWN) {
+        // Before the keyboard layer knows a layout the key goes by its position.
+        event.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(event.key.keysym.scancode);
+    }
+    return SDL_PushEvent(&event) == 1;
+}
+
 InputRun::InputRun(Mode runMode, RunFile recorded) : mode(runMode), run(std::move(recorded)) {
     assert(instance == nullptr && "only one InputRun may exist");
     instance = this;

@@ -50,6 +50,12 @@ bool ReadRunFile(const std::string& path, RunFile& run, std::string& error);
 // Written next to the old file and renamed over it, so a failed write never leaves half a run.
 bool WriteRunFile(const std::string& path, const RunFile& run, std::string& error);
 
+// The SDL scancode of a key by its name ("Right", "Space", "Escape"); -1 for an unknown name.
+int ScancodeFromName(const std::string& name);
+// Queues a press or release of the key as the window would receive it, for the next pump; a
+// script driving a recording uses it. False when the event could not be queued.
+bool QueueKey(int scancode, bool down, uint32_t windowId);
+
 // Records the input events the window receives, or plays a run's events back into the window's
 // event queue at their frames. The window system's pump calls it; frames count its pumps since
 // the run was attached.

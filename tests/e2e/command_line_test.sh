@@ -46,4 +46,21 @@ E2E_STATUS=$?
 e2e_assert_eq 1 "$E2E_STATUS" "a replay whose level never asks for its exit"
 e2e_assert_contains "$E2E_STDERR" "Replay: the recording ended at frame 120 before the level asked for its exit" \
     "standard error"
+# A scripted recording: the script's keys land in the run on their frames, and the level, which has
+# no exit, is reported as not finished.
+timeout 120 "$BRISKA_BINARY" --record "$E2E_DIR/walk.run" --script tests/data/runs/walk_right.script \
+    tests/data/levels/three_objects.xml >"$E2E_STDOUT" 2>"$E2E_STDERR"
+E2E_STATUS=$?
+e2e_assert_eq 1 "$E2E_STATUS" "a scripted recording that never reaches an exit"
+e2e_assert_contains "$E2E_STDERR" "Record: the level did not ask for its exit by frame 119" "standard error"
+e2e_assert_contains "$E2E_DIR/walk.run" "level tests/data/levels/three_objects.xml" "run file"
+grep -qE '^10 keydown 79 [0-9]+ 0 0 # Right$' "$E2E_DIR/walk.run" || e2e_fail "no Right press on frame 10"
+grep -qE '^70 keyup 79 [0-9]+ 0 # Right$' "$E2E_DIR/walk.run" || e2e_fail "no Right release on frame 70"
+grep -qE '^84 keyup 44 [0-9]+ 0 # Space$' "$E2E_DIR/walk.run" || e2e_fail "no Space release on frame 84"
+e2e_assert_contains "$E2E_DIR/walk.run" "end 119" "run file"
+timeout 120 "$BRISKA_BINARY" --replay "$E2E_DIR/walk.run" >"$E2E_STDOUT" 2>"$E2E_STDERR"
+E2E_STATUS=$?
+e2e_assert_eq 1 "$E2E_STATUS" "replaying the scripted run"
+e2e_assert_contains "$E2E_STDERR" "Replay: the recording ended at frame 119 before the level asked for its exit" \
+    "standard error"
 e2e_log "passed"

@@ -19,6 +19,7 @@ struct CommandLineCase {
     std::vector<std::string> checkFiles;
     bool show;
     std::string errorPart; // for Mode::Error
+    std::string script = "";
 };
 
 const CommandLineCase kCases[] = {
@@ -55,6 +56,22 @@ const CommandLineCase kCases[] = {
     {"two level files", {"a.xml", "b.xml"}, Mode::Error, "", "", {}, false, "one level file at most"},
     {"record and replay", {"--record", "a", "--replay", "b"}, Mode::Error, "", "", {}, false, "only one of"},
     {"show without replay", {"--show"}, Mode::Error, "", "", {}, false, "--show goes with --replay"},
+    {"script without record",
+     {"--replay", "r", "--script", "s"},
+     Mode::Error,
+     "",
+     "",
+     {},
+     false,
+     "--script goes with --record"},
+    {"script without file",
+     {"--record", "r", "--script"},
+     Mode::Error,
+     "",
+     "",
+     {},
+     false,
+     "needs a script file"},
 };
 
 class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
@@ -72,6 +89,7 @@ TEST_P(CommandLineTest, ReadsTheArguments) {
     EXPECT_EQ(parsed.runFile, c.runFile);
     EXPECT_EQ(parsed.checkFiles, c.checkFiles);
     EXPECT_EQ(parsed.showWindow, c.show);
+    EXPECT_EQ(parsed.scriptFile, c.script);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, CommandLineTest, testing::ValuesIn(kCases),
@@ -79,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, CommandLineTest, testing::ValuesIn(kCases),
 
 TEST(CommandLineUsageTest, NamesEveryForm) {
     const std::string usage = UsageText();
-    for (const char* form : {"briska [LEVEL_FILE]", "--record RUN_FILE [LEVEL_FILE]", "--replay RUN_FILE",
-                             "--check FILE...", "--help", "--show"}) {
+    for (const char* form : {"briska [LEVEL_FILE]", "--record RUN_FILE", "--script SCRIPT_FILE",
+                             "--replay RUN_FILE", "--check FILE...", "--help", "--show"}) {
         EXPECT_NE(usage.find(form), std::string::npos) << form;
     }
 }
