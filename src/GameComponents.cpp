@@ -4,11 +4,15 @@
 
 #include "audio/AudioComponent.h"
 #include "entities/Transform.h"
+#include "gameplay/CheckPoint.h"
 #include "gameplay/PlayerController.h"
 #include "graphics/CameraComponent.h"
 #include "graphics/ParallaxScroll.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
+#include "hazards/AlternatingLights.h"
+#include "hazards/MovingPlatform.h"
+#include "hazards/TransitionMusic.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -29,6 +33,11 @@ PrototypeMap BuildPrototypes() {
     map.emplace("AABBColliderID", std::make_shared<AABB>());
     map.emplace("CircleColliderID", std::make_shared<Circle>());
     map.emplace("LineSegmentColliderID", std::make_shared<LineSegment>());
+    map.emplace("PlayerControllerID", std::make_shared<PlayerController>());
+    map.emplace("CheckPointID", std::make_shared<CheckPoint>());
+    map.emplace("AlternatingLightsID", std::make_shared<AlternatingLights>());
+    map.emplace("MovingPlatformID", std::make_shared<MovingPlatform>());
+    map.emplace("TransitionMusicID", std::make_shared<TransitionMusic>());
     return map;
 }
 
@@ -39,5 +48,10 @@ const PrototypeMap& ComponentPrototypes() {
     return prototypes;
 }
 
-// Fill the registry during static initialisation, before the entry point runs.
+// Fill the registry during static initialisation, before the entry point runs; the camera
+// learns there too how to ask whether the player it follows is flying.
 [[maybe_unused]] static const PrototypeMap& gPrototypesAtStartUp = ComponentPrototypes();
+[[maybe_unused]] static const bool gFlyModeQuerySet = [] {
+    CameraComponent::flyModeQuery = &PlayerController::EntityFlies;
+    return true;
+}();

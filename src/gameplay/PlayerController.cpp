@@ -1,42 +1,463 @@
 #include "gameplay/PlayerController.h"
 
-void PlayerController::Initialize() {}
+#include "audio/AudioSystem.h"
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+#include "hazards/AlternatingLights.h"
+#include "hazards/TransitionMusic.h"
+#include "physics/AABB.h"
+#include "physics/RigidBody.h"
+#include "platform/InputManager.h"
+#include "platform/VirtualKeys.h"
+
+#include <tinyxml2.h>
+
+#include <cmath>
+#include <iostream>
+
+namespace {
+
+// Input actions bound by the input manager.
+constexpr int kActionLeft = 0;
+constexpr int kActionRight = 1;
+constexpr int kActionJump = 2;
+constexpr int kActionDown = 4;
+constexpr int kActionUp = 5;
+
+// Sprite animations by position.
+constexpr int kIdleAnimation = 0;
+constexpr int kRunAnimation = 1;
+constexpr int kJumpAnimation = 2;
+
+// Below this horizontal speed a grounded player counts as standing and shows the idle animation.
+constexpr float kStandingSpeed = 1.0f;
+// A landing on "Ground" counts only while the player does not rise faster than this.
+constexpr float kLandingRiseLimit = 0.01f;
+
+// Levels the three exits lead to.
+constexpr int kExitLevel = 6;
+constexpr int kExit2Level = 7;
+constexpr int kExit3Level = 3;
+
+// The warnings a broken level can cause, one bit each.
+enum Missing : unsigned {
+    kNoBody = 1u << 0,
+    kNoTransform = 1u << 1,
+    kFewAnimations = 1u << 2,
+    kNoPlayerBox = 1u << 3,
+    kNoOtherBox = 1u << 4,
+    kNoPlatformBody = 1u << 5,
+    kNoLights = 1u << 6,
+    kNoTransition = 1u << 7,
+    kNoOtherTransform = 1u << 8,
+};
+
+void PlayEffect(const char* name) {
+    if (AudioSystem::instance) {
+        AudioSystem::instance->PlayEffect(name);
+    }
+}
+
+void RequestLevel(int level) {
+    if (LevelManager::instance) {
+        LevelManager::instance->RequestLevel(level);
+    }
+}
+
+std::string NameOf(const Entity* entity) {
+    return entity ? entity->name : std::string();
+}
+
+} // namespace
+
+void PlayerController::ReportOnce(unsigned what, const std::string& entityName, const char* missing) {
+    if (reported & what) {
+        return;
+    }
+    reported |= what;
+    std::cerr << "PlayerController: \"" << entityName << "\" " << missing << std::endl;
+}
+
+Transform* PlayerController::OwnTransform() {
+    Transform* transform = owner ? owner->FindTransform() : nullptr;
+    if (!transform) {
+        ReportOnce(kNoTransform, NameOf(owner), "has no Transform; the player does not move");
+    }
+    return transform;
+}
+
+Sprite* PlayerController::OwnSprite(int animationsNeeded) {
+    Sprite* sprite = owner ? owner->GetComponent<Sprite>() : nullptr;
+    if (!sprite) {
+        return nullptr;
+    }
+    if (static_cast<int>(sprite->animations.size()) < animationsNeeded) {
+        ReportOnce(
+            kFewAnimations, NameOf(owner),
+            "has a sprite with fewer than the idle, run and jump animations; the missing ones are not shown");
+        return nullptr;
+    }
+    return sprite;
+}
+
+void PlayerController::Initialize() {
+    rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
+    if (rigidBody) {
+        rigidBody->gravity = !editing;
+        rigidBody->staticObject = false;
+    } else {
+        ReportOnce(kNoBody, NameOf(owner), "has no RigidBody; the player does not move");
+    }
+    if (Transform* transform = OwnTransform()) {
+        respawnPoint = transform->position;
+    }
+}
+
 void PlayerController::Update(float dt) {
-    (void)dt;
+    if (editing || paused || !rigidBody) {
+        return;
+    }
+    if (!rigidBody->gravity && !flyMode) {
+        rigidBody->gravity = true;
+    }
+    HandleInput();
+    if (grounded && rigidBody->velocity.x > -kStandingSpeed && rigidBody->velocity.x < kStandingSpeed) {
+        running = false;
+        SelectIdle();
+    }
+    ToggleFlyMode();
+    if (hurt) {
+        hurtTimer += dt;
+        if (hurtTimer > hurtDuration) {
+            hurtTimer = 0.0f;
+            hurt = false;
+        }
+    }
 }
+
+void PlayerController::HandleInput() {
+    InputManager* input = InputManager::instance;
+    if (hurt || !input) {
+        return;
+    }
+    // Up and down come first: holding either keeps the player from moving sideways this frame.
+    if (input->IsActionDown(kActionUp)) {
+        if (flyMode) {
+            if (Transform* transform = OwnTransform()) {
+                transform->position.y += kFlyStep;
+                transform->position.z = 0.0f;
+            }
+        }
+    } else if (input->IsActionDown(kActionDown)) {
+        if (flyMode) {
+            if (Transform* transform = OwnTransform()) {
+                transform->position.y -= kFlyStep;
+                transform->position.z = 0.0f;
+            }
+        }
+    } else if (input->IsActionDown(kActionLeft)) {
+        MoveLeft();
+    } else if (input->IsActionDown(kActionRight)) {
+        MoveRight();
+    }
+    // Letting go stops at once; both releases are asked for, so each is consumed.
+    if (input->IsActionReleased(kActionLeft)) {
+        rigidBody->velocity.x = 0.0f;
+    }
+    if (input->IsActionReleased(kActionRight)) {
+        rigidBody->velocity.x = 0.0f;
+    }
+    if (input->IsActionDown(kActionJump)) {
+        Jump();
+    }
+}
+
+void PlayerController::MoveLeft() {
+    if (flyMode) {
+        if (Transform* transform = OwnTransform()) {
+            transform->position.x -= kFlyStep;
+            transform->position.z = 0.0f;
+        }
+    } else {
+        float& vx = rigidBody->velocity.x;
+        if (onPlatform && platformBody) {
+            vx = platformBody->velocity.x - MoveSpeed;
+        } else if (vx > 0.0f) {
+            // A reversal first stops for one frame.
+            vx = 0.0f;
+        } else {
+            vx = -MoveSpeed;
+        }
+        SelectRun();
+        running = true;
+    }
+    if (Sprite* sprite = owner ? owner->GetComponent<Sprite>() : nullptr) {
+        sprite->flipX = false;
+    }
+}
+
+void PlayerController::MoveRight() {
+    if (flyMode) {
+        if (Transform* transform = OwnTransform()) {
+            transform->position.x += kFlyStep;
+            transform->position.z = 0.0f;
+        }
+    } else {
+        float& vx = rigidBody->velocity.x;
+        if (onPlatform && platformBody) {
+            vx = platformBody->velocity.x + MoveSpeed;
+        } else if (vx < 0.0f) {
+            vx = 0.0f;
+        } else {
+            vx = MoveSpeed;
+        }
+        SelectRun();
+        running = true;
+    }
+    if (Sprite* sprite = owner ? owner->GetComponent<Sprite>() : nullptr) {
+        sprite->flipX = true;
+    }
+}
+
+void PlayerController::Jump() {
+    if (flyMode || !grounded || rigidBody->velocity.y > kJumpRiseLimit) {
+        return;
+    }
+    SelectJump();
+    rigidBody->velocity.y = 0.0f;
+    rigidBody->force = rigidBody->force + Vector3(0.0f, JumpForce * kJumpForceFactor, 0.0f);
+    grounded = false;
+    PlayEffect("placeholder_JUMP.ogg");
+    if (onPlatform) {
+        rigidBody->velocity.x = 0.0f;
+        onPlatform = false;
+    }
+}
+
+void PlayerController::ToggleFlyMode() {
+    InputManager* input = InputManager::instance;
+    if (!input) {
+        return;
+    }
+    const int key = InputManager::KeyIndex(VK_NUMPAD0);
+    if (!(input->previousKeys[key] && !input->currentKeys[key])) {
+        return;
+    }
+    // The release counts once.
+    input->previousKeys[key] = false;
+    flyMode = !flyMode;
+    AABB* box = owner ? owner->GetComponent<AABB>() : nullptr;
+    if (flyMode) {
+        rigidBody->gravity = false;
+        rigidBody->kinematics = true;
+        rigidBody->velocity = Vector3();
+        rigidBody->force = Vector3();
+    } else {
+        rigidBody->gravity = true;
+        rigidBody->kinematics = false;
+    }
+    if (box) {
+        box->ghost = flyMode;
+    }
+}
+
+void PlayerController::SelectIdle() {
+    Sprite* sprite = OwnSprite(kIdleAnimation + 1);
+    if (sprite && sprite->currentAnimation != kIdleAnimation) {
+        sprite->SelectAnimation(kIdleAnimation);
+    }
+}
+
+void PlayerController::SelectRun() {
+    if (!grounded) {
+        return;
+    }
+    Sprite* sprite = OwnSprite(kRunAnimation + 1);
+    if (!sprite) {
+        return;
+    }
+    sprite->currentAnimation = kRunAnimation;
+    // Running on keeps the animation going instead of restarting it every frame.
+    if (!running) {
+        Animation& run = sprite->animations[kRunAnimation];
+        run.currentFrame = run.startFrame;
+    }
+}
+
+void PlayerController::SelectJump() {
+    if (Sprite* sprite = OwnSprite(kJumpAnimation + 1)) {
+        sprite->SelectAnimation(kJumpAnimation);
+    }
+}
+
+void PlayerController::Hurt() {
+    if (flyMode) {
+        return;
+    }
+    PlayEffect("placeholder_damaged.ogg");
+    if (Transform* transform = OwnTransform()) {
+        transform->position = respawnPoint;
+    }
+    hurt = true;
+    if (rigidBody) {
+        rigidBody->velocity = Vector3();
+    }
+}
+
 void PlayerController::SendMessage(Message& message) {
-    (void)message;
+    switch (message.id) {
+    case MSG_EDITOR:
+        editing = static_cast<MessageEditorOn&>(message).on;
+        if (rigidBody) {
+            rigidBody->gravity = !editing;
+        }
+        break;
+    case MSG_COLLIDE: {
+        auto& collide = static_cast<MessageCollide&>(message);
+        HandleCollision(collide.first ? collide.first->owner : nullptr,
+                        collide.second ? collide.second->owner : nullptr);
+        break;
+    }
+    case MSG_PAUSE:
+        paused = static_cast<MessagePause&>(message).PausesGame();
+        break;
+    default:
+        break;
+    }
 }
+
+void PlayerController::HandleCollision(Entity* a, Entity* b) {
+    if (flyMode || !owner || !rigidBody || (a != owner && b != owner)) {
+        return;
+    }
+    Entity* other = a == owner ? b : a;
+    if (!other) {
+        return;
+    }
+    const std::string& name = other->name;
+    if (name != "MovingPlatform") {
+        onPlatform = false;
+    }
+    Transform* self = OwnTransform();
+    Transform* otherTransform = other->FindTransform();
+    // The landing tests compare heights; without both positions there is nothing to compare.
+    auto positions = [&]() {
+        if (!otherTransform) {
+            ReportOnce(kNoOtherTransform, name, "has no Transform; the player cannot land on it");
+        }
+        return self && otherTransform;
+    };
+    auto otherBox = [&]() {
+        AABB* box = other->GetComponent<AABB>();
+        if (!box) {
+            ReportOnce(kNoOtherBox, name, "has no AABB collider; the player cannot land on it");
+        }
+        return box;
+    };
+    // A one-way or moving platform is solid exactly while the player's lower edge is above its centre.
+    auto passesThrough = [&]() {
+        return self->position.y - self->scale.y * 0.5f <= otherTransform->position.y;
+    };
+    Vector3& velocity = rigidBody->velocity;
+
+    if (name == "Exit") {
+        RequestLevel(kExitLevel);
+    } else if (name == "Exit2") {
+        RequestLevel(kExit2Level);
+    } else if (name == "Exit3") {
+        RequestLevel(kExit3Level);
+    } else if (name == "Ground") {
+        AABB* ground = otherBox();
+        AABB* box = owner->GetComponent<AABB>();
+        if (!box) {
+            ReportOnce(kNoPlayerBox, NameOf(owner), "has no AABB collider; it cannot land");
+        }
+        if (ground && box && positions() && velocity.y <= kLandingRiseLimit &&
+            self->position.y - box->halfHeight * 0.5f > otherTransform->position.y + ground->halfHeight) {
+            grounded = true;
+        }
+    } else if (name == "CheckPoint") {
+        // The checkpoint moves the respawn point itself.
+    } else if (name == "OneWay") {
+        AABB* platform = otherBox();
+        if (platform && positions()) {
+            platform->ghost = passesThrough();
+        }
+    } else if (name == "DeadZone") {
+        Hurt();
+    } else if (name == "MovingPlatform") {
+        RigidBody* body = other->GetComponent<RigidBody>();
+        AABB* platform = otherBox();
+        if (!body) {
+            ReportOnce(kNoPlatformBody, name, "has no RigidBody; the player cannot ride it");
+        }
+        if (!body || !platform || !positions()) {
+            return;
+        }
+        onPlatform = true;
+        platformBody = body;
+        velocity.x = body->velocity.x;
+        platform->ghost = passesThrough();
+        if (!platform->ghost && velocity.y < 0.0f && !grounded) {
+            grounded = true;
+        }
+    } else if (name == "Moths") {
+        Hurt();
+    } else if (name == "TransitionSave") {
+        if (auto* transition = other->GetComponent<TransitionMusic>()) {
+            transition->armed = true;
+        } else {
+            ReportOnce(kNoTransition, name, "has no TransitionMusic; touching it changes no music");
+        }
+    } else if (name == "Lantern" || name == "DanceFloorTile") {
+        auto* lights = other->GetComponent<AlternatingLights>();
+        if (!lights) {
+            ReportOnce(kNoLights, name, "has no AlternatingLights; it is neither safe nor deadly");
+            return;
+        }
+        if (lights->lightState == 2) {
+            Hurt();
+        } else if (lights->lightState == 0 && velocity.y < 0.0f && !grounded) {
+            grounded = true;
+        }
+    }
+}
+
 std::unique_ptr<Component> PlayerController::Deserialize(const tinyxml2::XMLElement* element) {
-    (void)element;
-    return std::make_unique<PlayerController>();
+    auto controller = std::make_unique<PlayerController>();
+    xml::QueryReal(element, "MoveSpeed", controller->MoveSpeed);
+    xml::QueryReal(element, "JumpForce", controller->JumpForce);
+    return controller;
 }
+
 std::unique_ptr<Component> PlayerController::Create() {
     return std::make_unique<PlayerController>();
 }
+
 std::unique_ptr<Component> PlayerController::Clone() {
-    return std::make_unique<PlayerController>();
+    auto copy = std::make_unique<PlayerController>();
+    copy->type = type;
+    copy->owner = owner;
+    copy->dead = dead;
+    copy->MoveSpeed = MoveSpeed;
+    copy->JumpForce = JumpForce;
+    copy->grounded = grounded;
+    copy->running = running;
+    copy->hurtDuration = 0.0f;
+    return copy;
 }
-std::unique_ptr<Component> PlayerController::CopyForEntity() {
-    return Clone();
-}
+
 void PlayerController::Serialize(tinyxml2::XMLElement* element) {
-    (void)element;
+    xml::SetString(element, "Name", "PlayerControllerID");
+    xml::SetReal(element, "MoveSpeed", MoveSpeed);
+    xml::SetReal(element, "JumpForce", JumpForce);
 }
-void PlayerController::Hurt() {}
+
 bool PlayerController::EntityFlies(const Entity& entity) {
-    (void)entity;
-    return false;
-}
-void PlayerController::HandleInput() {}
-void PlayerController::MoveLeft() {}
-void PlayerController::MoveRight() {}
-void PlayerController::Jump() {}
-void PlayerController::ToggleFlyMode() {}
-void PlayerController::SelectIdle() {}
-void PlayerController::SelectRun() {}
-void PlayerController::SelectJump() {}
-void PlayerController::HandleCollision(Entity* a, Entity* b) {
-    (void)a;
-    (void)b;
+    const auto* controller = entity.GetComponent<PlayerController>();
+    return controller && controller->flyMode;
 }

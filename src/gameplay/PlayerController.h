@@ -3,8 +3,11 @@
 #include "engine/MathTypes.h"
 #include "entities/Component.h"
 
+#include <string>
+
 class Entity;
 class RigidBody;
+class Transform;
 
 // The component of the "PLAYER" entity: turns the move, jump, up and down actions into
 // velocities and forces on its rigid body, picks the idle, run and jump animations, reacts to
@@ -26,7 +29,6 @@ public:
     std::unique_ptr<Component> Create() override;
     // Keeps the speeds, grounded and running; every other field starts at zero.
     std::unique_ptr<Component> Clone() override;
-    std::unique_ptr<Component> CopyForEntity() override;
     // "Name", "MoveSpeed", "JumpForce".
     void Serialize(tinyxml2::XMLElement* element) override;
     std::string GetID() override { return "PlayerControllerID"; }
@@ -69,7 +71,11 @@ private:
     void SelectRun();
     void SelectJump();
     void HandleCollision(Entity* a, Entity* b);
-    // The missing-part warnings, once each for the life of the component.
-    bool reportedNoBody = false;
-    bool reportedNoTransform = false;
+    // Player and touched entities are found by these; each reports a missing part once.
+    Transform* OwnTransform();
+    class Sprite* OwnSprite(int animationsNeeded);
+    void ReportOnce(unsigned what, const std::string& entityName, const char* missing);
+
+    // The missing-part warnings already printed, one bit each, for the life of the component.
+    unsigned reported = 0;
 };
