@@ -75,8 +75,16 @@ bool ParseRunScript(const std::string& text, RunScript& script, std::string& err
                 step.condition = RunScript::Condition::AtFrame;
             } else if (kind == "beat") {
                 step.condition = RunScript::Condition::AtBeat;
-                if (step.value < 0.0f || step.value >= 32.0f) {
-                    return fail("a beat of the loop is 0 to 31");
+                if (tokens.size() > valueAt + 2 && tokens[valueAt + 1] == "of") {
+                    if (!ToNumber(tokens[valueAt + 2], step.modulus) || step.modulus <= 0.0f ||
+                        32.0f / step.modulus != std::floor(32.0f / step.modulus)) {
+                        return fail("beats are counted in groups that divide the 32-beat loop");
+                    }
+                    tokens.erase(tokens.begin() + static_cast<long>(valueAt) + 1,
+                                 tokens.begin() + static_cast<long>(valueAt) + 3);
+                }
+                if (step.value < 0.0f || step.value >= step.modulus) {
+                    return fail("a beat of the loop is 0 to 31, or below its group");
                 }
             } else {
                 return fail("unknown condition \"" + kind + "\"");
@@ -138,7 +146,7 @@ std::vector<RunScriptPlayer::KeyEvent> RunScriptPlayer::Step(const World& world)
             break;
         case RunScript::Condition::AtBeat: {
             // The frame whose beat count has just passed the step's beat.
-            const float into = world.musicBeat - step.value;
+            const float into = std::fmod(world.musicBeat, step.modulus) - step.value;
             holds = into >= 0.0f && into < 0.5f;
             break;
         }

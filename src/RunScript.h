@@ -11,6 +11,7 @@
 //   after 30 release Right       30 frames after the previous step
 //   at frame 900 press Left      from frame 900 of the run on
 //   at beat 8 tap Space          when the music is on beat 8 of its 32-beat loop (a bar is 4 beats)
+//   at beat 2.5 of 8 tap Space   the same, counting the beats in groups of 8 (every two bars)
 //   end 6000                     give up at this frame (default 12000, about 3 minutes)
 //
 // Keys are SDL's names ("Right", "Left", "Space", "Up", "Down", "Escape"); "tap" holds the key for
@@ -23,6 +24,7 @@ struct RunScript {
         int line = 0;
         Condition condition = Condition::None;
         float value = 0.0f;
+        float modulus = 32.0f; // beats of the group an "at beat" counts in
         Action action = Action::Press;
         int scancode = 0;
         std::string key;

@@ -56,6 +56,8 @@ TEST(RunScriptTest, RefusesBrokenLinesNamingThem) {
         {"at x far tap Space\n", "line 1: a condition needs a number"},
         {"after tap Space\n", "line 1: a condition needs a number"},
         {"at beat 32 tap Space\n", "line 1: a beat of the loop is 0 to 31"},
+        {"at beat 8 of 8 tap Space\n", "line 1: a beat of the loop is 0 to 31, or below its group"},
+        {"at beat 1 of 5 tap Space\n", "line 1: beats are counted in groups"},
         {"at x 5 tap\n", "line 1: an action is"},
         {"press Space now\n", "line 1: an action is"},
         {"end soon\n", "line 1: end takes a frame number"},
@@ -97,7 +99,8 @@ TEST(RunScriptTest, StepsFireInOrderWhenTheirConditionsFirstHold) {
         x += frame < 20 ? 7.0f : -1.0f;
     }
     // x reaches 100 on frame 15 (105); the tap lets go kTapFrames later; the release follows 10
-    // frames after the tap; Left goes down on beat 4 and up once x is back at 90, on frame 70.
+    // frames after the tap; Left goes down on the next bar line, beat 4, and up once x is back at
+    // 90, on frame 70.
     const std::vector<std::pair<int, KeyEvent>> expected = {
         {0, {right, true}},   {15, {space, true}}, {15 + kTapFrames, {space, false}},
         {25, {right, false}}, {40, {left, true}},  {70, {left, false}},

@@ -49,6 +49,7 @@ class Level:
         self.objects = []
         self.x = 0.0                  # where the next section starts
         self.floor = 0.0              # the floor line of the next section
+        self.ground_end = None        # where the last floor ended
         self.bar_units = MOVE_SPEED * 0.96 * 60.0 / tempo * 4   # running distance of one bar
 
     # -- entity building ------------------------------------------------------------------
@@ -88,15 +89,29 @@ class Level:
 
     # -- pieces ---------------------------------------------------------------------------
     def ground(self, length):
-        """Floor tiles of 512 from the cursor on, top at the floor line."""
+        """Floor from the cursor on, top at the floor line: art tiles of 512, and under them boxes
+        of at most three tiles (a box is tested only while its centre is near the camera). Each
+        box after the first lies 2 units lower than the one before: the player rests a little
+        inside the box it stands on and would catch on the side of a box level with it."""
         tiles = max(1, int(round(length / 512.0)))
+        texture = "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme)
+        if self.ground_end == self.x:
+            self.floor -= 2
         for i in range(tiles):
-            cx = self.x + 256 + 512 * i
-            o = self.entity("Ground", cx, self.floor - 32, 0, 512, 64)
-            self.still(o, "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme))
+            o = self.entity("GroundArt", self.x + 256 + 512 * i, self.floor - 32, 0, 512, 64)
+            self.still(o, texture)
+        i = 0
+        while i < tiles:
+            count = min(3, tiles - i)
+            w = 512 * count
+            o = self.entity("Ground", self.x + 512 * i + w / 2, self.floor - 32, 0, w, 64)
             self.body(o)
-            self.box(o, 256, 32)
+            self.box(o, w / 2, 32)
+            i += count
+            if i < tiles:
+                self.floor -= 2
         self.x += 512 * tiles
+        self.ground_end = self.x
 
     def dead_zone(self, x0, x1, y=None):
         y = self.floor - 260 if y is None else y
@@ -143,7 +158,8 @@ class Level:
     def lantern_row(self, count, spacing, pattern, beats, flip_every=1, top=None):
         """Lantern posts to hop along over a dead zone: Type 1 alternates safe and deadly, Type 0
         safe and off. Neighbours start in opposite states, so one of them always holds."""
-        top = self.floor if top is None else top
+        # Every surface the player walks onto lies a little lower than the one it leaves (see ground).
+        top = self.floor - 2 if top is None else top
         x0 = self.x
         for i in range(count):
             cx = self.x + spacing * i + 32
@@ -158,12 +174,13 @@ class Level:
             self.beats(c, beats)
         self.x += spacing * (count - 1) + 64
         self.dead_zone(x0 - 100, self.x + 100, top - 360)
+        self.floor = top - 2
 
     def dance_floor(self, count, beats):
         """A floor of tiles over a dead zone: even tiles safe while odd ones are off, then the other way."""
         x0 = self.x
         for i in range(count):
-            o = self.entity("DanceFloorTile", self.x + 64 + 128 * i, self.floor - 32, 0, 128, 64)
+            o = self.entity("DanceFloorTile", self.x + 64 + 128 * i, self.floor - 34, 0, 128, 64)
             self.sprite(o, "DanceFloorTile.png", [("Safe", 0, 1, 0.2, True), ("Off", 2, 3, 0.2, True),
                                                   ("Deadly", 4, 5, 0.2, True)])
             self.body(o)
@@ -173,22 +190,25 @@ class Level:
             self.beats(c, beats)
         self.x += 128 * count
         self.dead_zone(x0, self.x)
+        self.floor -= 4
 
     def moving_platform(self, width, beats, speed):
         """A platform that crosses a dead zone one leg per scheduled beat."""
         x0 = self.x
         left = x0 + 128 + 40
         right = x0 + width - 128 - 40
-        o = self.entity("MovingPlatform", left, self.floor - 24, 0, 256, 48)
+        top = self.floor - 4
+        o = self.entity("MovingPlatform", left, top - 24, 0, 256, 48)
         self.still(o, "MovingPlatform.png")
         self.body(o, mass=10, gravity=False, static=False)
         self.box(o, 128, 24)
         c = ET.SubElement(o, "Component", Name="MovingPlatformID", MoveSpeed=g(speed))
         self.beats(c, beats)
         for wx in (right, left):
-            ET.SubElement(c, "Waypoint", Name="Waypoint", PosX=g(wx), PosY=g(self.floor - 24))
+            ET.SubElement(c, "Waypoint", Name="Waypoint", PosX=g(wx), PosY=g(top - 24))
         self.x += width
         self.dead_zone(x0, self.x)
+        self.floor = top - 4
 
     def moths(self, cx, cy, radius, beats, rot):
         """Two moths on a turning arm: the arm turns rot degrees on each beat."""
@@ -204,11 +224,7 @@ class Level:
             ET.SubElement(m, "Component", Name="CircleColliderID", radius="36", ghost="true")
 
     def cat(self, cx, top, direction, beats):
-        """An electric cat on a block, firing along the floor on its beats."""
-        block = self.entity("Ground", cx, top - 32, 0, 128, 64)
-        self.still(block, "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme))
-        self.body(block)
-        self.box(block, 64, 32)
+        """An electric cat standing on the floor, firing along it on its beats."""
         o = self.entity("Cat", cx, top + 48, 0.3, 96, 96)
         self.sprite(o, "ElectricCat.png", [("Idle", 0, 3, 0.15, True), ("Charging", 4, 7, 0.06, True),
                                            ("Firing", 8, 11, 0.06, False)])
@@ -251,9 +267,11 @@ class Level:
         player = self.entity("PLAYER", 100, 60, 1, 64, 96)
         self.sprite(player, "Player.png", [("Idle", 0, 3, 0.15, True), ("Run", 4, 9, 0.08, True),
                                            ("Jump", 10, 11, 0.15, False)])
+        # The controller comes before the body: the velocity it sets (riding a platform) is the one
+        # the body moves with in the same frame.
+        ET.SubElement(player, "Component", Name="PlayerControllerID", MoveSpeed=g(MOVE_SPEED), JumpForce=g(JUMP_FORCE))
         self.body(player, mass=PLAYER_MASS, gravity=True, static=False)
         self.box(player, 24, 48)
-        ET.SubElement(player, "Component", Name="PlayerControllerID", MoveSpeed=g(MOVE_SPEED), JumpForce=g(JUMP_FORCE))
         bullet = self.entity("Bullet", -4000, -4000, 0.3, 24, 24)
         self.still(bullet, "Bullet.png")
         self.body(bullet, mass=1, gravity=False, static=False)
@@ -298,7 +316,7 @@ def city():
     lv.checkpoint()
     lv.layers_from(lv.music[2], lv.x - 500, lv.x + 3600)
     # The moving platform crosses on every bar.
-    lv.moving_platform(900, EVERY_BAR, 320)
+    lv.moving_platform(900, EVERY_BAR, 600)
     lv.ground(1024)
     lv.speaker(lv.x - 700, 0, EVERY_BAR)
     lv.speaker(lv.x - 300, 0, EVERY_BAR)
@@ -307,12 +325,12 @@ def city():
     lv.checkpoint(100)
     lv.ground(1536)
     # Moths turning a quarter on every half bar over the path.
-    lv.moths(lv.x - 900, 230, 170, EVERY_HALF_BAR, 45)
+    lv.moths(lv.x - 900, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.speaker(lv.x - 400, 1, EVERY_BAR)
     lv.checkpoint()
     # An electric cat firing along the floor on every bar; jump its bullets.
     lv.ground(512)
-    lv.cat(lv.x + 700, 0, 2, EVERY_BAR)
+    lv.cat(lv.x + 700, lv.floor, 2, EVERY_BAR)
     lv.ground(1536)
     lv.checkpoint()
     # A PINGU patrols; the fifth beat of its schedule fires when the player is in front.
@@ -353,19 +371,19 @@ def carnival():
     lv.transition()
     lv.checkpoint(100)
     lv.ground(1536)
-    lv.moths(lv.x - 1000, 220, 170, EVERY_HALF_BAR, 45)
-    lv.moths(lv.x - 450, 220, 170, EVERY_HALF_BAR, -45)
+    lv.moths(lv.x - 1000, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
+    lv.moths(lv.x - 450, lv.floor + 300, 200, EVERY_HALF_BAR, -45)
     lv.speaker(lv.x - 200, 1, EVERY_HALF_BAR)
     lv.checkpoint()
     lv.ground(512)
-    lv.cat(lv.x + 600, 0, 2, EVERY_BAR)
+    lv.cat(lv.x + 600, lv.floor, 2, EVERY_BAR)
     lv.ground(1024)
     lv.dance_floor(4, EVERY_BAR)
     lv.ground(1024)
     lv.checkpoint()
     lv.ground(1536)
     lv.pingu(lv.x - 1300, lv.x - 500, [0, 4, 8, 12, 16, 20, 24, 28])
-    lv.cat(lv.x - 200, 0, 2, OFF_BEAT_BARS)
+    lv.cat(lv.x - 200, lv.floor, 2, OFF_BEAT_BARS)
     lv.ground(512)
     lv.gap(170)
     lv.ground(1024)
@@ -392,8 +410,8 @@ def gold():
     lv.checkpoint()
     lv.layers_from(lv.music[2], lv.x - 500, lv.x + 3600)
     lv.ground(1024)
-    lv.moths(lv.x - 500, 220, 170, EVERY_HALF_BAR, 45)
-    lv.cat(lv.x + 500, 0, 2, EVERY_BAR)
+    lv.moths(lv.x - 500, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
+    lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
     lv.ground(1024)
     lv.speaker(lv.x - 300, 0, EVERY_BAR)
     lv.transition()
@@ -410,10 +428,10 @@ def gold():
     lv.lantern_row(5, 200, 1, EVERY_HALF_BAR)
     lv.ground(1024)
     lv.checkpoint()
-    lv.moths(lv.x - 600, 220, 170, EVERY_HALF_BAR, 45)
+    lv.moths(lv.x - 600, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.ground(1024)
-    lv.cat(lv.x + 500, 0, 2, EVERY_BAR)
-    lv.cat(lv.x + 1100, 0, 2, OFF_BEAT_BARS)
+    lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
+    lv.cat(lv.x + 1100, lv.floor, 2, OFF_BEAT_BARS)
     lv.ground(1536)
     lv.exit()
     lv.parallax()
