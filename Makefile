@@ -1,6 +1,7 @@
 # make run   installs what is missing, builds an optimised game and starts it
 # make test  installs what is missing, builds the sanitizer build and runs every test
 # make assets regenerates Resources/Images and Resources/Audio
+# make fuzz SECONDS=N  builds the libFuzzer harnesses with clang and runs them all, N seconds each
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR := build
@@ -14,7 +15,7 @@ else
 DISPLAY_WRAP :=
 endif
 
-.PHONY: all deps run build test build-test assets bench clean
+.PHONY: all deps run build test build-test assets bench fuzz fuzz-deps clean
 
 all: build
 
@@ -53,10 +54,60 @@ assets: build
 	./$(RUN_DIR)/tools/briska_assets .
 
 # Runs every benchmark; a benchmark that fails makes the target fail after the others have run.
+# Without a display each runs under its own Xvfb: the game's at 1920 x 1080, the renderer against
+# the plain GL program at 2560 x 1440, once with two llvmpipe threads and once with all.
+BENCH_SCREEN = $(if $(filter bench_frame,$(notdir $(1))),2560x1440x24,1920x1080x24)
+ifeq ($(strip $(DISPLAY)),)
+BENCH_WRAP = xvfb-run -a -s "-screen 0 $(call BENCH_SCREEN,$(1))"
+else
+BENCH_WRAP =
+endif
 bench: build
 	@status=0; for b in $(RUN_DIR)/bench/bench_*; do \
-	    if [ -x "$$b" ]; then $(DISPLAY_WRAP) "$$b" || status=1; fi; \
+	    if [ -x "$$b" ]; then \
+	        case "$$b" in \
+	        */bench_frame) \
+	            echo "== $$b, LP_NUM_THREADS=2"; \
+	            LP_NUM_THREADS=2 $(call BENCH_WRAP,bench_frame) "$$b" || status=1; \
+	            echo "== $$b, all threads"; \
+	            $(call BENCH_WRAP,bench_frame) "$$b" || status=1;; \
+	        *) $(call BENCH_WRAP,other) "$$b" || status=1;; \
+	        esac; \
+	    fi; \
 	done; exit $$status
 
+# The harnesses run side by side for SECONDS each. New inputs go to build-fuzz/corpus/<name>,
+# faults to build-fuzz/findings/<name>/, each run's log to build-fuzz/<name>.log; fuzz/corpus/
+# (the seeds and every reproducer) is only read. A fault fails the target.
+FUZZ_DIR := build-fuzz
+SECONDS ?= 60
+FUZZ_HARNESSES := level texture_list png audio_list sound
+FUZZ_ENV := ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+# clang is installed before the fuzz build is configured with it.
+fuzz-deps:
+	@./scripts/install-fuzz-deps.sh
+
+$(FUZZ_DIR)/CMakeCache.txt: | fuzz-deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DBRISKA_FUZZ=ON -DBRISKA_TESTS=OFF -DBRISKA_BENCH=OFF -DBRISKA_TOOLS=OFF
+
+fuzz: deps fuzz-deps $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_HARNESSES))
+	@status=0; pids=; for h in $(FUZZ_HARNESSES); do \
+	    mkdir -p $(FUZZ_DIR)/corpus/$$h $(FUZZ_DIR)/findings/$$h; \
+	    $(FUZZ_ENV) ./$(FUZZ_DIR)/fuzz/fuzz_$$h $(FUZZ_DIR)/corpus/$$h fuzz/corpus/$$h \
+	        -max_total_time=$(SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+	        -artifact_prefix=$(FUZZ_DIR)/findings/$$h/ > $(FUZZ_DIR)/$$h.log 2>&1 & pids="$$pids $$!"; \
+	done; \
+	for p in $$pids; do wait $$p || status=1; done; \
+	for h in $(FUZZ_HARNESSES); do \
+	    echo "$$h: $$(grep -E '^#[0-9]+.*(DONE|cov)' $(FUZZ_DIR)/$$h.log | tail -1)"; \
+	done; \
+	if [ $$status -ne 0 ]; then echo "make fuzz: a harness found a fault, see $(FUZZ_DIR)/*.log" >&2; fi; \
+	exit $$status
+
 clean:
-	rm -rf $(RUN_DIR) $(TEST_DIR)
+	rm -rf $(RUN_DIR) $(TEST_DIR) $(FUZZ_DIR)

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake pkg-config git
     libsdl2-dev libglew-dev libgl-dev libtinyxml2-dev libimgui-dev libstb-dev
     libopenal-dev libopenal-data libsndfile1-dev libvorbis-dev libogg-dev
+    libspng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
     fonts-dejavu-core

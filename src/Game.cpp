@@ -1,6 +1,7 @@
 #include "Game.h"
 
 #include "audio/AudioSystem.h"
+#include "editor/Editor.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "graphics/Graphics.h"
@@ -21,7 +22,9 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
         ShowFatalError("Window Creation Failed!");
         std::exit(-1);
     }
-    // Created before any other system: it needs the context the window just made.
+    // Created before any other system: it needs the context the window just made. It makes and
+    // owns the editor.
+    Graphics::editorFactory = MakeEditor;
     auto* graphics = new Graphics();
     // The window's client size; the viewport follows from it as soon as GL is loaded.
     graphics->Resize(windows->width, windows->height);

@@ -11,8 +11,18 @@
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Sprite.h"
 #include "hazards/AlternatingLights.h"
+#include "hazards/BeatAnimationSync.h"
+#include "hazards/Bullet.h"
+#include "hazards/ElectricCat.h"
 #include "hazards/MovingPlatform.h"
+#include "hazards/PINGU.h"
+#include "hazards/RotatingMoths.h"
 #include "hazards/TransitionMusic.h"
+#include "menus/ButtonComponent.h"
+#include "menus/LevelSelect.h"
+#include "menus/LoseComponent.h"
+#include "menus/MainMenu.h"
+#include "menus/PauseComponent.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -38,6 +48,16 @@ PrototypeMap BuildPrototypes() {
     map.emplace("AlternatingLightsID", std::make_shared<AlternatingLights>());
     map.emplace("MovingPlatformID", std::make_shared<MovingPlatform>());
     map.emplace("TransitionMusicID", std::make_shared<TransitionMusic>());
+    map.emplace("RotatingMothsID", std::make_shared<RotatingMoths>());
+    map.emplace("PINGUID", std::make_shared<PINGU>());
+    map.emplace("BulletID", std::make_shared<Bullet>());
+    map.emplace("ElectricCatID", std::make_shared<ElectricCat>());
+    map.emplace("BeatAnimationSyncID", std::make_shared<BeatAnimationSync>());
+    map.emplace("ButtonID", std::make_shared<ButtonComponent>());
+    map.emplace("PauseID", std::make_shared<PauseComponent>());
+    map.emplace("LoseID", std::make_shared<LoseComponent>());
+    map.emplace("MainMenuID", std::make_shared<MainMenu>());
+    map.emplace("LevelSelectionID", std::make_shared<LevelSelect>());
     return map;
 }
 

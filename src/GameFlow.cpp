@@ -3,6 +3,7 @@
 #include "Game.h"
 #include "RunScript.h"
 #include "audio/AudioSystem.h"
+#include "editor/Editor.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
@@ -260,8 +261,10 @@ int StartAtLevelFile(const std::string& path) {
     if (!levels || !entities) {
         return kUntabledLevelNumber;
     }
-    // Editor: once the editor is on main, set its file dialogs' start folder to LevelFolder(path)
-    // here, so Open and Save begin next to the file being played.
+    // The editor's Open and Save As begin next to the file being played.
+    if (Editor::instance) {
+        Editor::instance->levelFolder = LevelFolder(path);
+    }
     const LevelInfo* info = FindLevelInfoForFile(path);
     if (info && info->level == 1) {
         // The splash screen is what the game starts with anyway, timers included.

@@ -2,6 +2,8 @@
 
 #include "audio/AudioComponent.h"
 #include "engine/Engine.h"
+#include "engine/FileCheck.h"
+#include "engine/QuitRequest.h"
 #include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
 
@@ -27,6 +29,7 @@ constexpr float kFullVolume = 1.0f;
 // elements prints the given line and is cleared. Returns the load result.
 tinyxml2::XMLError LoadList(tinyxml2::XMLDocument& document, const std::string& path,
                             const char* emptyMessage) {
+    files::ReportUnreadable(path);
     const tinyxml2::XMLError result = document.LoadFile(path.c_str());
     if (result != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
@@ -96,10 +99,27 @@ AudioSystem::AudioSystem(const AudioOptions& options)
     sfxGroup = soundSystem->CreateChannelGroup("SFX");
     ReadList(musicList, musicListPath);
     ReadList(effectList, effectListPath);
+    std::vector<std::string> files;
+    for (const auto* list : {&musicList, &effectList}) {
+        for (const auto& [name, sound] : *list) {
+            files.push_back(soundFolder + name);
+        }
+    }
+    decoder = std::make_unique<SoundDecoder>(std::move(files));
+}
+
+SoundData* AudioSystem::CreateListedSound(const std::string& name) {
+    const std::string path = soundFolder + name;
+    DecodedSound decoded;
+    if (decoder && decoder->Take(path, decoded)) {
+        return soundSystem->CreateSound(path, std::move(decoded));
+    }
+    return soundSystem->CreateSound(path);
 }
 
 AudioSystem::~AudioSystem() {
     EntityManager::RemoveHooks(this);
+    decoder.reset();
     ReleaseList(musicList);
     ReleaseList(effectList);
     activeMusicList.clear();
@@ -139,9 +159,20 @@ void AudioSystem::Initialize() {
         return;
     }
     std::vector<Channel*> layers;
+    // A quit asked for while the sounds decode skips the ones not yet decoded: the game ends
+    // after the current file instead of after every file.
+    bool quitting = false;
+    const auto decode = [&](const std::string& name) -> SoundData* {
+        if (quitting) {
+            return nullptr;
+        }
+        SoundData* data = CreateListedSound(name);
+        quitting = quit::Requested();
+        return data;
+    };
     for (auto& [name, sound] : musicList) {
         if (!sound->sound) {
-            sound->sound = soundSystem->CreateSound(soundFolder + name);
+            sound->sound = decode(name);
         }
         if (sound->channel) {
             continue;
@@ -158,9 +189,10 @@ void AudioSystem::Initialize() {
     soundSystem->StartTogether(layers);
     for (auto& [name, sound] : effectList) {
         if (!sound->sound) {
-            sound->sound = soundSystem->CreateSound(soundFolder + name);
+            sound->sound = decode(name);
         }
     }
+    decoder.reset();
     SetMusicSource();
 }
 

@@ -99,6 +99,11 @@ public:
 private:
     void AddFile(const std::string& path, SoundList& list, const std::string& listPath);
     void ReleaseList(SoundList& list);
+    // The listed file, from the start-up decoder when it has it.
+    SoundData* CreateListedSound(const std::string& name);
 
     std::vector<std::string> reportedEffects;
+    // Decodes the listed files from construction on, while the other systems initialise;
+    // Initialize hands the results to the mixer and lets it go.
+    std::unique_ptr<SoundDecoder> decoder;
 };

@@ -1,6 +1,7 @@
 #include "audio/SoundLibrary.h"
 
 #include "engine/Clock.h"
+#include "engine/FileCheck.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 
 namespace {
 
@@ -269,7 +271,55 @@ ChannelGroup* SoundLibrary::FindChannelGroup(const std::string& name) const {
     return nullptr;
 }
 
+DecodedSound SoundLibrary::Decode(const std::string& path) {
+    DecodedSound decoded;
+    SF_INFO info{};
+    SNDFILE* file = nullptr;
+    {
+        // libsndfile keeps the reason of a failed open in one global buffer.
+        static std::mutex openMutex;
+        std::lock_guard<std::mutex> lock(openMutex);
+        file = sf_open(path.c_str(), SFM_READ, &info);
+        if (!file) {
+            decoded.error = sf_strerror(nullptr);
+            return decoded;
+        }
+    }
+    if (info.channels != 1 && info.channels != 2) {
+        decoded.error = std::to_string(info.channels) + " channels (mono and stereo only)";
+        sf_close(file);
+        return decoded;
+    }
+    // Float data (Vorbis among it) is scaled so that full scale does not wrap.
+    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    if (info.frames > 0) {
+        decoded.samples.reserve(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+    }
+    std::vector<int16_t> chunk(static_cast<size_t>(kDecodeChunkFrames) * info.channels);
+    for (;;) {
+        const sf_count_t read = sf_readf_short(file, chunk.data(), kDecodeChunkFrames);
+        if (read <= 0) {
+            break;
+        }
+        decoded.samples.insert(decoded.samples.end(), chunk.begin(), chunk.begin() + read * info.channels);
+    }
+    sf_close(file);
+    decoded.channels = info.channels;
+    decoded.sampleRate = info.samplerate;
+    if (decoded.samples.empty() || info.samplerate <= 0) {
+        decoded.error = "no samples";
+    }
+    return decoded;
+}
+
 SoundData* SoundLibrary::CreateSound(const std::string& path) {
+    if (!context) {
+        return CreateSound(path, DecodedSound{});
+    }
+    return CreateSound(path, Decode(path));
+}
+
+SoundData* SoundLibrary::CreateSound(const std::string& path, DecodedSound decoded) {
     auto sound = std::make_unique<SoundData>();
     sound->path = path;
     SoundData* result = sound.get();
@@ -277,42 +327,20 @@ SoundData* SoundLibrary::CreateSound(const std::string& path) {
     if (!context) {
         return result;
     }
-
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) {
-        std::cerr << "Audio: cannot decode \"" << path << "\": " << sf_strerror(nullptr) << std::endl;
+    if (!decoded.error.empty()) {
+        // Decoding ran on a worker; the reason the file could not be opened is told here, in order.
+        files::ReportUnreadable(path);
+        std::cerr << "Audio: cannot decode \"" << path << "\": " << decoded.error << std::endl;
         return result;
     }
-    if (info.channels != 1 && info.channels != 2) {
-        std::cerr << "Audio: cannot decode \"" << path << "\": " << info.channels
-                  << " channels (mono and stereo only)" << std::endl;
-        sf_close(file);
-        return result;
-    }
-    // Float data (Vorbis among it) is scaled so that full scale does not wrap.
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    std::vector<int16_t> samples;
-    std::vector<int16_t> chunk(static_cast<size_t>(kDecodeChunkFrames) * info.channels);
-    for (;;) {
-        const sf_count_t read = sf_readf_short(file, chunk.data(), kDecodeChunkFrames);
-        if (read <= 0) {
-            break;
-        }
-        samples.insert(samples.end(), chunk.begin(), chunk.begin() + read * info.channels);
-    }
-    sf_close(file);
-    const int64_t frames = static_cast<int64_t>(samples.size()) / info.channels;
-    if (frames == 0 || info.samplerate <= 0) {
-        std::cerr << "Audio: cannot decode \"" << path << "\": no samples" << std::endl;
-        return result;
-    }
+    const int64_t frames = static_cast<int64_t>(decoded.samples.size()) / decoded.channels;
 
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, info.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, samples.data(),
-                 static_cast<ALsizei>(samples.size() * sizeof(int16_t)), info.samplerate);
+    alBufferData(buffer, decoded.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                 decoded.samples.data(), static_cast<ALsizei>(decoded.samples.size() * sizeof(int16_t)),
+                 decoded.sampleRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         std::cerr << "Audio: cannot decode \"" << path << "\": the buffer was refused" << std::endl;
@@ -320,8 +348,50 @@ SoundData* SoundLibrary::CreateSound(const std::string& path) {
     }
     result->buffer = buffer;
     result->frames = frames;
-    result->sampleRate = info.samplerate;
+    result->sampleRate = decoded.sampleRate;
     return result;
+}
+
+SoundDecoder::SoundDecoder(std::vector<std::string> files, unsigned threads)
+    : paths(std::move(files)), results(paths.size()), taken(paths.size(), 0) {
+    if (threads == 0) {
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    }
+    const size_t count = std::min<size_t>(threads, paths.size());
+    for (size_t i = 0; i < count; ++i) {
+        workers.emplace_back([this] { Work(); });
+    }
+}
+
+SoundDecoder::~SoundDecoder() {
+    // Nothing left to do once every file has been handed out.
+    next = paths.size();
+    Wait();
+}
+
+void SoundDecoder::Work() {
+    for (size_t i = next++; i < paths.size(); i = next++) {
+        results[i] = SoundLibrary::Decode(paths[i]);
+    }
+}
+
+void SoundDecoder::Wait() {
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    workers.clear();
+}
+
+bool SoundDecoder::Take(const std::string& path, DecodedSound& result) {
+    Wait();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        if (paths[i] == path && !taken[i]) {
+            taken[i] = 1;
+            result = std::move(results[i]);
+            return true;
+        }
+    }
+    return false;
 }
 
 Channel* SoundLibrary::PlaySound(SoundData* sound, bool paused) {

@@ -2,9 +2,11 @@
 
 #include "audio/HeardPosition.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The sound library the game talks to: a system, sounds, channels and channel groups, over
@@ -31,6 +33,41 @@ struct SoundLibraryOptions {
     int mixRate = 44100;
     // The seconds one Update stands for in the frame-stepped output.
     float frameStep = 0.01666f;
+};
+
+// One file decoded to 16-bit samples, not yet handed to the mixer; error says why not when the
+// file could not be decoded.
+struct DecodedSound {
+    std::vector<int16_t> samples; // interleaved
+    int channels = 0;
+    int sampleRate = 0;
+    std::string error;
+};
+
+// Decodes a set of files on worker threads while the caller goes on with other start-up work
+// (the textures); the caller then takes the results on its own thread, where the mixer is used.
+class SoundDecoder {
+public:
+    // Starts decoding at once; threads 0 takes the machine's hardware threads (at most 8).
+    explicit SoundDecoder(std::vector<std::string> files, unsigned threads = 0);
+    // Waits for the workers.
+    ~SoundDecoder();
+    SoundDecoder(const SoundDecoder&) = delete;
+    SoundDecoder& operator=(const SoundDecoder&) = delete;
+
+    // Waits until every file is decoded, then moves out the file's result. False for a path
+    // it was not given or whose result was taken already.
+    bool Take(const std::string& path, DecodedSound& result);
+
+private:
+    void Work();
+    void Wait();
+
+    std::vector<std::string> paths;
+    std::vector<DecodedSound> results;
+    std::vector<char> taken;
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
 };
 
 // A named set of channels that can be muted together. Owned by the library.
@@ -134,6 +171,10 @@ public:
     // Decodes the file whole (OGG Vorbis, WAV and what else libsndfile reads). Never null: a
     // file that cannot be read gives a sound that is not playable, with a line on stderr.
     SoundData* CreateSound(const std::string& path);
+    // The same for a file decoded already (on any thread, by Decode or a SoundDecoder).
+    SoundData* CreateSound(const std::string& path, DecodedSound decoded);
+    // Decodes a file without touching the mixer; safe on any thread.
+    static DecodedSound Decode(const std::string& path);
     // Plays on a free channel from the start. Null when the sound cannot play or every
     // channel is busy.
     Channel* PlaySound(SoundData* sound, bool paused);

@@ -1,11 +1,11 @@
 #include "entities/EntityManager.h"
 
 #include "engine/Clock.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
-#include "graphics/CameraComponent.h"
 #include "platform/Cursor.h"
 
 #include <tinyxml2.h>
@@ -139,7 +139,9 @@ void EntityManager::Update(float dt) {
 void EntityManager::ParseLevel(const std::string& path) {
     assert(walkDepth == 0 && "a level must not be parsed while the entity lists are walked");
     currentLevelFile = path;
+    RunLevelParsing();
     tinyxml2::XMLDocument document;
+    files::ReportUnreadable(path);
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
         // The parser keeps what it read before the error; half a level is not loaded.
@@ -155,6 +157,7 @@ void EntityManager::ParseLevel(const std::string& path) {
          element = element->NextSiblingElement()) {
         CreateEntityFromXml(element);
     }
+    std::cout.flush();
 }
 
 Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) {
@@ -196,7 +199,8 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
         std::cout << found->first << "\n";
         entity->AttachComponent(found->second->Deserialize(child));
     }
-    std::cout << std::endl;
+    // The level parse flushes once at its end; a flush per entity is most of a big load.
+    std::cout << '\n';
     return entity;
 }
 
@@ -239,6 +243,22 @@ void EntityManager::RunEntityCopied(Entity& entity) {
     for (auto& [owner, hooks] : Hooks()) {
         if (hooks.entityCopied) {
             hooks.entityCopied(entity);
+        }
+    }
+}
+
+void EntityManager::RunLevelSwitched(const LevelInfo& info) {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.levelSwitched) {
+            hooks.levelSwitched(info);
+        }
+    }
+}
+
+void EntityManager::RunLevelParsing() {
+    for (auto& [owner, hooks] : Hooks()) {
+        if (hooks.levelParsing) {
+            hooks.levelParsing();
         }
     }
 }
@@ -370,15 +390,7 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    if (info->hasCameraOffset) {
-        if (Entity* cameraEntity = FindByName("CAMERA")) {
-            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
-                camera->offsetX = info->cameraOffset.x;
-                camera->offsetY = info->cameraOffset.y;
-                camera->offsetZ = info->cameraOffset.z;
-            }
-        }
-    }
+    RunLevelSwitched(*info);
     if (info->cursor < 0) {
         HideCursorLoop();
     }

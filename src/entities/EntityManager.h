@@ -13,16 +13,22 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
+struct LevelInfo;
+
 // Steps a higher layer adds to building entities, so this layer needs to know none of them:
 // the renderer sets up sprites and finds the camera, the audio finds the music source, the
-// physics gives box colliders their outlines. Any of the three may be empty.
+// physics gives box colliders their outlines, the camera takes a level's offset. Any may be empty.
 struct EntityHooks {
+    // Before a level file is parsed (per-level reports start again).
+    std::function<void()> levelParsing;
     // An entity of a loaded level after its components are initialised, and an initialised clone.
     std::function<void(Entity&)> entityReady;
     // A copy that is not initialised (the editor's archetypes).
     std::function<void(Entity&)> entityCopied;
     // After every entity of a loaded level is initialised and set up.
     std::function<void()> levelLoaded;
+    // After a level message's level is loaded and its tempo set, with its entry of the level table.
+    std::function<void(const LevelInfo&)> levelSwitched;
 };
 
 // Owns the world's entities, the editor's archetypes and the copies waiting to join; builds
@@ -78,7 +84,9 @@ private:
     // The hooks' steps for a freshly initialised entity, an uninitialised copy, a loaded level.
     static void RunEntityReady(Entity& entity);
     static void RunEntityCopied(Entity& entity);
+    static void RunLevelParsing();
     static void RunLevelLoaded();
+    static void RunLevelSwitched(const LevelInfo& info);
     void Remove(Entity* entity);
 
     int walkDepth = 0;

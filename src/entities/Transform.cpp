@@ -24,7 +24,8 @@ void CosSin(float degrees, float& c, float& s) {
 }
 
 void PrintVector(const char* label, const Vector3& v) {
-    std::cout << label << "<" << v.x << " , " << v.y << " , " << v.z << ">" << std::endl;
+    // No flush per line: a level prints three of these per entity; the level parse flushes once.
+    std::cout << label << "<" << v.x << " , " << v.y << " , " << v.z << ">" << '\n';
 }
 
 } // namespace

@@ -3,16 +3,28 @@
 #include <tinyxml2.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace xml {
 
 bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value) {
     const char* text = element ? element->Attribute(name) : nullptr;
-    double scanned = 0.0;
-    if (!text || std::sscanf(text, "%lf", &scanned) != 1) {
+    if (!text) {
+        return false;
+    }
+    // What sscanf's %lf reads, without its set-up per call (levels hold thousands of these).
+    char* end = nullptr;
+    const double scanned = std::strtod(text, &end);
+    if (end == text) {
         return false;
     }
     value = static_cast<float>(scanned);
@@ -101,25 +113,51 @@ void SetString(tinyxml2::XMLElement* element, const char* name, const std::strin
     element->SetAttribute(name, value.c_str());
 }
 
-bool SaveDocument(tinyxml2::XMLDocument& document, const std::string& path) {
-    // Write beside the target and rename over it, so a failed write never loses a saved file.
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) {
+bool SaveDocument(tinyxml2::XMLDocument& document, const std::string& path, std::string* reason) {
+    const auto fail = [&](const std::string& why) {
+        if (reason) {
+            *reason = why;
+        }
         return false;
+    };
+    // Beside the target, so the rename stays on one file system and replaces it in one step.
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        return fail(std::strerror(errno));
+    }
+    std::FILE* file = fdopen(descriptor, "w");
+    if (!file) {
+        const std::string why = std::strerror(errno);
+        close(descriptor);
+        std::remove(temporary.c_str());
+        return fail(why);
     }
     tinyxml2::XMLPrinter printer(file);
     document.Print(&printer);
-    const bool written = std::ferror(file) == 0;
-    if (std::fclose(file) != 0 || !written) {
-        std::remove(temporary.c_str());
-        return false;
+    errno = 0;
+    bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
+    if (written && fsync(fileno(file)) != 0) {
+        written = false;
     }
+    std::string why = errno != 0 ? std::strerror(errno) : "write failed";
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        why = std::strerror(errno);
+    }
+    if (!written) {
+        std::remove(temporary.c_str());
+        return fail(why);
+    }
+    // mkstemp makes the file private; a saved level is as readable as any other file here.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(temporary.c_str(), 0666 & ~mask);
     std::error_code error;
     std::filesystem::rename(temporary, path, error);
     if (error) {
         std::remove(temporary.c_str());
-        return false;
+        return fail(error.message());
     }
     return true;
 }

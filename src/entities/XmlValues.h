@@ -31,8 +31,10 @@ void SetString(tinyxml2::XMLElement* element, const char* name, const std::strin
 // The text "%g" makes of a float; exposed for the editor and tests.
 std::string FormatReal(float value);
 
-// Writes the document with tinyxml2's printer (4-space indentation, no declaration).
-// Returns false, and leaves an existing file untouched, when the file cannot be written.
-bool SaveDocument(tinyxml2::XMLDocument& document, const std::string& path);
+// Writes the document with tinyxml2's printer (4-space indentation, no declaration) into a new
+// file beside the target, flushes it to disk and renames it over the target, so a crash or a
+// full disk never leaves a half-written file. Returns false, leaves an existing file untouched
+// and, when asked, says why, when the file cannot be written.
+bool SaveDocument(tinyxml2::XMLDocument& document, const std::string& path, std::string* reason = nullptr);
 
 } // namespace xml

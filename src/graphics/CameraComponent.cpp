@@ -2,6 +2,7 @@
 
 #include "engine/Message.h"
 #include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/Graphics.h"
@@ -28,16 +29,12 @@ Vector3 Normalised(const Vector3& v) {
     return length != 0.0f ? v * (1.0f / length) : v;
 }
 
-struct Plane {
-    Vector3 normal;
-    float d = 0.0f; // normal . b
-
-    Plane(const Vector3& a, const Vector3& b, const Vector3& c) {
-        normal = Normalised(Cross(a - b, c - b));
-        d = Dot(normal, b);
-    }
-    float Distance(const Vector3& p) const { return Dot(normal, p) - d; }
-};
+FrustumPlane PlaneThrough(const Vector3& a, const Vector3& b, const Vector3& c) {
+    FrustumPlane plane;
+    plane.normal = Normalised(Cross(a - b, c - b));
+    plane.d = Dot(plane.normal, b);
+    return plane;
+}
 
 Transform* TransformOf(Entity* entity) {
     if (!entity) {
@@ -45,6 +42,26 @@ Transform* TransformOf(Entity* entity) {
     }
     return entity->FindTransform();
 }
+
+// A game level's table entry gives the loaded camera its offset; registered while the program
+// starts, as the camera class is linked whenever a level can hold it.
+[[maybe_unused]] const bool gLevelOffsetHookSet = [] {
+    EntityHooks hooks;
+    hooks.levelSwitched = [](const LevelInfo& info) {
+        if (!info.hasCameraOffset || !EntityManager::instance) {
+            return;
+        }
+        if (Entity* cameraEntity = EntityManager::instance->FindByName("CAMERA")) {
+            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
+                camera->offsetX = info.cameraOffset.x;
+                camera->offsetY = info.cameraOffset.y;
+                camera->offsetZ = info.cameraOffset.z;
+            }
+        }
+    };
+    EntityManager::SetHooks(&gLevelOffsetHookSet, std::move(hooks));
+    return true;
+}();
 
 } // namespace
 
@@ -86,8 +103,12 @@ void CameraComponent::Initialize() {
         width = Graphics::instance->width;
         height = Graphics::instance->height;
     }
+    SetAspect(width, height);
+}
+
+void CameraComponent::SetAspect(int width, int height) {
     // Without a window size yet (a tool, a test) the game's own 16:9 stands in.
-    aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
+    aspect = height > 0 && width > 0 ? static_cast<float>(width) / static_cast<float>(height) : 16.0f / 9.0f;
     t = static_cast<float>(std::tan(45.0));
     farHeight = 20000.0f * t;
     farWidth = farHeight * aspect;
@@ -173,21 +194,29 @@ void CameraComponent::UpdateView() {
     corners(nearCentre, nearWidth, nearHeight, nearTopLeft, nearTopRight, nearBottomLeft, nearBottomRight);
 }
 
-FrustumResult CameraComponent::ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
-                                            const Vector3& p4) const {
+Frustum CameraComponent::BuildFrustum() const {
     // With the near plane at 0 the near corners coincide: the near and top planes get zero
     // normals and accept everything, so nothing above the view is ever culled.
-    const Plane planes[6] = {
-        Plane(nearBottomRight, nearTopRight, nearBottomLeft), // near
-        Plane(farTopLeft, farTopRight, farBottomLeft),        // far
-        Plane(nearTopLeft, nearTopRight, farTopRight),        // top
-        Plane(farTopLeft, farBottomLeft, nearTopLeft),        // left
-        Plane(farBottomLeft, farBottomRight, nearBottomLeft), // bottom
-        Plane(farBottomRight, farTopRight, nearTopRight),     // right
-    };
+    return Frustum{{
+        PlaneThrough(nearBottomRight, nearTopRight, nearBottomLeft), // near
+        PlaneThrough(farTopLeft, farTopRight, farBottomLeft),        // far
+        PlaneThrough(nearTopLeft, nearTopRight, farTopRight),        // top
+        PlaneThrough(farTopLeft, farBottomLeft, nearTopLeft),        // left
+        PlaneThrough(farBottomLeft, farBottomRight, nearBottomLeft), // bottom
+        PlaneThrough(farBottomRight, farTopRight, nearTopRight),     // right
+    }};
+}
+
+FrustumResult CameraComponent::ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                                            const Vector3& p4) const {
+    return BuildFrustum().ClassifyQuad(p1, p2, p3, p4);
+}
+
+FrustumResult Frustum::ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                                    const Vector3& p4) const {
     const Vector3* points[4] = {&p1, &p2, &p3, &p4};
     FrustumResult result = Inside;
-    for (const Plane& plane : planes) {
+    for (const FrustumPlane& plane : planes) {
         int in = 0;
         int out = 0;
         for (int k = 0; k < 4 && (in == 0 || out == 0); ++k) {

@@ -10,6 +10,21 @@ class Transform;
 // Where a quad lies relative to the camera's view frustum.
 enum FrustumResult : int { Inside = 0, Outside = 1, Intersect = 2 };
 
+// One side of the view frustum: points with a negative distance lie outside.
+struct FrustumPlane {
+    Vector3 normal;
+    float d = 0.0f; // normal . a point of the plane
+    float Distance(const Vector3& p) const { return Dot(normal, p) - d; }
+};
+
+// The six planes of the view frustum, built once from the camera's corners and used for every
+// quad of a frame.
+struct Frustum {
+    FrustumPlane planes[6];
+    FrustumResult ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
+                               const Vector3& p4) const;
+};
+
 // Sits on the level's "CAMERA" entity: follows a target with a smoothed offset and builds the
 // view and projection matrices and the frustum the renderer culls with.
 class CameraComponent : public Component {
@@ -20,6 +35,9 @@ public:
 
     // Resolves the target by name and sets the frustum sizes from the window's aspect.
     void Initialize() override;
+    // The frustum sizes for a drawable of this size (16:9 while there is none); the projection
+    // follows at the next UpdateProjection.
+    void SetAspect(int width, int height);
     // Follows the target (unless paused or editing), then rebuilds view and projection.
     void Update(float dt) override;
     // Pauses on a pause or focus-lost message.
@@ -33,6 +51,9 @@ public:
     // View matrix and frustum corners from the camera entity's world position.
     void UpdateView();
     void UpdateProjection();
+    // The frustum as the corners stand now; build it once per frame, not once per quad.
+    Frustum BuildFrustum() const;
+    // Builds the frustum and classifies one quad (for single tests; the renderer builds it once).
     FrustumResult ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
                                const Vector3& p4) const;
 

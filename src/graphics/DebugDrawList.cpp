@@ -19,9 +19,7 @@ DebugDrawList::~DebugDrawList() {
 
 void DebugDrawList::Append(DebugShape* shape) {
     // A box made in the editor is listed at once and again by its Initialize; once is enough.
-    if (std::find(shapes.begin(), shapes.end(), shape) == shapes.end()) {
-        shapes.push_back(shape);
-    }
+    shapes.Add(shape);
 }
 
 void DebugDrawList::Add(DebugShape* shape) {
@@ -30,12 +28,15 @@ void DebugDrawList::Add(DebugShape* shape) {
 }
 
 void DebugDrawList::RemoveDead() {
-    shapes.erase(std::remove_if(shapes.begin(), shapes.end(), [](const DebugShape* s) { return s->dead; }),
-                 shapes.end());
+    for (DebugShape* shape : shapes) {
+        if (shape->dead) {
+            shapes.Remove(shape);
+        }
+    }
 }
 
-void DebugDrawList::Remove(const DebugShape* shape) {
-    shapes.erase(std::remove(shapes.begin(), shapes.end(), shape), shapes.end());
+void DebugDrawList::Remove(DebugShape* shape) {
+    shapes.Remove(shape);
 }
 
 void DebugDrawList::InitAll() {

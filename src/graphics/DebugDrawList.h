@@ -1,8 +1,8 @@
 #pragma once
 
-#include <vector>
+#include "engine/OrderedList.h"
+#include "graphics/DebugShape.h"
 
-class DebugShape;
 struct Shader;
 
 // Every debug shape that exists, in the order they were added, and the program they are drawn
@@ -20,13 +20,13 @@ public:
     void Add(DebugShape* shape);
     // Drops every shape whose dead flag is set.
     void RemoveDead();
-    // Drops one shape wherever it is listed.
-    void Remove(const DebugShape* shape);
+    // Drops one shape wherever it is listed, in constant time.
+    void Remove(DebugShape* shape);
     // Initialises every listed shape with the list's program.
     void InitAll();
 
-    std::vector<DebugShape*> shapes; // not owned
-    Shader* shader = nullptr;        // the "debugShader" entry, not owned
+    OrderedList<DebugShape, &DebugShape::listSlot> shapes; // not owned, in the order added
+    Shader* shader = nullptr;                              // the "debugShader" entry, not owned
 
     static DebugDrawList* instance;
 };

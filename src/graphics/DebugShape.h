@@ -22,4 +22,5 @@ public:
 
     // Set when the owner is being destroyed; the list then drops every dead shape.
     bool dead = false;
+    int listSlot = -1; // where the debug draw list holds it; -1 while unlisted
 };

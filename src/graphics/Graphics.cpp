@@ -10,6 +10,7 @@
 #include "graphics/GlLoader.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteBatch.h"
 #include "graphics/TextureManager.h"
 #include "platform/Cursor.h"
 #include "platform/FatalError.h"
@@ -44,9 +45,11 @@ constexpr Vector3 kQuadCorners[4] = {
 
 Graphics::Graphics()
     : textures(std::make_unique<TextureManager>()), shaders(std::make_unique<ShaderTable>()),
-      debugDrawList(std::make_unique<DebugDrawList>()) {
+      debugDrawList(std::make_unique<DebugDrawList>()), spriteBatch(std::make_unique<SpriteBatch>()) {
     instance = this;
     EntityHooks hooks;
+    // Unlisted textures are reported once per level load.
+    hooks.levelParsing = [this]() { textures->ForgetReports(); };
     // A loaded or copied entity's sprite gets its shader, texture and buffers.
     hooks.entityReady = [this](Entity& entity) {
         Sprite* sprite = entity.GetComponent<Sprite>();
@@ -54,17 +57,23 @@ Graphics::Graphics()
             return;
         }
         sprite->shader = shaders->Get(sprite->shaderName);
+        textures->CheckListed(entity.name, sprite->textureName);
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
     };
-    // The level's "CAMERA" entity becomes the view; the editor's camera comes from the same
-    // entity, once the editor exists.
+    // The level's "CAMERA" entity becomes the view and the editor's camera.
     hooks.levelLoaded = [this]() {
         Entity* cameraEntity =
             EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
         SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
+        if (editor) {
+            editor->SetCameraEntity(cameraEntity);
+        }
     };
     EntityManager::SetHooks(this, std::move(hooks));
+    if (editorFactory) {
+        editor = editorFactory();
+    }
 }
 
 Graphics::~Graphics() {
@@ -78,8 +87,10 @@ Graphics::~Graphics() {
         glDeleteVertexArrays(1, &screenVertexArray);
     }
     sprites.clear();
+    spriteBatch.reset();
     textures.reset();
     shaders.reset();
+    editor.reset();
     if (debugDrawList) {
         debugDrawList->shapes.clear();
     }
@@ -106,6 +117,13 @@ void Graphics::Initialize() {
     while (glGetError() != GL_NO_ERROR) {
     }
     glViewport(0, 0, width, height);
+    // Drawing straight into the window must give the off-screen buffer's depth test.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    windowDepthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &windowDepthBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -119,10 +137,12 @@ void Graphics::Initialize() {
     shaders->LoadShader("defaultShader", "Resources/Shaders/default.vs", "Resources/Shaders/default.frag");
     shaders->LoadShader("debugShader", "Resources/Shaders/Debug.vs", "Resources/Shaders/Debug.frag");
     shaders->LoadShader("screenShader", "Resources/Shaders/screen.vs", "Resources/Shaders/screen.frag");
+    shaders->LoadShader("batchShader", "Resources/Shaders/batch.vs", "Resources/Shaders/batch.frag");
+    spriteBatch->Initialize(shaders->Get("batchShader"), shaders->Get("defaultShader"));
 
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        Sprite* sprite = sprites[i];
+    for (Sprite* sprite : sprites) {
         sprite->shader = shaders->Get(sprite->shaderName);
+        textures->CheckListed(sprite->owner ? sprite->owner->name : std::string(), sprite->textureName);
         sprite->SetTexture(textures->Get(sprite->textureName));
         sprite->SetupBuffers();
     }
@@ -140,7 +160,10 @@ void Graphics::Initialize() {
 
     debugDrawList->shader = shaders->Get("debugShader");
     debugDrawList->InitAll();
-    // The editor's own initialisation and its GUI display size follow here once it exists.
+    if (editor) {
+        editor->Initialize();
+        editor->SetDisplaySize(width, height);
+    }
     initialized = true;
 }
 
@@ -160,14 +183,20 @@ void Graphics::CreateScreenQuad() {
 
 void Graphics::CreateFramebuffer() {
     glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glGenTextures(1, &framebufferTexture);
+    glGenRenderbuffers(1, &depthStencilBuffer);
+    SizeFramebuffer();
+}
+
+void Graphics::SizeFramebuffer() {
+    framebufferWidth = width;
+    framebufferHeight = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glBindTexture(GL_TEXTURE_2D, framebufferTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
-    glGenRenderbuffers(1, &depthStencilBuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
@@ -216,7 +245,9 @@ void Graphics::SendMessage(Message& message) {
 }
 
 void Graphics::Update(float dt) {
-    (void)dt; // handed to the editor's frame once it exists
+    if (editorOn && editor) {
+        editor->Frame(dt);
+    }
     spritesDrawn = 0;
     CullAndStep();
     if (editorOn) {
@@ -233,9 +264,14 @@ void Graphics::CullAndStep() {
         ReportMissingCamera();
         return;
     }
-    // Index loop: a sprite's update may register another sprite.
-    for (size_t i = 0; i < sprites.size(); ++i) {
-        Sprite* sprite = sprites[i];
+    const Frustum frustum = camera->BuildFrustum();
+    // Index loop: a sprite's update may register another sprite (or take one off: a gap).
+    const std::vector<Sprite*>& list = sprites.Items();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Sprite* sprite = list[i];
+        if (!sprite) {
+            continue;
+        }
         Entity* entity = sprite->owner;
         if (!entity || entity->dead || !sprite->visible) {
             continue;
@@ -246,7 +282,7 @@ void Graphics::CullAndStep() {
             continue;
         }
         const Matrix4& world = transform->matrix;
-        const FrustumResult where = camera->ClassifyQuad(
+        const FrustumResult where = frustum.ClassifyQuad(
             world.TransformPoint(kQuadCorners[0]), world.TransformPoint(kQuadCorners[1]),
             world.TransformPoint(kQuadCorners[2]), world.TransformPoint(kQuadCorners[3]));
         if (where == Outside) {
@@ -258,39 +294,58 @@ void Graphics::CullAndStep() {
     }
 }
 
+bool Graphics::UsesSceneCopy() const {
+    return keepSceneCopy || captureFrames || windowDepthBits < 24;
+}
+
 void Graphics::RenderFrame() {
     if (!initialized) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool sceneCopy = UsesSceneCopy();
+    BeginScene(sceneCopy);
+    DrawSprites();
+    if (sceneCopy) {
+        CopySceneToWindow();
+    }
+    DrawOverlays();
+    Present();
+}
+
+void Graphics::BeginScene(bool sceneCopy) {
+    if (sceneCopy && (framebufferWidth != width || framebufferHeight != height)) {
+        SizeFramebuffer();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneCopy ? framebuffer : 0);
+    glViewport(0, 0, width, height);
+    // The scene's one clear; the copy to the window covers every pixel, so that needs none.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+}
 
-    if (camera) {
-        // The matrices are the same for the whole pass: a program gets them once per frame.
-        const Shader* matricesSet = nullptr;
-        for (size_t i = 0; i < sprites.size(); ++i) {
-            Sprite* sprite = sprites[i];
-            if (!sprite->owner || sprite->owner->dead || !sprite->visible || !sprite->onScreen) {
-                continue;
-            }
-            // No sorting: overlap is the depth test on each sprite's z, then list order.
-            const Shader* shader = sprite->shader;
-            glUseProgram(shader ? shader->program : 0);
-            if (shader && shader != matricesSet) {
-                glUniformMatrix4fv(shader->view, 1, GL_TRUE, camera->view.m);
-                glUniformMatrix4fv(shader->projection, 1, GL_TRUE, camera->projection.m);
-                matricesSet = shader;
-            }
-            sprite->Draw();
-            ++spritesDrawn;
-        }
+void Graphics::DrawSprites() {
+    if (!camera) {
+        return;
     }
+    // No sorting: overlap is the depth test on each sprite's z, then list order.
+    spriteBatch->Begin();
+    for (Sprite* sprite : sprites) {
+        if (!sprite->owner || sprite->owner->dead || !sprite->visible || !sprite->onScreen) {
+            continue;
+        }
+        ++spritesDrawn;
+        // A sprite without a transform or buffers has nothing to draw.
+        if (!sprite->owner->transform || !sprite->setUp) {
+            continue;
+        }
+        spriteBatch->Add(*sprite);
+    }
+    spriteBatch->Draw(camera->view, camera->projection);
+}
 
+void Graphics::CopySceneToWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(shaders->Get("screenShader")->program);
     glBindVertexArray(screenVertexArray);
@@ -298,15 +353,23 @@ void Graphics::RenderFrame() {
     glBindTexture(GL_TEXTURE_2D, framebufferTexture);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
+}
 
+void Graphics::DrawOverlays() {
     // Overlays go straight to the window, over the scene and without depth testing.
+    glDisable(GL_DEPTH_TEST);
     if (editorOn && camera) {
-        for (size_t i = 0; i < debugDrawList->shapes.size(); ++i) {
-            debugDrawList->shapes[i]->Draw(camera->view, camera->projection);
+        for (DebugShape* shape : debugDrawList->shapes) {
+            shape->Draw(camera->view, camera->projection);
         }
-        // The editor's GUI is drawn here once it exists.
     }
+    // The GUI also shows over a level without a camera, so such a level can still be left.
+    if (editorOn && editor) {
+        editor->Render();
+    }
+}
 
+void Graphics::Present() {
     if (captureFrames) {
         lastFrame = ReadPixels(0, 0, width, height);
     }
@@ -322,5 +385,12 @@ void Graphics::Resize(int newWidth, int newHeight) {
     }
     width = newWidth;
     height = newHeight;
-    // The editor's GUI display size follows here once it exists.
+    if (editor) {
+        editor->SetDisplaySize(newWidth, newHeight);
+    }
+    // The off-screen buffer takes the new size before the next frame that uses it.
+    if (camera) {
+        camera->SetAspect(width, height);
+        camera->UpdateProjection();
+    }
 }

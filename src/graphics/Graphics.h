@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/OrderedList.h"
 #include "engine/System.h"
+#include "graphics/EditorHooks.h"
 #include "graphics/FrameCapture.h"
+#include "graphics/Sprite.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,11 +13,12 @@
 class CameraComponent;
 class DebugDrawList;
 class ShaderTable;
-class Sprite;
+class SpriteBatch;
 class TextureManager;
 
-// The renderer: culls and draws the sprites into the off-screen framebuffer, copies that to the
-// window, draws the debug outlines over it while the editor is on, and presents the frame.
+// The renderer: culls the sprites and draws them in batches, straight into the window or, while
+// something reads the finished scene back, into an off-screen framebuffer copied to the window;
+// then the debug outlines over it while the editor is on, and presents the frame.
 class Graphics : public System {
 public:
     // Creates the owned tables; touches no OpenGL state (that waits for Initialize).
@@ -34,11 +38,16 @@ public:
     // exist and finds the camera. Runs after every system before it has initialised.
     void Initialize() override;
 
-    // The window's new client size in drawable pixels. The off-screen buffer keeps the size it
-    // was made with: a smaller window shows the scene shrunk into its lower-left part.
+    // The window's new client size in drawable pixels. The scene fills the window at that size:
+    // the off-screen buffer and the camera's aspect follow it.
     void Resize(int newWidth, int newHeight);
-    // Scene pass, copy to the window, editor overlays, buffer swap.
+    // Scene pass (into the window or the off-screen buffer, then copied), editor overlays,
+    // capture, buffer swap.
     void RenderFrame();
+    // Whether this frame goes through the off-screen buffer: for frame capture, for whatever set
+    // keepSceneCopy, and when the window's depth buffer has fewer bits than the off-screen one's
+    // 24, where the depth test could tell fewer sprites apart.
+    bool UsesSceneCopy() const;
 
     // The level's camera; null draws no scene (one line on standard error says so).
     void SetCamera(CameraComponent* newCamera);
@@ -52,13 +61,19 @@ public:
     // Keeps a copy of every presented frame in lastFrame (tests and tools; costs a read-back).
     bool captureFrames = false;
     FrameImage lastFrame;
+    // Keeps the finished scene in the off-screen buffer (framebufferTexture), for code that reads
+    // it back; otherwise frames are drawn straight into the window.
+    bool keepSceneCopy = false;
 
     float drawTime = 0.0f;
-    std::vector<Sprite*> sprites;      // registration order, not owned
-    CameraComponent* camera = nullptr; // not owned
+    OrderedList<Sprite, &Sprite::listSlot> sprites; // registration order, not owned
+    CameraComponent* camera = nullptr;              // not owned
     std::unique_ptr<TextureManager> textures;
     std::unique_ptr<ShaderTable> shaders;
     std::unique_ptr<DebugDrawList> debugDrawList;
+    // The in-game editor, made by the factory when one is installed; null otherwise.
+    std::unique_ptr<EditorHooks> editor;
+    std::unique_ptr<SpriteBatch> spriteBatch;
     uint32_t framebuffer = 0;
     uint32_t framebufferTexture = 0;
     uint32_t depthStencilBuffer = 0;
@@ -69,16 +84,29 @@ public:
     bool cursorShown = false;
     int height = 0;
     int width = 0;
+    int windowDepthBits = 0; // of the window's own depth buffer, read at Initialize
 
     static inline Graphics* instance = nullptr;
+    // Installed by the composition root before the renderer is made; tests may leave it null.
+    static inline EditorFactory editorFactory = nullptr;
 
 private:
     void CreateScreenQuad();
     void CreateFramebuffer();
+    // Gives the off-screen colour texture and depth buffer the current size.
+    void SizeFramebuffer();
     void CullAndStep();
+    // The frame's steps, in order.
+    void BeginScene(bool sceneCopy);
+    void DrawSprites();
+    void CopySceneToWindow();
+    void DrawOverlays();
+    void Present();
     // The missing-camera line, once until a camera is set again.
     void ReportMissingCamera();
 
     bool missingCameraReported = false;
     bool initialized = false;
+    int framebufferWidth = 0;
+    int framebufferHeight = 0;
 };

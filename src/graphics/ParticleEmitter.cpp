@@ -127,9 +127,11 @@ int ParticleEmitter::LiveCount() const {
 }
 
 void ParticleEmitter::Draw() {
-    if (vertexArray == 0) {
+    if (!setUp) {
         return;
     }
+    MakeBuffers();
+    WriteVertices();
     const GLuint program = Program();
     glUseProgram(program);
     const GLint model = shader ? shader->model : -1;

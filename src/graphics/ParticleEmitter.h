@@ -47,6 +47,7 @@ public:
     std::string GetID() override { return "EmitterID"; }
     // One quad per live particle, at its position and size; the emitter's own quad is not drawn.
     void Draw() override;
+    bool DrawsItself() const override { return true; }
 
     // Fills a pool record with a new particle at the emitter's position.
     void Spawn(Particle& particle);

@@ -1,5 +1,6 @@
 #include "graphics/Shader.h"
 
+#include "engine/FileCheck.h"
 #include "graphics/GlLoader.h"
 
 #include <fstream>
@@ -8,8 +9,12 @@
 
 namespace {
 
-// A file that cannot be opened yields an empty source: the compile then fails and says so.
+// A file that cannot be opened yields an empty source: the compile then fails and says so, after
+// a line telling why the file could not be read.
 bool ReadWhole(const std::string& path, std::string& text) {
+    if (!files::ReportUnreadable(path)) {
+        return true;
+    }
     std::ifstream file(path, std::ios::in | std::ios::binary);
     if (!file.is_open()) {
         return true;
@@ -73,6 +78,7 @@ void ShaderTable::LoadShader(const std::string& name, const std::string& vertexP
     entry.projection = glGetUniformLocation(program, "projection");
     entry.color = glGetUniformLocation(program, "Color");
     entry.tex = glGetUniformLocation(program, "tex");
+    entry.samplerSet = false;
 }
 
 Shader* ShaderTable::Get(const std::string& name) {

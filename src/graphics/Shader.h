@@ -14,6 +14,7 @@ struct Shader {
     int projection = -1;
     int color = -1;
     int tex = -1;
+    bool samplerSet = false; // tex was set to texture unit 0
 };
 
 // The renderer's programs by name. Entries are never removed, so a pointer to an entry stays

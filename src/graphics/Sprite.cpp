@@ -33,10 +33,7 @@ Sprite::Sprite() : Component(CT_SPRITE) {
 
 Sprite::~Sprite() {
     if (Graphics::instance) {
-        auto& list = Graphics::instance->sprites;
-        list.erase(
-            std::remove_if(list.begin(), list.end(), [this](Sprite* s) { return s == this || s->dead; }),
-            list.end());
+        Graphics::instance->sprites.Remove(this);
     }
     DeleteBuffers();
 }
@@ -84,11 +81,8 @@ int Sprite::ComputeTotalFrames() const {
 void Sprite::Initialize() {
     shaderName = "defaultShader";
     if (Graphics::instance) {
-        auto& list = Graphics::instance->sprites;
         // A second Initialize of the same sprite must not make it draw and animate twice.
-        if (std::find(list.begin(), list.end(), this) == list.end()) {
-            list.push_back(this);
-        }
+        Graphics::instance->sprites.Add(this);
     }
     if (!animations.empty()) {
         int index = startAnimation;
@@ -118,9 +112,11 @@ void Sprite::SetTexture(uint32_t newTexture) {
         }
     }
     texture = newTexture;
-    if (GlLoaded() && Program() != 0) {
+    // Every sprite samples unit 0; a program needs telling once.
+    if (GlLoaded() && Program() != 0 && !shader->samplerSet) {
         glUseProgram(Program());
         glUniform1i(shader->tex, 0);
+        shader->samplerSet = true;
     }
 }
 
@@ -136,6 +132,15 @@ void Sprite::SetupBuffers() {
     // Set-up runs again for sprites that already have buffers (a clone, a reloaded level).
     DeleteBuffers();
     std::fill(std::begin(written), std::end(written), -1.0f);
+    // The renderer draws plain sprites from its own buffer: the sprite's own buffers are made
+    // by its first own Draw, so a level of thousands of sprites loads without them.
+    setUp = true;
+}
+
+void Sprite::MakeBuffers() {
+    if (vertexArray != 0) {
+        return;
+    }
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
@@ -159,19 +164,29 @@ void Sprite::SetupBuffers() {
     glBindVertexArray(0);
 }
 
+void Sprite::Texcoords(float& left, float& right, float& top, float& bottom) const {
+    left = flipX ? uvRight : uvLeft;
+    right = flipX ? uvLeft : uvRight;
+    top = uvTop;
+    bottom = uvBottom;
+}
+
 void Sprite::WriteVertices() {
-    const float left = flipX ? uvRight : uvLeft;
-    const float right = flipX ? uvLeft : uvRight;
-    const float now[5] = {left, right, uvTop, uvBottom, flipX ? 1.0f : 0.0f};
+    float left = 0.0f;
+    float right = 0.0f;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    Texcoords(left, right, top, bottom);
+    const float now[5] = {left, right, top, bottom, flipX ? 1.0f : 0.0f};
     if (std::equal(std::begin(now), std::end(now), std::begin(written))) {
         return;
     }
     std::copy(std::begin(now), std::end(now), std::begin(written));
     const float vertices[16] = {
-        -0.5f, 0.5f,  left,  uvTop,    // top left
-        0.5f,  0.5f,  right, uvTop,    // top right
-        0.5f,  -0.5f, right, uvBottom, // bottom right
-        -0.5f, -0.5f, left,  uvBottom, // bottom left
+        -0.5f, 0.5f,  left,  top,    // top left
+        0.5f,  0.5f,  right, top,    // top right
+        0.5f,  -0.5f, right, bottom, // bottom right
+        -0.5f, -0.5f, left,  bottom, // bottom left
     };
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, sizeof(vertices), vertices, GL_STATIC_DRAW);
@@ -229,18 +244,16 @@ void Sprite::Update(float dt) {
             current.currentFrame = current.startFrame;
         }
     }
-
-    if (GlLoaded() && vertexBuffer != 0) {
-        WriteVertices();
-    }
 }
 
 void Sprite::Draw() {
-    if (!owner || !owner->transform || vertexArray == 0) {
+    if (!owner || !owner->transform || !setUp) {
         return;
     }
+    MakeBuffers();
     const GLint model = shader ? shader->model : -1;
     const GLint colour = shader ? shader->color : -1;
+    WriteVertices();
     glUniformMatrix4fv(model, 1, GL_TRUE, owner->transform->matrix.m);
     glBindVertexArray(vertexArray);
     glActiveTexture(GL_TEXTURE0);

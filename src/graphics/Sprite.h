@@ -45,9 +45,17 @@ public:
     std::string GetID() override { return "SpriteID"; }
     // Draws with the program the renderer made current (view and projection already set).
     virtual void Draw();
+    // Whether Draw must be called for this sprite: one that draws more or other than its own
+    // quad. Plain sprites are drawn by the renderer in batches.
+    virtual bool DrawsItself() const { return false; }
+    // The texture coordinates the quad shows now, left and right swapped while flipped.
+    void Texcoords(float& left, float& right, float& top, float& bottom) const;
+    // The texture to bind: the sprite's own, or the white one when it has none.
+    uint32_t DrawnTexture() const;
 
     void SetTexture(uint32_t newTexture);
-    // Frame 0 of the strip and fresh GPU buffers; SetTexture is always called just before.
+    // Frame 0 of the strip, ready to draw; SetTexture is always called just before. The GPU
+    // buffers of a sprite that draws itself are made by its first Draw.
     void SetupBuffers();
     // Makes the animation at the index current and rewinds it; the timer keeps running.
     void SelectAnimation(int index);
@@ -80,18 +88,20 @@ public:
     float uvLeft = 0.0f;
     float uvTop = 0.0f;
     uint32_t texture = 0;
+    int listSlot = -1;  // where the renderer's sprite list holds it; -1 while unlisted
+    bool setUp = false; // SetupBuffers ran with GL loaded: the sprite can be drawn
 
 protected:
-    // What the vertex buffer holds now: left, right, top, bottom, flipped. Rewriting the same
-    // 64 bytes twice a frame for every sprite is most of the cost of a big scene.
+    // What the vertex buffer holds now: left, right, top, bottom, flipped. The buffer is only
+    // written when the sprite draws itself, and only when this changed.
     float written[5] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
     // Copies what a sprite clone carries (used by the particle emitter's clone too).
     void CopySpriteFrom(const Sprite& source);
     void WriteVertices();
+    // The sprite's own vertex array and buffers, unless it has them.
+    void MakeBuffers();
     void DeleteBuffers();
     uint32_t Program() const;
-    // The texture to bind: the sprite's own, or the white one when it has none.
-    uint32_t DrawnTexture() const;
 };
 
 // A "NOANIM" record: frames 0 to 0, speed 0, not looping.

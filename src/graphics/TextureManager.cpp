@@ -1,10 +1,12 @@
 #include "graphics/TextureManager.h"
 
+#include "engine/FileCheck.h"
+#include "engine/QuitRequest.h"
 #include "entities/XmlValues.h"
 
 #include "graphics/GlLoader.h"
+#include "graphics/PngDecoder.h"
 
-#include <stb_image.h>
 #include <tinyxml2.h>
 
 #include <iostream>
@@ -16,6 +18,7 @@ namespace {
 // Loads the list document with the list's two messages; false when it holds no element.
 // unreadable is set when the file exists but cannot be read or parsed.
 bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, bool* unreadable = nullptr) {
+    files::ReportUnreadable(path);
     const tinyxml2::XMLError result = document.LoadFile(path.c_str());
     if (result != tinyxml2::XML_SUCCESS) {
         std::cerr << document.ErrorStr() << std::endl;
@@ -65,7 +68,13 @@ void TextureManager::LoadTextureList() {
                       << element->GetLineNum() << ")" << std::endl;
             continue;
         }
+        listed.insert(name);
         textures[name] = LoadTexture(file);
+        if (quit::Requested()) {
+            // The names not reached keep no entry; nothing is drawn before the game quits.
+            std::cerr << "Graphics: quit requested, the rest of the texture list is not loaded" << std::endl;
+            return;
+        }
     }
 }
 
@@ -79,15 +88,20 @@ uint32_t TextureManager::LoadTexture(const std::string& path) {
                   << "\" not loaded; it draws as texture 0" << std::endl;
         return 0;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
     // First image row first: v = 0 addresses the top of the image.
-    stbi_set_flip_vertically_on_load(0);
-    unsigned char* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    if (!pixels) {
-        std::cerr << "Graphics: cannot decode \"" << path << "\": " << stbi_failure_reason()
-                  << "; it draws as texture 0" << std::endl;
+    DecodedImage image;
+    std::string error;
+    std::vector<unsigned char> bytes;
+    if (!files::ReadBytes(path, kMaxImageFileBytes, bytes, error)) {
+        error = "cannot read the file";
+    } else {
+        GLint maxSide = 0;
+        glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+        DecodePng(bytes.data(), bytes.size(), maxSide, image, error);
+    }
+    if (image.rgba.empty()) {
+        std::cerr << "Graphics: cannot decode \"" << path << "\": " << error << "; it draws as texture 0"
+                  << std::endl;
         return 0;
     }
 
@@ -96,8 +110,8 @@ uint32_t TextureManager::LoadTexture(const std::string& path) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    stbi_image_free(pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.rgba.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -125,6 +139,7 @@ void TextureManager::AddTexture(const std::string& path) {
         std::cout << "Texture already Loaded" << std::endl;
         return;
     }
+    listed.insert(name);
     textures[name] = LoadTexture(path);
 
     if (unreadable) {
@@ -149,6 +164,20 @@ std::string TextureManager::NameOf(uint32_t texture) const {
         }
     }
     return {};
+}
+
+void TextureManager::CheckListed(const std::string& entityName, const std::string& textureName) {
+    if (textureName.empty() || listed.count(textureName) != 0) {
+        return;
+    }
+    if (reported.emplace(entityName, textureName).second) {
+        std::cerr << "Graphics: the sprite of \"" << entityName << "\" names the texture \"" << textureName
+                  << "\", which is not in the texture list; it draws untextured" << std::endl;
+    }
+}
+
+void TextureManager::ForgetReports() {
+    reported.clear();
 }
 
 uint32_t TextureManager::WhiteTexture() {

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 // Where the game keeps the list of its images.
 inline constexpr const char* kTextureListPath = "Resources/Images/TextureList.xml";
@@ -32,6 +34,11 @@ public:
     void AddTexture(const std::string& path);
     // The name of the first entry, in name order, that holds this texture; empty when none does.
     std::string NameOf(uint32_t texture) const;
+    // Prints one line for a sprite whose texture name the list does not hold (nor an import
+    // added), once per entity and name until ForgetReports. An empty name is an untextured sprite.
+    void CheckListed(const std::string& entityName, const std::string& textureName);
+    // A new level is loading: its sprites are reported afresh.
+    void ForgetReports();
     // A 1 x 1 white texture that untextured sprites are drawn with, made on first use.
     uint32_t WhiteTexture();
 
@@ -39,9 +46,12 @@ public:
     std::string listPath;
     uint32_t slots[kMaxTextures] = {};
     int count = 0;
+    // The names the list file or an import gave, decoded or not.
+    std::set<std::string> listed;
 
     static TextureManager* instance;
 
 private:
     uint32_t white = 0;
+    std::set<std::pair<std::string, std::string>> reported;
 };

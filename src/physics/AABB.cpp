@@ -96,12 +96,12 @@ AABB::~AABB() {
     }
     debugBox.dead = true;
     if (DebugDrawList::instance) {
-        DebugDrawList::instance->RemoveDead();
+        DebugDrawList::instance->Remove(&debugBox);
     }
 }
 
 void AABB::Initialize() {
-    rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
+    UseBody(owner ? owner->GetComponent<RigidBody>() : nullptr);
     if (CollisionManager::instance) {
         CollisionManager::instance->AddBox(this);
     }

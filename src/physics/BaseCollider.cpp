@@ -4,6 +4,26 @@
 #include "entities/Transform.h"
 #include "physics/RigidBody.h"
 
+#include <algorithm>
+
+BaseCollider::~BaseCollider() {
+    UseBody(nullptr);
+}
+
+void BaseCollider::UseBody(RigidBody* body) {
+    if (body == rigidBody) {
+        return;
+    }
+    if (rigidBody) {
+        auto& users = rigidBody->users.colliders;
+        users.erase(std::remove(users.begin(), users.end(), this), users.end());
+    }
+    rigidBody = body;
+    if (rigidBody) {
+        rigidBody->users.colliders.push_back(this);
+    }
+}
+
 Vector3 EntityCentre(const Entity* entity) {
     if (!entity) {
         return {};

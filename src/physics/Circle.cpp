@@ -27,7 +27,7 @@ Circle::~Circle() {
 }
 
 void Circle::Initialize() {
-    rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
+    UseBody(owner ? owner->GetComponent<RigidBody>() : nullptr);
     if (CollisionManager::instance) {
         CollisionManager::instance->AddCircle(this);
     }

@@ -46,7 +46,7 @@ void MovePosition(BaseCollider* collider, const Vector3& by) {
     }
 }
 
-template <typename T> void RemoveDead(std::vector<T*>& list, std::vector<Contact>& contacts, T* leaving) {
+template <typename List, typename T> void RemoveDead(List& list, std::vector<Contact>& contacts, T* leaving) {
     // A receiver of a collide message may delete a collider whose contacts are still waiting:
     // those are dropped instead of resolved through a dangling pointer.
     for (Contact& contact : contacts) {
@@ -54,15 +54,8 @@ template <typename T> void RemoveDead(std::vector<T*>& list, std::vector<Contact
             contact.hit = false;
         }
     }
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [leaving](T* c) {
-                                  if (c == leaving || c->dead) {
-                                      c->registered = false;
-                                      return true;
-                                  }
-                                  return false;
-                              }),
-               list.end());
+    list.Remove(leaving);
+    leaving->registered = false;
 }
 
 } // namespace
@@ -112,14 +105,14 @@ void CollisionManager::SendMessage(Message& message) {
 void CollisionManager::AddBox(AABB* box) {
     if (!box->registered) {
         box->registered = true;
-        boxes.push_back(box);
+        boxes.Add(box);
     }
 }
 
 void CollisionManager::AddCircle(Circle* circle) {
     if (!circle->registered) {
         circle->registered = true;
-        circles.push_back(circle);
+        circles.Add(circle);
     }
 }
 
@@ -195,18 +188,19 @@ void CollisionManager::Update(float dt) {
 
     // Box pass: only player and bullet boxes start tests, against every other box in the region.
     // Nothing moves during the pass, so the region test is done once per box.
-    const size_t boxCount = boxes.size();
+    const std::vector<AABB*>& boxList = boxes.Items();
+    const size_t boxCount = boxList.size();
     boxInRegion.assign(boxCount, 0);
     for (size_t i = 0; i < boxCount; ++i) {
-        boxInRegion[i] = InRegion(boxes[i]->Centre()) ? 1 : 0;
+        boxInRegion[i] = InRegion(boxList[i]->Centre()) ? 1 : 0;
     }
     for (size_t i = 0; i < boxCount; ++i) {
-        if (!IsMover(boxes[i]->owner)) {
+        if (!IsMover(boxList[i]->owner)) {
             continue;
         }
         for (size_t j = 0; j < boxCount; ++j) {
             if (j != i && boxInRegion[j]) {
-                boxes[i]->BoxTest(dt, *boxes[j]);
+                boxList[i]->BoxTest(dt, *boxList[j]);
             }
         }
     }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "engine/OrderedList.h"
 #include "engine/System.h"
+#include "physics/BaseCollider.h"
 
 #include <vector>
 
 class AABB;
-class BaseCollider;
 class Circle;
 class Entity;
 class RigidBody;
@@ -39,7 +40,7 @@ public:
     // Registration, called by the colliders themselves.
     void AddBox(AABB* box);
     void AddCircle(Circle* circle);
-    // Every dead box (or circle) leaves the list, and so does the given one.
+    // The given box (or circle) leaves its list, in constant time; its waiting contacts are dropped.
     void RemoveDeadBoxes(AABB* leaving);
     void RemoveDeadCircles(Circle* leaving);
     // A rigid body is being deleted: every listed collider that uses it goes on without one.
@@ -68,8 +69,8 @@ public:
     float regionHalfWidth = 0.0f;
     float regionHalfHeight = 0.0f;
     Vector3 cameraCentre;
-    std::vector<AABB*> boxes;     // not owned
-    std::vector<Circle*> circles; // not owned
+    OrderedList<AABB, &BaseCollider::listSlot> boxes;     // not owned
+    OrderedList<Circle, &BaseCollider::listSlot> circles; // not owned
     std::vector<Contact> contacts;
     float updateTime = 0.0f; // seconds the last Update took
 

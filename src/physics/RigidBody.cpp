@@ -10,9 +10,11 @@
 #include <iostream>
 
 RigidBody::~RigidBody() {
-    if (CollisionManager::instance) {
-        CollisionManager::instance->ForgetBody(this);
+    // Every collider using it goes on without one, listed or not.
+    for (BaseCollider* collider : users.colliders) {
+        collider->rigidBody = nullptr;
     }
+    users.colliders.clear();
 }
 
 void RigidBody::Initialize() {

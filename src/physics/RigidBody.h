@@ -2,6 +2,7 @@
 
 #include "engine/MathTypes.h"
 #include "entities/Component.h"
+#include "physics/BaseCollider.h"
 
 class Transform;
 
@@ -66,4 +67,6 @@ public:
 
     // Set when the file's mass had no usable inverse; reported once by Initialize.
     bool unusableMass = false;
+    // The colliders using this body (one entity's few); they lose it when it is deleted.
+    BodyUsers users;
 };

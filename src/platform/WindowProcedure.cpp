@@ -55,10 +55,13 @@ void ToClientPixels(uint32_t windowID, int x, int y, float& clientX, float& clie
 }
 
 void HandCharactersToEditor(const SDL_Event& event) {
+    EditorHooks* editor = Graphics::instance ? Graphics::instance->editor.get() : nullptr;
+    if (!editor) {
+        return;
+    }
+    // The editor toggles itself on 16 (Ctrl+P) and passes every character on to its GUI.
     for (char16_t unit : CharactersFromEvent(event)) {
-        // Editor: hand `unit` to the editor here once it exists; it toggles itself on 16 (Ctrl+P)
-        // and passes every character on to its GUI's text input.
-        (void)unit;
+        editor->OnCharacter(static_cast<uint16_t>(unit));
     }
 }
 
@@ -137,7 +140,10 @@ void HandleKey(const SDL_Event& event) {
     }
     MessageCharacterKey message(virtualKey, down);
     BroadcastMessage(message);
-    // Editor: set the GUI's KeysDown[virtualKey] = down here once the editor exists.
+    // The editor tests letter and digit keys by these flags, whether or not it is on.
+    if (Graphics::instance && Graphics::instance->editor) {
+        Graphics::instance->editor->SetKeyDown(virtualKey, down);
+    }
     if (down) {
         // Only the press itself switches: a held F12 would flip the window at the repeat rate.
         if (virtualKey == VK_F12 && key.repeat == 0 && WindowsSystem::instance) {

@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "engine/QuitRequest.h"
 #include "platform/Cursor.h"
 #include "platform/InputRun.h"
 #include "platform/WindowProcedure.h"
@@ -21,6 +22,27 @@ constexpr const char* kTitle = "BRISKA - Title";
 // The windowed mode's outer size, frame included.
 constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 720;
+
+// The quit probe loaders call between files before the main loop runs: SDL turns SIGTERM and
+// SIGINT into its quit event only while events are pumped, and a closed window queues a close
+// event. Both are only looked at, so the main loop's first pump still handles them.
+bool QuitWaiting() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        return false;
+    }
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_QUIT)) {
+        return true;
+    }
+    SDL_Event events[32];
+    const int count = SDL_PeepEvents(events, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i) {
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE) {
+            return true;
+        }
+    }
+    return false;
+}
 
 SDL_Rect DisplayBounds(SDL_Window* window) {
     int display = window ? SDL_GetWindowDisplayIndex(window) : 0;
@@ -132,9 +154,13 @@ WindowsSystem::WindowsSystem() {
     SDL_GL_GetDrawableSize(window, &width, &height);
     ApplyCursorDisplayCount();
     created = true;
+    quit::SetProbe(QuitWaiting);
 }
 
 WindowsSystem::~WindowsSystem() {
+    if (instance == this) {
+        quit::SetProbe(nullptr);
+    }
     if (context) {
         SDL_GL_MakeCurrent(window, nullptr);
         SDL_GL_DeleteContext(context);

@@ -65,8 +65,12 @@ e2e_assert_eq 0 "$E2E_STATUS" "exit status after SIGTERM"
 
 mapfile -t changes < <(change_lines)
 e2e_assert_eq 2 "${#changes[@]}" "CHANGE LEVEL lines"
-e2e_assert_eq "$(level_names Resources/Levels/SplashScreen.xml)" "$(printed_names 1 "${changes[0]}")" \
-    "splash screen entities"
+# The splash screen's entities, then the editor's archetypes, which it reads as it starts.
+expected=$(level_names Resources/Levels/SplashScreen.xml)
+if [ -f Resources/Archetype/Archetype.xml ]; then
+    expected=$(printf '%s\n%s' "$expected" "$(level_names Resources/Archetype/Archetype.xml)")
+fi
+e2e_assert_eq "$expected" "$(printed_names 1 "${changes[0]}")" "splash screen entities and archetypes"
 e2e_assert_eq "$(level_names Resources/Levels/TeamLogo.xml)" "$(printed_names "${changes[0]}" "${changes[1]}")" \
     "team logo entities"
 e2e_assert_eq "$menu" "$(printed_names "${changes[1]}" '$')" "main menu entities"

@@ -454,4 +454,43 @@ TEST(EntityManagerTest, GameLevelsGiveTheLoadedCameraTheirOffset) {
     }
 }
 
+// The steps other layers plug in: one set per owner, run in registration order, for loaded and
+// cloned entities (initialised), copies (not initialised) and the loaded level as a whole.
+TEST(EntityManagerTest, HooksRunForLoadedClonedAndCopiedEntitiesUntilRemoved) {
+    EntityManager manager;
+    std::vector<std::string> log;
+    int first = 0;
+    int second = 0;
+    auto hooks = [&log](const std::string& who) {
+        EntityHooks set;
+        set.entityReady = [&log, who](Entity& entity) {
+            log.push_back(who + " ready " + entity.name + (entity.transform ? " initialised" : ""));
+        };
+        set.entityCopied = [&log, who](Entity& entity) { log.push_back(who + " copied " + entity.name); };
+        set.levelLoaded = [&log, who]() { log.push_back(who + " level"); };
+        return set;
+    };
+    EntityManager::SetHooks(&first, hooks("old"));
+    EntityManager::SetHooks(&second, hooks("second"));
+    // A second set for the same owner replaces the first, keeping its place.
+    EntityManager::SetHooks(&first, hooks("first"));
+    LoadQuietly(manager, "levels/three_objects.xml");
+    EXPECT_EQ(log, (std::vector<std::string>{"first ready A initialised", "second ready A initialised",
+                                             "first ready B", "second ready B", "first ready C initialised",
+                                             "second ready C initialised", "first level", "second level"}));
+
+    log.clear();
+    EntityManager::RemoveHooks(&second);
+    testing::internal::CaptureStdout();
+    manager.CloneEntity(manager.entities[0].get());
+    std::unique_ptr<Entity> copy = manager.CopyEntity(manager.entities[1].get());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log, (std::vector<std::string>{"first ready A initialised", "first copied B"}));
+
+    EntityManager::RemoveHooks(&first);
+    log.clear();
+    LoadQuietly(manager, "levels/three_objects.xml");
+    EXPECT_TRUE(log.empty());
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "GameFlow.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "editor/Editor.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "graphics/CameraComponent.h"
@@ -169,6 +170,8 @@ TEST_P(PlayBackTest, EndsWithTheLevelsRequestOrTheRecording) {
     std::unique_ptr<Engine> engine = StartGame();
     ASSERT_EQ(EntityManager::instance->currentLevelFile, kLevel);
     ASSERT_EQ(EntityManager::instance->tempo, kUntabledLevelTempo);
+    ASSERT_NE(Editor::instance, nullptr);
+    EXPECT_EQ(Editor::instance->levelFolder, "tests/data/levels");
     AskOnSpace(c.requested);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
@@ -189,6 +192,8 @@ TEST(StartAtLevelFileTest, ATableFileTakesItsLevelsSettings) {
     EXPECT_EQ(StartAtLevelFile("./Resources/Levels/TOLVEN - Carnival.xml"), 6);
     EXPECT_EQ(LevelManager::instance->levelNumber, 6);
     EXPECT_EQ(EntityManager::instance->tempo, 134);
+    ASSERT_NE(Editor::instance, nullptr);
+    EXPECT_EQ(Editor::instance->levelFolder, "./Resources/Levels");
     EXPECT_EQ(EntityManager::instance->currentLevelFile, "Resources/Levels/TOLVEN - Carnival.xml");
     Entity* camera = EntityManager::instance->FindByName("CAMERA");
     ASSERT_NE(camera, nullptr);

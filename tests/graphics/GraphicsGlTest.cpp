@@ -10,6 +10,7 @@
 #include "graphics/ParticleEmitter.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
+#include "graphics/SpriteBatch.h"
 #include "graphics/TextureManager.h"
 #include "physics/AABB.h"
 #include "support/GlTestContext.h"
@@ -604,20 +605,134 @@ TEST_F(GlWorld, TheShownFrameSavesAsPng) {
     stbi_image_free(pixels);
 }
 
-TEST_F(GlWorld, ASmallerWindowShowsTheSceneShrunkInTheLowerLeft) {
-    Start(std::string(kCamera) + SpriteObject("Red", 0, 0, 0, 200, "red.png"));
-    graphics->Resize(kWidth / 2, kHeight / 2);
-    engine->RunFrames(1);
-    // The buffer keeps its first size: the scene fills its lower-left quarter, and the whole
-    // buffer is stretched over the lower-left quarter of the window.
-    const FrameImage window = ReadPixels(0, 0, kWidth, kHeight);
-    auto at = [&](int x, int yFromBottom) {
-        const uint8_t* p = window.At(x, kHeight - 1 - yFromBottom);
+// The window's pixels of the frame just drawn (the tests swap no buffers), with y from the bottom.
+struct WindowPixels {
+    FrameImage image = ReadPixels(0, 0, kWidth, kHeight);
+    Rgb At(int x, int yFromBottom) const {
+        const uint8_t* p = image.At(x, kHeight - 1 - yFromBottom);
         return Rgb{p[0], p[1], p[2]};
+    }
+};
+
+// Layers at several depths, a flipped two-colour sprite, a half-transparent tint over another
+// sprite, clear texels, an untextured sprite and one outside the view: the frame drawn straight
+// into the window and the one copied from the off-screen buffer are the same, pixel for pixel.
+TEST_F(GlWorld, TheDirectAndTheOffScreenPathGiveTheSamePixels) {
+    FrameImage halves{8, 4, std::vector<uint8_t>(8 * 4 * 4)};
+    for (int i = 0; i < 32; ++i) {
+        const bool left = i % 8 < 4;
+        halves.rgba[i * 4 + 0] = left ? 255 : 0;
+        halves.rgba[i * 4 + 1] = 40;
+        halves.rgba[i * 4 + 2] = left ? 0 : 255;
+        halves.rgba[i * 4 + 3] = left ? 255 : 0; // the right half is clear
+    }
+    ASSERT_TRUE(SavePng(halves, dir + "/halves.png"));
+    test::WriteTempFile("TextureList.xml", "<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                                               "/red.png\"/>\n<Texture TextureName=\"blue.png\" Filename=\"" +
+                                               dir +
+                                               "/blue.png\"/>\n<Texture TextureName=\"halves.png\" "
+                                               "Filename=\"" +
+                                               dir + "/halves.png\"/>\n");
+    graphics->captureFrames = false;
+    Start(std::string(kCamera) + SpriteObject("Sky", 0, 0, -50, 3000, "blue.png") +
+              SpriteObject("Hill", -250, -100, 0, 500, "red.png") +
+              SpriteObject("Face", 100, 50, 20, 420, "halves.png") +
+              SpriteObject("Glass", 300, -150, 30, 380, "red.png") +
+              SpriteObject("Plain", -500, 300, 10, 200, "missing.png") +
+              SpriteObject("Away", 9000, 0, 40, 5000, "red.png"),
+          1);
+    SpriteOf("Face")->flipX = true;
+    const float glass[4] = {0.2f, 1.0f, 0.6f, 0.45f};
+    std::copy(std::begin(glass), std::end(glass), SpriteOf("Glass")->color);
+    const float plain[4] = {0.3f, 0.9f, 0.1f, 1.0f};
+    std::copy(std::begin(plain), std::end(plain), SpriteOf("Plain")->color);
+    engine->RunFrames(1);
+    ASSERT_FALSE(SpriteOf("Away")->onScreen);
+    if (graphics->UsesSceneCopy()) {
+        GTEST_SKIP() << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
+    }
+    const WindowPixels direct;
+    graphics->keepSceneCopy = true;
+    ASSERT_TRUE(graphics->UsesSceneCopy());
+    engine->RunFrames(1);
+    const WindowPixels copied;
+
+    // The scene is really there: the flipped face shows its red half on the right.
+    EXPECT_TRUE(IsColour(PixelAt(direct.image, 250, 50), 255, 40, 0));
+    EXPECT_TRUE(IsColour(PixelAt(direct.image, 50, 50), 0, 0, 255)); // clear texels show the sky
+    ASSERT_EQ(direct.image.rgba.size(), copied.image.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < direct.image.rgba.size(); ++i) {
+        differing += direct.image.rgba[i] != copied.image.rgba[i];
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+class GlResize : public GlWorld, public ::testing::WithParamInterface<bool> {};
+
+// After a size change, either way, the scene fills the drawable at its new size: its far corner
+// shows what the camera puts there, not the clear colour of a buffer still at the old size.
+TEST_P(GlResize, TheSceneFillsTheWindowAtTheNewSize) {
+    graphics->captureFrames = false;
+    graphics->keepSceneCopy = GetParam();
+    // Red over the top-right corner of the view, blue in the middle.
+    Start(std::string(kCamera) + SpriteObject("Corner", 1000, 560, 0, 200, "red.png") +
+              SpriteObject("Middle", 0, 0, 0, 100, "blue.png"),
+          1);
+    const int w = kWidth / 2;
+    const int h = kHeight / 2;
+    graphics->Resize(w, h);
+    engine->RunFrames(1);
+    {
+        const WindowPixels window;
+        EXPECT_TRUE(IsColour(window.At(w - 1, h - 1), 255, 0, 0)) << "far corner of the smaller window";
+        EXPECT_TRUE(IsColour(window.At(w / 2, h / 2), 0, 0, 255)) << "middle of the smaller window";
+        EXPECT_TRUE(IsColour(window.At(w / 4, h / 2), 0, 0, 0));
+    }
+    graphics->Resize(kWidth, kHeight);
+    engine->RunFrames(1);
+    const WindowPixels window;
+    EXPECT_TRUE(IsColour(window.At(kWidth - 1, kHeight - 1), 255, 0, 0)) << "far corner after growing back";
+    EXPECT_TRUE(IsColour(window.At(kWidth / 2, kHeight / 2), 0, 0, 255));
+    EXPECT_TRUE(IsColour(window.At(kWidth * 3 / 4, kHeight / 4), 0, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GlResize, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "OffScreen" : "Direct"; });
+
+// Same-texture neighbours in the list share a draw, and any texture change starts another, yet
+// overlaps come out as one draw per sprite gives them: the nearer wins, equal depth keeps the
+// earlier sprite, and a tint stays with its sprite.
+TEST_F(GlWorld, BatchedSpritesKeepDepthAndListOrder) {
+    Start(std::string(kCamera) + SpriteObject("A", -450, 0, 0, 200, "red.png") +
+              SpriteObject("B", -350, 0, 10, 200, "red.png") +
+              SpriteObject("C", -170, 0, 5, 200, "blue.png") + SpriteObject("D", 0, 0, 5, 200, "red.png") +
+              SpriteObject("E", 170, 0, 20, 200, "blue.png") + SpriteObject("F", 330, 0, 3, 200, "red.png"),
+          1);
+    const float dark[4] = {0.5f, 1.0f, 1.0f, 1.0f};
+    std::copy(std::begin(dark), std::end(dark), SpriteOf("B")->color);
+    engine->RunFrames(1);
+    const FrameImage& frame = graphics->lastFrame;
+    struct Probe {
+        float x;
+        Rgb expected;
+        const char* what;
+    } probes[] = {
+        {-520, {255, 0, 0}, "A alone"},
+        {-400, {128, 0, 0}, "B over A in the same draw"},
+        {-260, {128, 0, 0}, "B drawn before C and nearer"},
+        {-150, {0, 0, 255}, "C alone"},
+        {-85, {0, 0, 255}, "C and D at equal depth: the earlier C"},
+        {0, {255, 0, 0}, "D alone"},
+        {85, {0, 0, 255}, "E nearer than D"},
+        {250, {0, 0, 255}, "E nearer than the later F"},
+        {350, {255, 0, 0}, "F alone"},
     };
-    EXPECT_TRUE(IsColour(at(kWidth / 8, kHeight / 8), 255, 0, 0));             // the scene's centre
-    EXPECT_TRUE(IsColour(at(kWidth * 3 / 8, kHeight / 8), 0, 0, 0));           // buffer outside the scene
-    EXPECT_TRUE(IsColour(at(kWidth * 3 / 4, kHeight * 3 / 4), 255, 255, 255)); // window outside the copy
+    for (const Probe& p : probes) {
+        EXPECT_TRUE(IsColour(PixelAt(frame, p.x, 0), p.expected.r, p.expected.g, p.expected.b)) << p.what;
+    }
+    // A and B share one draw; every other neighbour changes texture.
+    EXPECT_EQ(graphics->spriteBatch->drawCalls, 5);
 }
 
 // Every kind of drawable, the editor's overlays, copies and a level switch: no GL call is misused.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 TEST(GraphicsSprites, SpritesJoinOnceInInitializeOrderAndLeaveWhenDeleted) {
@@ -32,6 +35,26 @@ TEST(GraphicsSprites, SpritesJoinOnceInInitializeOrderAndLeaveWhenDeleted) {
         EXPECT_EQ(graphics.sprites.size(), 2u);
     }
     EXPECT_EQ(graphics.sprites.size(), 1u);
+}
+
+// Sprites are drawn in list order; deleting some in the middle leaves the others in theirs.
+TEST(GraphicsSprites, DeletedSpritesLeaveTheOthersInDrawOrder) {
+    Graphics graphics;
+    std::vector<std::unique_ptr<Sprite>> made;
+    for (int i = 0; i < 5; ++i) {
+        made.push_back(std::make_unique<Sprite>());
+        made.back()->Initialize();
+    }
+    Sprite* first = made[0].get();
+    Sprite* third = made[2].get();
+    Sprite* fifth = made[4].get();
+    made[3].reset();
+    made[1].reset();
+    EXPECT_EQ(graphics.sprites, (std::vector<Sprite*>{first, third, fifth}));
+    auto late = std::make_unique<Sprite>();
+    late->Initialize();
+    made[0].reset();
+    EXPECT_EQ(graphics.sprites, (std::vector<Sprite*>{third, fifth, late.get()}));
 }
 
 TEST(GraphicsPause, ShowsTheCursorWhilePausedOrUnfocusedAndHidesItAfter) {

@@ -486,6 +486,38 @@ TEST(ColliderTest, ABodyDeletedOnItsOwnLeavesItsCollidersWithoutOne) {
     EXPECT_EQ(player->transform->position, Vector3(0, 18, 0));
 }
 
+// A collider removed before its body, and boxes removed from the middle of the list: the body's
+// later deletion touches no deleted collider (the sanitizer build catches that), and the boxes
+// left are tested in their order.
+TEST(ColliderTest, CollidersRemovedBeforeTheirBodyAndFromTheMiddleOfTheList) {
+    PhysicsWorld world;
+    world.Add("CAMERA", 0, 0);
+    Entity* player = world.Add("PLAYER", 0, 18);
+    PhysicsWorld::MakePlayer(player);
+    RigidBody* body = PhysicsWorld::Body(player, {0, -100, 0});
+    AABB* box = PhysicsWorld::Box(player, 5, 5);
+    Circle* circle = PhysicsWorld::Ball(player, 5);
+    std::vector<AABB*> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(PhysicsWorld::Box(world.Add("Box" + std::to_string(i), 100.0f * (i + 1), 0), 5, 5));
+    }
+    world.Start();
+    ASSERT_EQ(world.collision->boxes, (std::vector<AABB*>{box, others[0], others[1], others[2], others[3]}));
+
+    others[0]->owner->dead = true;
+    others[2]->owner->dead = true;
+    box->dead = true;
+    world.entities->Update(kFixedStep);
+    EXPECT_EQ(world.collision->boxes, (std::vector<AABB*>{others[1], others[3]}));
+    ASSERT_EQ(circle->rigidBody, body);
+
+    body->dead = true;
+    world.entities->Update(kFixedStep);
+    EXPECT_EQ(circle->rigidBody, nullptr);
+    world.Step();
+    EXPECT_EQ(world.collision->circles, std::vector<Circle*>{circle});
+}
+
 TEST(ColliderTest, OutlivesTheCollisionManager) {
     auto box = std::make_unique<AABB>();
     auto circle = std::make_unique<Circle>();

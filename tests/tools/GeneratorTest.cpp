@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -140,6 +141,50 @@ TEST(Generator, LoopsWrapNotesPastTheEndToTheStart) {
     EXPECT_NEAR(loop.left[0], 0.7071f, 1e-3);
     EXPECT_NEAR(loop.right[1], 0.7071f, 1e-3);
     EXPECT_EQ(loop.left[2], 0.0f);
+}
+
+// A pulse of any width averages zero: a narrow one used to carry most of its level as DC.
+TEST(Generator, PulseLeadsCarryNoDc) {
+    for (float width : {0.1f, 0.3f, 0.5f}) {
+        SCOPED_TRACE(width);
+        const assets::Mono note = assets::instrument::Lead(220.0f, 0.5f, width, 0.0f);
+        double sum = 0;
+        double power = 0;
+        for (float v : note) {
+            sum += v;
+            power += static_cast<double>(v) * v;
+        }
+        const double mean = sum / note.size();
+        const double rms = std::sqrt(power / note.size());
+        ASSERT_GT(rms, 0.05);
+        EXPECT_LT(std::fabs(mean), 0.01 * rms);
+    }
+}
+
+// The DC blocker takes out an offset but keeps the music, and runs as a loop: no step where
+// the end meets the start.
+TEST(Generator, LoopDcBlockerRemovesAnOffsetWithoutASeam) {
+    const size_t frames = 44100;
+    assets::Loop loop(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        // 441 Hz fits the loop exactly.
+        const float tone = 0.5f * static_cast<float>(std::sin(2 * 3.141592653589793 * 441.0 * i / 44100.0));
+        loop.left[i] = tone + 0.2f;
+        loop.right[i] = tone - 0.1f;
+    }
+    loop.BlockDc();
+    for (const std::vector<float>* channel : {&loop.left, &loop.right}) {
+        double sum = 0;
+        float peak = 0;
+        for (float v : *channel) {
+            sum += v;
+            peak = std::max(peak, std::fabs(v));
+        }
+        EXPECT_LT(std::fabs(sum / frames), 1e-4);
+        EXPECT_NEAR(peak, 0.5f, 0.01f) << "the tone stays";
+        // The step across the seam is one of the tone's own steps (at most 0.5 * 2 pi 441 / 44100).
+        EXPECT_LT(std::fabs(channel->front() - channel->back()), 0.04f);
+    }
 }
 
 } // namespace

@@ -23,7 +23,7 @@ struct AudioClip {
     size_t Frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-// A group of music files rendered together (the layers of one song share one mix level),
+// A group of music files rendered together (the layers of one song are levelled as they stack),
 // or one effect.
 struct SoundGroup {
     std::vector<std::string> names;

@@ -2,6 +2,7 @@
 // section that a transition switches to; plus the menu loop. Every loop is 8 bars long.
 #include "assets/Generator.h"
 #include "assets/Synth.h"
+#include "measure/Measure.h"
 
 #include <cmath>
 #include <map>
@@ -11,8 +12,11 @@ namespace assets {
 
 namespace {
 
-// Loudest sample of a song's layers summed, so all layers playing together never clip.
-constexpr float kTargetPeak = 0.89f;
+// Every level's full stack of layers sits at this loudness, the menu loop too.
+constexpr double kTargetLufs = -16.0;
+// Highest true peak of a stack before encoding: Vorbis adds a few tenths of a dB to the peaks,
+// and the decoded stack must stay at or under -1 dBTP.
+constexpr double kPeakLimitDb = -1.8;
 
 struct Chord {
     int root;               // MIDI note of the bass root
@@ -84,11 +88,12 @@ void Drums(Loop& loop, const Song& s, const std::vector<DrumVoice>& voices, floa
                 case DrumVoice::Rim:
                     hit = instrument::Rim();
                     break;
+                // Tuned clear of the temple's drone and the roots of its bass line.
                 case DrumVoice::TomLow:
-                    hit = instrument::Tom(90.0f, 0.4f);
+                    hit = instrument::Tom(110.0f, 0.4f);
                     break;
                 case DrumVoice::TomHigh:
-                    hit = instrument::Tom(190.0f, 0.2f);
+                    hit = instrument::Tom(230.0f, 0.2f);
                     break;
                 }
                 // Humanise the velocity a little, from the fixed seed.
@@ -259,20 +264,24 @@ void Play(Loop& loop, const Song& s, const std::vector<NoteEvent>& notes, Voice 
     }
 }
 
-// Broken chords in sixteenths or eighths.
+// Broken chords in sixteenths or eighths; notes between the beats sound at `offBeat` of the
+// gain, so the arpeggio leans on the beat.
 void Arpeggio(Loop& loop, const Song& s, const std::vector<Chord>& chords, int octave, double step,
-              Voice voice, float gain, float pan, uint64_t seed) {
-    std::vector<NoteEvent> notes;
+              Voice voice, float gain, float pan, uint64_t seed, float offBeat = 0.45f) {
+    std::vector<NoteEvent> onBeat;
+    std::vector<NoteEvent> between;
     const int order[8] = {0, 1, 2, 3, 2, 1, 0, 2};
     for (size_t bar = 0; bar < chords.size(); ++bar) {
         const Chord& c = chords[bar];
         int i = 0;
         for (double b = 0; b < 4.0 - 1e-9; b += step, ++i) {
             const int idx = order[i % 8] % static_cast<int>(c.upper.size());
-            notes.push_back({bar * 4.0 + b, step, c.root + 12 * octave + c.upper[idx]});
+            const NoteEvent n{bar * 4.0 + b, step, c.root + 12 * octave + c.upper[idx]};
+            (std::fmod(b, 1.0) == 0.0 ? onBeat : between).push_back(n);
         }
     }
-    Play(loop, s, notes, voice, gain, pan, seed);
+    Play(loop, s, onBeat, voice, gain, pan, seed);
+    Play(loop, s, between, voice, gain * offBeat, pan, seed + 1);
 }
 
 Chord Ch(int root, std::vector<int> upper) {
@@ -283,32 +292,106 @@ const std::vector<int> kMinor = {0, 2, 3, 5, 7, 8, 10};
 const std::vector<int> kMajor = {0, 2, 4, 5, 7, 9, 11};
 const std::vector<int> kPhrygianDominant = {0, 1, 4, 5, 7, 8, 10};
 
-std::vector<AudioClip> ToClips(std::vector<Loop> loops, bool shareLevel) {
-    // Layers of one level share one gain; loops that play alone are levelled on their own.
-    if (shareLevel) {
-        Loop sum(loops.front().Frames());
-        for (const Loop& l : loops) {
-            sum.Mix(l);
-        }
-        const float gain = kTargetPeak / std::max(sum.Peak(), 1e-6f);
-        for (Loop& l : loops) {
-            l.Scale(gain);
-        }
-    } else {
-        for (Loop& l : loops) {
-            l.Scale(kTargetPeak / std::max(l.Peak(), 1e-6f));
+measure::Signal ToSignal(const Loop& l) {
+    measure::Signal s;
+    s.channels = 2;
+    s.rate = kSampleRate;
+    s.samples.resize(l.Frames() * 2);
+    for (size_t i = 0; i < l.Frames(); ++i) {
+        s.samples[2 * i] = l.left[i];
+        s.samples[2 * i + 1] = l.right[i];
+    }
+    return s;
+}
+
+float FromDb(double db) {
+    return static_cast<float>(std::pow(10.0, db / 20.0));
+}
+
+Loop Sum(const std::vector<const Loop*>& parts, const std::vector<float>& gains) {
+    Loop sum(parts.front()->Frames());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        sum.Mix(*parts[i], gains[i]);
+    }
+    return sum;
+}
+
+struct Level {
+    double lufs;
+    double truePeakDb;
+};
+Level Measure(const Loop& l) {
+    const measure::Signal s = ToSignal(l);
+    return {measure::IntegratedLoudness(s, true), measure::TruePeakDb(s, true)};
+}
+
+// The gain in dB that brings `part` (on top of `fixed`, when there is one) to the target loudness
+// without a true peak over the limit. Alone, loudness and peak follow the gain exactly; on top
+// of other layers they only grow with it, and regula falsi finds the gain in a few tries.
+double GainFor(const Loop* fixed, const Loop& part) {
+    if (!fixed) {
+        const Level level = Measure(part);
+        return std::min(kTargetLufs - level.lufs, kPeakLimitDb - level.truePeakDb);
+    }
+    auto excess = [&](double db) {
+        const Level level = Measure(Sum({fixed, &part}, {1.0f, FromDb(db)}));
+        return std::max(level.lufs - kTargetLufs, level.truePeakDb - kPeakLimitDb);
+    };
+    double low = -40.0;
+    double high = 20.0;
+    double fLow = excess(low);
+    double fHigh = excess(high);
+    if (fLow >= 0 || fHigh <= 0) {
+        return fLow >= 0 ? low : high;
+    }
+    int side = 0;
+    for (int step = 0; step < 12 && high - low > 0.01; ++step) {
+        const double mid = (low * fHigh - high * fLow) / (fHigh - fLow);
+        const double fMid = excess(mid);
+        if (fMid > 0) {
+            high = mid;
+            fHigh = fMid;
+            // Illinois: halve the stale end's weight, so one end cannot stick.
+            fLow *= side == -1 ? 0.5 : 1.0;
+            side = -1;
+        } else {
+            low = mid;
+            fLow = fMid;
+            fHigh *= side == 1 ? 0.5 : 1.0;
+            side = 1;
         }
     }
+    return low;
+}
+
+AudioClip ToClip(const Loop& l) {
+    AudioClip c;
+    c.channels = 2;
+    c.samples.resize(l.Frames() * 2);
+    for (size_t i = 0; i < l.Frames(); ++i) {
+        c.samples[2 * i] = l.left[i];
+        c.samples[2 * i + 1] = l.right[i];
+    }
+    return c;
+}
+
+// The layers of a level, levelled for the way they play: base, drums, bass and lead share one
+// gain that brings all four together to the target; the second section, which replaces the base
+// after the transition, gets the gain that brings it and the other three to the target too.
+std::vector<AudioClip> LevelSong(Loop base, Loop drums, Loop bass, Loop lead, Loop section) {
+    for (Loop* l : {&base, &drums, &bass, &lead, &section}) {
+        l->BlockDc();
+    }
+    const Loop all = Sum({&base, &drums, &bass, &lead}, {1, 1, 1, 1});
+    const float shared = FromDb(GainFor(nullptr, all));
+    for (Loop* l : {&base, &drums, &bass, &lead}) {
+        l->Scale(shared);
+    }
+    const Loop others = Sum({&drums, &bass, &lead}, {1, 1, 1});
+    section.Scale(FromDb(GainFor(&others, section)));
     std::vector<AudioClip> clips;
-    for (const Loop& l : loops) {
-        AudioClip c;
-        c.channels = 2;
-        c.samples.resize(l.Frames() * 2);
-        for (size_t i = 0; i < l.Frames(); ++i) {
-            c.samples[2 * i] = l.left[i];
-            c.samples[2 * i + 1] = l.right[i];
-        }
-        clips.push_back(std::move(c));
+    for (const Loop* l : {&base, &drums, &bass, &lead, &section}) {
+        clips.push_back(ToClip(*l));
     }
     return clips;
 }
@@ -326,15 +409,16 @@ std::vector<AudioClip> CitySong() {
           {{DrumVoice::Kick, "x.......x.......", "", 0.6f, 0},
            {DrumVoice::Rim, "....x.......x...", "", 0.25f, 0.3f}},
           0.12f, 101);
+    // Kick on 1 and 3, snare on 2 and 4; the hats whisper between.
     Loop drums(s.frames);
     Drums(drums, s,
-          {{DrumVoice::Kick, "x......x..x.....", "x......x..x.x.x.", 0.8f, 0},
-           {DrumVoice::Snare, "....x.......x...", "....x.......x.xx", 0.55f, 0.05f},
-           {DrumVoice::HatClosed, "x.x.x.x.x.x.x.xo", "", 0.3f, -0.35f},
-           {DrumVoice::HatOpen, "..............x.", "", 0.2f, 0.35f}},
+          {{DrumVoice::Kick, "x.......x.......", "x.......x...x.o.", 0.8f, 0},
+           {DrumVoice::Snare, "....x.......x...", "....x.......x.oo", 0.55f, 0.05f},
+           {DrumVoice::HatClosed, "x.o.x.o.x.o.x.o.", "", 0.14f, -0.35f},
+           {DrumVoice::HatOpen, "..............o.", "", 0.1f, 0.35f}},
           0.12f, 102);
     Loop bass(s.frames);
-    BassLine(bass, s, chords, "r--.r.o.r--.f.o.", BassKind::Synth, 0.55f);
+    BassLine(bass, s, chords, "r--.r--.r--.f-o.", BassKind::Synth, 0.55f);
     Loop lead(s.frames);
     const auto melody = Compose(103, chords, 45, kMinor, 64, 81,
                                 {{{0, 1.5}, {1.5, 0.5}, {2, 1}, {3, 1}},
@@ -343,37 +427,38 @@ std::vector<AudioClip> CitySong() {
                                  {{0.5, 0.5}, {1, 1}, {2, 0.5}, {2.5, 0.5}, {3, 1}}});
     Play(lead, s, melody, Voice::Lead, 0.28f, 0.1f, 104);
     Arpeggio(lead, s, chords, 2, 0.5, Voice::Pluck, 0.18f, -0.4f, 105);
-    lead.Echo(s.At(0.75), 0.35f, 0.35f, true);
+    lead.Echo(s.At(1.0), 0.3f, 0.3f, true);
 
-    // Section 2: the chorus, everything at once over a brighter progression.
-    const std::vector<Chord> chorus = {Ch(41, {0, 4, 7, 11}), Ch(43, {0, 4, 7, 10}), Ch(48, {0, 4, 7, 11}),
-                                       Ch(45, {0, 3, 7, 10}), Ch(41, {0, 4, 7, 11}), Ch(43, {0, 4, 7, 10}),
-                                       Ch(40, {0, 4, 7, 10}), Ch(45, {0, 3, 7, 10})};
+    // Section 2, in place of the base: the same chords, brighter, with a sixteenth arpeggio and
+    // a four-to-the-floor kick under the clap.
     Loop section(s.frames);
-    Pads(section, s, chorus, 1, 2200, 0.45f);
+    Pads(section, s, chords, 1, 2600, 0.6f);
+    Loop sparkle(s.frames);
+    Arpeggio(sparkle, s, chords, 2, 0.25, Voice::Pluck, 0.16f, 0.4f, 109, 0.5f);
+    sparkle.Echo(s.At(1.0), 0.25f, 0.25f, true);
+    section.Mix(sparkle);
     Drums(section, s,
-          {{DrumVoice::Kick, "x...x...x...x...", "x...x...x.x.x.x.", 0.8f, 0},
-           {DrumVoice::Clap, "....x.......x...", "....x.......xxxx", 0.5f, 0},
-           {DrumVoice::HatClosed, "xxxxxxxxxxxxxxxx", "", 0.2f, -0.3f},
-           {DrumVoice::HatOpen, "..x...x...x...x.", "", 0.22f, 0.3f}},
+          {{DrumVoice::Kick, "x...x...x...x...", "", 0.55f, 0},
+           {DrumVoice::Clap, "....x.......x...", "", 0.35f, 0}},
           0.08f, 106);
-    BassLine(section, s, chorus, "r.o.r.o.r.o.f.o.", BassKind::Synth, 0.5f);
-    Loop sectionLead(s.frames);
-    const auto hook = Compose(107, chorus, 45, kMinor, 69, 86,
-                              {{{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 1}, {3, 1}},
-                               {{0, 1}, {1, 1}, {2, 0.5}, {2.5, 1.5}},
-                               {{0, 0.5}, {0.5, 0.5}, {1, 1}, {2, 1}, {3, 0.5}, {3.5, 0.5}}});
-    Play(sectionLead, s, hook, Voice::Lead, 0.3f, 0.0f, 108);
-    Arpeggio(sectionLead, s, chorus, 2, 0.25, Voice::Pluck, 0.14f, 0.4f, 109);
-    sectionLead.Echo(s.At(0.75), 0.3f, 0.3f, true);
-    section.Mix(sectionLead);
-
-    auto layers = ToClips({base, drums, bass, lead}, true);
-    layers.push_back(ToClips({section}, false).front());
-    return layers;
+    return LevelSong(base, drums, bass, lead, section);
 }
 
 // --- carnival, 134 bpm, C major: an oom-pah polka with a steam organ ------------------------
+
+void OrganStabs(Loop& loop, const Song& s, const std::vector<Chord>& chords, int octave, float length,
+                float gain) {
+    // "Pah": organ chord stabs on the off-beats.
+    for (int bar = 0; bar < 8; ++bar) {
+        for (double b : {0.5, 1.5, 2.5, 3.5}) {
+            for (int iv : chords[bar].upper) {
+                loop.Add(instrument::Organ(NoteHz(static_cast<float>(chords[bar].root + 12 * octave + iv)),
+                                           s.Seconds(length), 0.1f),
+                         s.At(bar * 4 + b), gain, iv % 2 ? 0.3f : -0.3f);
+            }
+        }
+    }
+}
 
 std::vector<AudioClip> CarnivalSong() {
     const Song s(134);
@@ -381,23 +466,14 @@ std::vector<AudioClip> CarnivalSong() {
                                        Ch(36, {0, 4, 7}),     Ch(36, {0, 4, 7}),     Ch(41, {0, 4, 7}),
                                        Ch(43, {0, 4, 7, 10}), Ch(36, {0, 4, 7})};
     Loop base(s.frames);
-    // "Pah": organ chord stabs on the off-beats.
-    for (int bar = 0; bar < 8; ++bar) {
-        for (double b : {0.5, 1.5, 2.5, 3.5}) {
-            for (int iv : chords[bar].upper) {
-                base.Add(instrument::Organ(NoteHz(static_cast<float>(chords[bar].root + 24 + iv)),
-                                           s.Seconds(0.35), 0.1f),
-                         s.At(bar * 4 + b), 0.16f, iv % 2 ? 0.3f : -0.3f);
-            }
-        }
-    }
+    OrganStabs(base, s, chords, 2, 0.35f, 0.12f);
     Drums(base, s, {{DrumVoice::Kick, "x...x...x...x...", "", 0.55f, 0}}, 0.0f, 201);
     Loop drums(s.frames);
     Drums(drums, s,
-          {{DrumVoice::Snare, "....x.......x...", "....x.x.x.xxxxxx", 0.45f, 0.1f},
-           {DrumVoice::HatClosed, "x.xxx.xxx.xxx.xx", "", 0.22f, -0.4f},
+          {{DrumVoice::Snare, "....x.......x...", "....x...x...x.oo", 0.45f, 0.1f},
+           {DrumVoice::HatClosed, "x.o.x.o.x.o.x.o.", "", 0.12f, -0.4f},
            {DrumVoice::Clap, "............x...", "", 0.3f, 0.0f},
-           {DrumVoice::HatOpen, "x...............", "", 0.3f, 0.4f}},
+           {DrumVoice::HatOpen, "x...............", "", 0.2f, 0.4f}},
           0.0f, 202);
     Loop bass(s.frames);
     // "Oom": a tuba on the beats, root and fifth.
@@ -408,43 +484,20 @@ std::vector<AudioClip> CarnivalSong() {
                                {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
                                {{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 0.5}, {2, 0.5}, {2.5, 0.5}, {3, 1}}});
     Play(lead, s, tune, Voice::Organ, 0.45f, 0.0f, 204);
-    lead.Echo(s.At(0.5), 0.2f, 0.2f, true);
+    lead.Echo(s.At(1.0), 0.2f, 0.2f, true);
 
-    const std::vector<Chord> chorus = {Ch(41, {0, 4, 7}),     Ch(36, {0, 4, 7}), Ch(43, {0, 4, 7, 10}),
-                                       Ch(36, {0, 4, 7}),     Ch(41, {0, 4, 7}), Ch(36, {0, 4, 7}),
-                                       Ch(43, {0, 4, 7, 10}), Ch(36, {0, 4, 7})};
+    // Section 2: the stabs an octave higher and shorter, a glockenspiel on the beats and the
+    // kick doubled on every beat.
     Loop section(s.frames);
-    for (int bar = 0; bar < 8; ++bar) {
-        for (double b : {0.5, 1.5, 2.5, 3.5}) {
-            for (int iv : chorus[bar].upper) {
-                section.Add(instrument::Organ(NoteHz(static_cast<float>(chorus[bar].root + 24 + iv)),
-                                              s.Seconds(0.3), 0.1f),
-                            s.At(bar * 4 + b), 0.13f, iv % 2 ? 0.3f : -0.3f);
-            }
-        }
-    }
-    Drums(section, s,
-          {{DrumVoice::Kick, "x...x...x...x...", "", 0.6f, 0},
-           {DrumVoice::Snare, "....x.......x.x.", "....x.x.x.xxxxxx", 0.45f, 0.1f},
-           {DrumVoice::HatClosed, "xxxxxxxxxxxxxxxx", "", 0.18f, -0.4f},
-           {DrumVoice::HatOpen, "x.......x.......", "", 0.22f, 0.4f}},
-          0.0f, 205);
-    BassLine(section, s, chorus, "r-..f-..r-..t-..", BassKind::Tuba, 0.45f);
-    Loop sectionLead(s.frames);
-    const auto brass =
-        Compose(206, chorus, 48, kMajor, 60, 79,
-                {{{0, 1}, {1, 1}, {2, 1.5}, {3.5, 0.5}}, {{0, 0.5}, {0.5, 0.5}, {1, 1}, {2, 2}}});
-    Play(sectionLead, s, brass, Voice::Brass, 0.22f, -0.2f, 207);
-    const auto glock =
-        Compose(208, chorus, 48, kMajor, 79, 96,
-                {{{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 0.5}, {2, 0.5}, {2.5, 0.5}, {3, 0.5}, {3.5, 0.5}}});
-    Play(sectionLead, s, glock, Voice::Bell, 0.12f, 0.4f, 209);
-    sectionLead.Echo(s.At(0.75), 0.25f, 0.25f, true);
-    section.Mix(sectionLead);
-
-    auto layers = ToClips({base, drums, bass, lead}, true);
-    layers.push_back(ToClips({section}, false).front());
-    return layers;
+    OrganStabs(section, s, chords, 3, 0.25f, 0.08f);
+    Loop glock(s.frames);
+    const auto bells = Compose(208, chords, 48, kMajor, 79, 96,
+                               {{{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 1}, {1, 1}, {2, 2}}});
+    Play(glock, s, bells, Voice::Bell, 0.12f, 0.4f, 209);
+    glock.Echo(s.At(1.0), 0.25f, 0.25f, true);
+    section.Mix(glock);
+    Drums(section, s, {{DrumVoice::Kick, "x...x...x...x...", "", 0.55f, 0}}, 0.0f, 205);
+    return LevelSong(base, drums, bass, lead, section);
 }
 
 // --- gold temple, 118 bpm, E Phrygian dominant: drums, drone and a flute ---------------------
@@ -455,10 +508,10 @@ std::vector<AudioClip> GoldSong() {
                                        Ch(38, {0, 3, 7}), Ch(40, {0, 4, 7}), Ch(41, {0, 4, 7}),
                                        Ch(43, {0, 4, 7}), Ch(40, {0, 4, 7})};
     Loop base(s.frames);
-    // A drone on E and B under the whole loop, plus an oud-like plucked ostinato.
+    // A drone on E and B an octave over the bass, which moves to F and D under it, plus an
+    // oud-like plucked ostinato leaning on the beats.
     for (int bar = 0; bar < 8; bar += 2) {
-        base.Add(instrument::Pad({NoteHz(40), NoteHz(47), NoteHz(52)}, s.Seconds(7.8), 900), s.At(bar * 4.0),
-                 0.5f, 0);
+        base.Add(instrument::Pad({NoteHz(52), NoteHz(59)}, s.Seconds(7.8), 900), s.At(bar * 4.0), 0.45f, 0);
     }
     {
         Rng rng(301);
@@ -470,54 +523,44 @@ std::vector<AudioClip> GoldSong() {
                 }
                 const int note = chords[bar].root + 12 + figure[i];
                 base.Add(instrument::Pluck(rng, NoteHz(static_cast<float>(note)), 0.5f, 0.994f),
-                         s.At(bar * 4 + i * 0.5), 0.3f, -0.25f);
+                         s.At(bar * 4 + i * 0.5), i % 2 ? 0.16f : 0.3f, -0.25f);
             }
         }
     }
-    Drums(base, s, {{DrumVoice::TomLow, "x.....x...x.....", "", 0.6f, 0}}, 0.0f, 302);
+    Drums(base, s, {{DrumVoice::TomLow, "x.......x.......", "", 0.6f, 0}}, 0.0f, 302);
     Loop drums(s.frames);
-    // A goblet-drum rhythm: low "doum", high "tek" and shakers in between.
+    // A goblet-drum rhythm on a steady kick: low "doum" on 1 and 3, high "tek" on 2 and 4, soft
+    // teks between, and shakers under everything.
     Drums(drums, s,
-          {{DrumVoice::TomLow, "x..x..x...x..x..", "x..x..x...x.xxxx", 0.4f, 0},
-           {DrumVoice::TomHigh, "..x...x.x...x.x.", "", 0.35f, 0.25f},
-           {DrumVoice::Rim, "....x.......x...", "", 0.3f, -0.2f},
-           {DrumVoice::Shaker, "xxxxxxxxxxxxxxxx", "", 0.5f, -0.45f}},
+          {{DrumVoice::Kick, "x...x...x...x...", "", 0.55f, 0},
+           {DrumVoice::TomLow, "x.......x.......", "x.......x...x.o.", 0.4f, 0},
+           {DrumVoice::TomHigh, "..o.x.o...o.x.o.", "", 0.35f, 0.25f},
+           {DrumVoice::Rim, "....x.......x...", "", 0.2f, -0.2f},
+           {DrumVoice::Shaker, "xoooxoooxoooxooo", "", 0.2f, -0.45f}},
           0.05f, 303);
     Loop bass(s.frames);
-    BassLine(bass, s, chords, "r-----.rr-----.f", BassKind::Sub, 0.55f);
+    BassLine(bass, s, chords, "r-----..r---f---", BassKind::Sub, 0.55f);
     Loop lead(s.frames);
     const auto tune = Compose(304, chords, 40, kPhrygianDominant, 64, 83,
                               {{{0, 1.5}, {1.5, 0.5}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
                                {{0, 2}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
                                {{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 0.5}, {2, 2}}});
     Play(lead, s, tune, Voice::Flute, 0.3f, 0.15f, 305);
-    lead.Echo(s.At(1.5), 0.3f, 0.3f, true);
+    lead.Echo(s.At(1.0), 0.3f, 0.3f, true);
 
-    const std::vector<Chord> chorus = {Ch(41, {0, 4, 7}), Ch(40, {0, 4, 7}), Ch(38, {0, 3, 7}),
-                                       Ch(40, {0, 4, 7}), Ch(41, {0, 4, 7}), Ch(43, {0, 4, 7}),
-                                       Ch(41, {0, 4, 7}), Ch(40, {0, 4, 7})};
+    // Section 2: pads on the same chords instead of the drone, bells on the beats, a kick and a
+    // clap to lift it.
     Loop section(s.frames);
-    Pads(section, s, chorus, 1, 1600, 0.4f);
+    Pads(section, s, chords, 1, 1600, 0.4f);
+    Loop bells(s.frames);
+    Arpeggio(bells, s, chords, 3, 1.0, Voice::Bell, 0.1f, 0.45f, 309);
+    bells.Echo(s.At(1.0), 0.3f, 0.3f, true);
+    section.Mix(bells);
     Drums(section, s,
-          {{DrumVoice::Kick, "x.....x...x.....", "", 0.6f, 0},
-           {DrumVoice::TomLow, "x..x..x...x..x..", "x..x..x...x.xxxx", 0.35f, 0},
-           {DrumVoice::TomHigh, "..x.x.x.x.x.x.x.", "", 0.3f, 0.25f},
-           {DrumVoice::Clap, "....x.......x...", "", 0.35f, 0},
-           {DrumVoice::Shaker, "xxxxxxxxxxxxxxxx", "", 0.45f, -0.45f}},
+          {{DrumVoice::Kick, "x...x...x...x...", "", 0.45f, 0},
+           {DrumVoice::Clap, "....x.......x...", "", 0.3f, 0}},
           0.05f, 306);
-    BassLine(section, s, chorus, "r-.r..r-.r..f-..", BassKind::Sub, 0.5f);
-    Loop sectionLead(s.frames);
-    const auto chant = Compose(307, chorus, 40, kPhrygianDominant, 64, 86,
-                               {{{0, 0.5}, {0.5, 0.5}, {1, 1}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
-                                {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 1}, {3, 1}}});
-    Play(sectionLead, s, chant, Voice::Flute, 0.3f, 0.0f, 308);
-    Arpeggio(sectionLead, s, chorus, 3, 1.0, Voice::Bell, 0.1f, 0.45f, 309);
-    sectionLead.Echo(s.At(0.75), 0.3f, 0.3f, true);
-    section.Mix(sectionLead);
-
-    auto layers = ToClips({base, drums, bass, lead}, true);
-    layers.push_back(ToClips({section}, false).front());
-    return layers;
+    return LevelSong(base, drums, bass, lead, section);
 }
 
 // --- menu, 100 bpm, F major: calm pads and a harp ---------------------------------------------
@@ -531,18 +574,20 @@ std::vector<AudioClip> MenuSong() {
     Pads(loop, s, chords, 1, 1200, 0.5f);
     Arpeggio(loop, s, chords, 2, 0.5, Voice::Pluck, 0.22f, 0.3f, 401);
     Drums(loop, s,
-          {{DrumVoice::Kick, "x.........x.....", "", 0.45f, 0},
+          {{DrumVoice::Kick, "x.......x.......", "", 0.45f, 0},
            {DrumVoice::Rim, "....x.......x...", "", 0.2f, 0.2f},
-           {DrumVoice::Shaker, "..x...x...x...x.", "", 0.35f, -0.4f}},
+           {DrumVoice::Shaker, "..o...o...o...o.", "", 0.25f, -0.4f}},
           0.1f, 402);
     BassLine(loop, s, chords, "r-------r---f---", BassKind::Sub, 0.4f);
     const auto tune =
         Compose(403, chords, 41, kMajor, 65, 81, {{{0, 2}, {2, 1}, {3, 1}}, {{0, 1.5}, {1.5, 0.5}, {2, 2}}});
     Loop bells(s.frames);
     Play(bells, s, tune, Voice::Bell, 0.22f, -0.1f, 404);
-    bells.Echo(s.At(0.75), 0.4f, 0.4f, true);
+    bells.Echo(s.At(1.0), 0.4f, 0.4f, true);
     loop.Mix(bells);
-    return ToClips({loop}, false);
+    loop.BlockDc();
+    loop.Scale(FromDb(GainFor(nullptr, loop)));
+    return {ToClip(loop)};
 }
 
 } // namespace

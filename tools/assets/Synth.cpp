@@ -45,6 +45,8 @@ struct Osc {
         double shifted = phase + (1.0 - width);
         shifted -= std::floor(shifted);
         v -= PolyBlep(shifted, dt);
+        // A pulse of width w averages 2w - 1: take it out, or every narrow pulse carries DC.
+        v -= static_cast<float>(2.0 * width - 1.0);
         Advance(dt);
         return v;
     }
@@ -126,6 +128,29 @@ float Loop::Peak() const {
     return peak;
 }
 
+void Loop::BlockDc() {
+    const size_t n = Frames();
+    // A first-order high-pass near 4 Hz, run once round the loop to settle and then again for
+    // real, so the seam sees the state its own end leaves.
+    const float r = 0.9994f;
+    for (std::vector<float>* channel : {&left, &right}) {
+        std::vector<float>& x = *channel;
+        float previousIn = 0;
+        float previousOut = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (size_t i = 0; i < n; ++i) {
+                const float in = x[i];
+                const float out = in - previousIn + r * previousOut;
+                previousIn = in;
+                previousOut = out;
+                if (pass == 1) {
+                    x[i] = out;
+                }
+            }
+        }
+    }
+}
+
 void Loop::Scale(float gain) {
     for (size_t i = 0; i < Frames(); ++i) {
         left[i] *= gain;
@@ -165,12 +190,17 @@ namespace instrument {
 Mono Kick(float punch) {
     Mono out = Empty(0.45f);
     double phase = 0;
+    double clickPhase = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
-        const double hz = 45.0 + 110.0 * punch * std::exp(-t * 28.0);
+        // The body falls to 57 Hz, which small speakers still hint at through its harmonics;
+        // a 3 kHz click of a few milliseconds marks the hit where every speaker plays.
+        const double hz = 57.0 + 100.0 * punch * std::exp(-t * 30.0);
         phase += hz / kSampleRate;
-        const float body = static_cast<float>(std::sin(kTau * phase)) * std::exp(-t * 7.0f);
-        const float click = t < 0.004f ? (1.0f - t / 0.004f) * 0.4f * punch : 0.0f;
+        clickPhase += 3000.0 / kSampleRate;
+        const float body = static_cast<float>(std::sin(kTau * phase)) * std::exp(-t * 8.0f);
+        const float click =
+            static_cast<float>(std::sin(kTau * clickPhase)) * std::exp(-t / 0.0015f) * 0.7f * punch;
         out[i] = std::tanh((body + click) * 1.6f);
     }
     return out;
@@ -216,13 +246,14 @@ Mono Clap(Rng& rng) {
 }
 
 Mono Shaker(Rng& rng) {
-    Mono out = Empty(0.09f);
+    Mono out = Empty(0.07f);
     LowPass lp;
     for (size_t i = 0; i < out.size(); ++i) {
         const float t = static_cast<float>(i) / kSampleRate;
         const float n = Noise(rng);
         const float hp = n - lp.Process(n, 5000.0f, 0.0f);
-        const float env = t < 0.02f ? t / 0.02f : std::exp(-(t - 0.02f) * 45.0f);
+        // A quick 3 ms attack: a slow one smears the shaker across the grid.
+        const float env = t < 0.003f ? t / 0.003f : std::exp(-(t - 0.003f) * 55.0f);
         out[i] = hp * env * 0.4f;
     }
     return out;

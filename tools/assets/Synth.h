@@ -31,6 +31,9 @@ public:
     void Echo(size_t delayFrames, float feedback, float wet, bool pingPong);
     float Peak() const;
     void Scale(float gain);
+    // Removes any DC offset, as a loop: layers switch between silent and full volume in one
+    // step, and an offset would thump each time.
+    void BlockDc();
 
     std::vector<float> left;
     std::vector<float> right;

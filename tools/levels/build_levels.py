@@ -17,6 +17,7 @@ Required jumps stay under 80 % of both: gaps of at most 180 edge to edge, steps 
 """
 
 import os
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -438,22 +439,46 @@ def gold():
     return lv
 
 
+def top_level_spans(text):
+    """(start, end) of every top-level Object element in a level file's text."""
+    spans = []
+    depth = 0
+    start = 0
+    for tag in re.finditer(r"<(/?)Object\b[^>]*?(/?)>", text):
+        closing, self_closing = tag.group(1), tag.group(2)
+        if closing:
+            depth -= 1
+            if depth == 0:
+                spans.append((start, tag.end()))
+        elif self_closing:
+            if depth == 0:
+                spans.append((tag.start(), tag.end()))
+        else:
+            if depth == 0:
+                start = tag.start()
+            depth += 1
+    return spans
+
+
 def kept_entities(path):
-    """The pause menu's (or any menu's) entities of the file being replaced, in their order."""
+    """The text of the pause menu's (or any menu's) entities in the file being replaced, in their
+    order and exactly as written there."""
     if not os.path.exists(path):
         return []
     text = open(path, encoding="utf-8").read()
-    root = ET.fromstring("<Root>" + text + "</Root>")
     kept = []
-    for obj in root:
+    for start, end in top_level_spans(text):
+        raw = text[start:end]
+        obj = ET.fromstring(raw)
         names = {c.get("Name") for c in obj.iter("Component")}
         if names & KEPT_COMPONENTS or obj.get("Name") in KEPT_NAMES:
-            kept.append(obj)
+            kept.append(raw)
     return kept
 
 
 def write(level, path):
-    objects = level.objects + kept_entities(path)
+    kept = kept_entities(path)
+    objects = level.objects
     # Draw order and the editor's list both follow the file; the far layers go first.
     objects.sort(key=lambda o: 0 if o.get("Name") == "CAMERA" else (1 if o.get("Name") == "Background" else 2))
     for i, obj in enumerate(objects, start=1):
@@ -462,11 +487,14 @@ def write(level, path):
     for obj in objects:
         ET.indent(obj, space="    ")
         text += ET.tostring(obj, encoding="unicode").replace(" />", "/>") + "\n"
+    # The menus' blocks go last, untouched.
+    for raw in kept:
+        text += raw + "\n"
     tmp = path + ".tmp"
     with open(tmp, "w", encoding="utf-8") as f:
         f.write(text)
     os.replace(tmp, path)
-    print("%s: %d entities, %d units long" % (path, len(objects), level.x))
+    print("%s: %d entities, %d units long" % (path, len(objects) + len(kept), level.x))
 
 
 def main():

@@ -1,0 +1,680 @@
+#include "editor/Editor.h"
+
+#include "audio/AudioSystem.h"
+#include "editor/LevelWriter.h"
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/ComponentPrototypes.h"
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "graphics/DebugDrawList.h"
+#include "graphics/GlLoader.h"
+#include "graphics/Graphics.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
+#include "physics/AABB.h"
+#include "physics/CollisionManager.h"
+
+#include <imgui.h>
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+const std::vector<FileFilter> kLevelFilters = {{"XML Files", "*.xml"}, {"Any File", "*.*"}};
+
+void PrintChosen(const std::string& path) {
+    std::cout << "You chose the file \"" << path << "\"" << std::endl;
+}
+
+void PrintCancelled() {
+    std::cout << "You cancelled." << std::endl;
+}
+
+bool Contains(const std::vector<std::unique_ptr<Entity>>& list, const Entity* entity) {
+    return std::any_of(list.begin(), list.end(), [entity](const auto& each) { return each.get() == entity; });
+}
+
+// Archetype children are owned by their archetypes, so they are looked for there too.
+bool IsArchetype(const std::vector<std::unique_ptr<Entity>>& archetypes, const Entity* entity) {
+    for (const auto& archetype : archetypes) {
+        if (archetype.get() == entity || Contains(archetype->ownedChildren, entity)) {
+            return true;
+        }
+        for (const auto& child : archetype->ownedChildren) {
+            if (IsArchetype(child->ownedChildren, entity)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<EditorHooks> MakeEditor() {
+    return std::make_unique<Editor>();
+}
+
+Editor::Editor() {
+    instance = this;
+    IMGUI_CHECKVERSION();
+    context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(context);
+    io = &ImGui::GetIO();
+    // Level requests from menus and the player clear the selection through this hook.
+    LevelManager::clearEditorSelection = [this]() { selectedEntity = nullptr; };
+}
+
+Editor::~Editor() {
+    LevelManager::clearEditorSelection = nullptr;
+    if (deviceReady) {
+        gui::DestroyDeviceObjects(device);
+    }
+    if (frameOpen) {
+        ImGui::EndFrame();
+    }
+    // The settings are written on every exit once the GUI has run, as the library itself would.
+    if (initialized && ImGui::GetFrameCount() > 0) {
+        gui::SaveSettings(settingsFile);
+    }
+    ImGui::DestroyContext(context);
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void Editor::AnnounceState() {
+    MessageEditorOn message(enabled);
+    BroadcastMessage(message);
+}
+
+void Editor::Initialize() {
+    AnnounceState();
+    gui::ConfigureContext(*io, ImGui::GetStyle());
+    gui::LoadSettings(settingsFile);
+    if (GlLoaded()) {
+        gui::CreateDeviceObjects(device, *io);
+        deviceReady = true;
+    }
+    if (EntityManager* entities = EntityManager::instance) {
+        cameraEntity = entities->FindByName("CAMERA");
+        selectedEntity = entities->FindByName("PLAYER");
+    }
+    LoadArchetypes();
+    io->MouseDrawCursor = true;
+    initialized = true;
+}
+
+void Editor::SetDisplaySize(int width, int height) {
+    io->DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+void Editor::OnCharacter(uint16_t character) {
+    if (character == 16) {
+        enabled = !enabled;
+        AnnounceState();
+        if (enabled) {
+            LoadArchetypes();
+        }
+    }
+    // Ctrl plus a letter arrives as its control character with the modifier of the moment it
+    // was pressed; a tap quicker than a frame is gone from the key flags by the next frame, so
+    // the shortcut letters remember it until then. Repeats of a key already acted on do not.
+    if (character >= 1 && character <= 26) {
+        const int key = 'A' + character - 1;
+        if (!consumed[key]) {
+            tapped[key] = true;
+        }
+    }
+    if (character != 0) {
+        io->AddInputCharacterUTF16(character);
+    }
+}
+
+void Editor::SetKeyDown(int virtualKey, bool down) {
+    if (virtualKey < 0 || virtualKey >= static_cast<int>(std::size(io->KeysDown))) {
+        return;
+    }
+    if (!down) {
+        consumed[virtualKey] = false;
+    } else if (consumed[virtualKey]) {
+        // The key's repeats while it stays held after a shortcut fired.
+        return;
+    }
+    io->KeysDown[virtualKey] = down;
+}
+
+void Editor::SampleStatistics(float dt) {
+    PerformanceStats::Readings readings;
+    if (Graphics* graphics = Graphics::instance) {
+        readings.drawTime = graphics->drawTime;
+        readings.spritesDrawn = graphics->spritesDrawn;
+    }
+    if (EntityManager::instance) {
+        readings.entityTime = EntityManager::instance->updateTime;
+    }
+    if (CollisionManager::instance) {
+        readings.collisionTime = CollisionManager::instance->updateTime;
+    }
+    stats.Sample(dt, readings);
+}
+
+void Editor::ForgetStalePointers() {
+    // A level switch deletes the old level and every archetype; nothing here may point into them.
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        selectedEntity = createdEntity = selectedArchetype = dragSource = cameraEntity = nullptr;
+        return;
+    }
+    const auto live = [entities](const Entity* entity) {
+        return Contains(entities->entities, entity) ||
+               std::any_of(entities->pending.begin(), entities->pending.end(),
+                           [entity](const auto& each) { return each.get() == entity; });
+    };
+    // A level that is only parsed (the splash screen, the gold level's second part) never
+    // tells the editor its camera; the old one is gone with the old level.
+    if (cameraEntity && !live(cameraEntity)) {
+        cameraEntity = entities->FindByName("CAMERA");
+    }
+    if (selectedEntity && !live(selectedEntity)) {
+        selectedEntity = nullptr;
+    }
+    if (createdEntity && !live(createdEntity)) {
+        createdEntity = nullptr;
+    }
+    if (dragSource && !live(dragSource)) {
+        dragSource = nullptr;
+        dragging = false;
+    }
+    if (selectedArchetype && !IsArchetype(entities->archetypes, selectedArchetype)) {
+        selectedArchetype = nullptr;
+    }
+}
+
+void Editor::Frame(float dt) {
+    // A renderer that found no GL context never initialised the editor: there is no font to draw with.
+    if (!initialized) {
+        return;
+    }
+    if (frameOpen) {
+        // The last frame was never drawn (no GL yet): close it so the library can start another.
+        ImGui::EndFrame();
+        frameOpen = false;
+    }
+    ForgetStalePointers();
+    SampleStatistics(dt);
+    gui::NewFrame(*io);
+    frameOpen = true;
+    SceneInput();
+    Shortcuts();
+    PasteAndRestore();
+
+    const float width = io->DisplaySize.x;
+    const float height = io->DisplaySize.y;
+    DrawMainMenuBar();
+    if (entityListOpen) {
+        DrawEntityList();
+    }
+    if (archetypeListOpen) {
+        DrawArchetypeList();
+    }
+    if (inspectorOpen) {
+        DrawInspector();
+    }
+    if (performanceOpen) {
+        stats.Draw(width, height, performanceOpen);
+    }
+    dialog.Draw();
+    DrawSaveError();
+}
+
+void Editor::Render() {
+    if (!frameOpen) {
+        return;
+    }
+    ImGui::Render();
+    frameOpen = false;
+    if (io->WantSaveIniSettings) {
+        gui::SaveSettings(settingsFile);
+        io->WantSaveIniSettings = false;
+    }
+    if (deviceReady) {
+        gui::RenderDrawData(device, ImGui::GetDrawData());
+    }
+}
+
+void Editor::Shortcuts() {
+    // A dialog on screen has the keyboard; its field may take these letters.
+    const struct {
+        int key;
+        void (Editor::*action)();
+    } shortcuts[] = {{'S', &Editor::QuickSave}, {'O', &Editor::OpenLevel}, {'N', &Editor::NewLevel}};
+    for (const auto& shortcut : shortcuts) {
+        if (TakeCtrlPress(shortcut.key) && !dialog.IsOpen()) {
+            (this->*shortcut.action)();
+        }
+    }
+}
+
+bool Editor::TakeCtrlPress(int key) {
+    const bool pressed = (io->KeyCtrl && io->KeysDown[key]) || tapped[key];
+    tapped[key] = false;
+    if (!pressed) {
+        return false;
+    }
+    // A key still held stays ignored until its release; a tap already released does not.
+    consumed[key] = io->KeysDown[key];
+    io->KeysDown[key] = false;
+    return true;
+}
+
+void Editor::DrawMainMenuBar() {
+    if (!ImGui::BeginMainMenuBar()) {
+        return;
+    }
+    if (ImGui::BeginMenu("File")) {
+        if (ImGui::MenuItem("New", "Ctrl+N")) {
+            NewLevel();
+        }
+        if (ImGui::MenuItem("Open", "Ctrl+O")) {
+            OpenLevel();
+        }
+        // The shortcut shown is the quick save's; the item asks for a name.
+        if (ImGui::MenuItem("Save As..", "Ctrl+S")) {
+            SaveLevelAs();
+        }
+        ImGui::Separator();
+        if (ImGui::MenuItem("Quit")) {
+            Message quit(MSG_QUIT);
+            BroadcastMessage(quit);
+        }
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Create")) {
+        if (ImGui::MenuItem("Create Entity")) {
+            CreateEntity();
+        }
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("Import")) {
+        if (ImGui::MenuItem("Import Texture")) {
+            ImportTexture();
+        }
+        if (ImGui::MenuItem("Import Audio")) {
+            ImportAudio();
+        }
+        if (ImGui::MenuItem("Import SFX")) {
+            ImportSFX();
+        }
+        ImGui::EndMenu();
+    }
+    ImGui::EndMainMenuBar();
+}
+
+void Editor::DrawSaveError() {
+    if (saveError.empty()) {
+        return;
+    }
+    const ImVec2 display = io->DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::Begin("Save failed", nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextUnformatted(saveError.c_str());
+    if (ImGui::Button("OK")) {
+        saveError.clear();
+    }
+    ImGui::End();
+}
+
+void Editor::ClearLevelLists(bool debugShapesToo) {
+    if (Graphics::instance) {
+        Graphics::instance->sprites.clear();
+    }
+    if (CollisionManager::instance) {
+        CollisionManager::instance->boxes.clear();
+    }
+    if (AudioSystem::instance) {
+        AudioSystem::instance->ClearActiveMusic();
+    }
+    if (debugShapesToo && DebugDrawList::instance) {
+        DebugDrawList::instance->shapes.clear();
+    }
+}
+
+void Editor::SelectFirstEntity() {
+    EntityManager* entities = EntityManager::instance;
+    if (entities && !entities->entities.empty()) {
+        selectedEntity = entities->entities.front().get();
+    }
+}
+
+void Editor::NewLevel() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return;
+    }
+    ClearLevelLists(false);
+    selectedEntity = nullptr;
+    entities->LoadLevel(kNewLevelFile);
+    cameraEntity = entities->FindByName("CAMERA");
+    AnnounceState();
+    SelectFirstEntity();
+    LoadArchetypes();
+}
+
+void Editor::ShowOpenDialog(const std::string& filterName, const std::string& pattern,
+                            const std::string& folder, FileDialog::Chosen onChosen) {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Open;
+    request.title = "Open File";
+    request.filters = {{filterName, pattern}, {"Any File", "*.*"}};
+    request.folder = folder;
+    dialog.Open(request, std::move(onChosen), PrintCancelled);
+}
+
+void Editor::OpenLevel() {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Open;
+    request.title = "Open File";
+    request.filters = kLevelFilters;
+    request.folder = levelFolder;
+    // Chosen or not, the editor stays on, re-selects and reloads the archetypes afterwards.
+    const auto finish = [this]() {
+        enabled = true;
+        SelectFirstEntity();
+        LoadArchetypes();
+    };
+    dialog.Open(
+        request,
+        [this, finish](const std::string& path) {
+            PrintChosen(path);
+            ClearLevelLists(true);
+            dragging = false;
+            dragSource = nullptr;
+            selectedEntity = nullptr;
+            if (EntityManager* entities = EntityManager::instance) {
+                entities->LoadLevel(path);
+                cameraEntity = entities->FindByName("CAMERA");
+            }
+            AnnounceState();
+            finish();
+        },
+        [finish]() {
+            PrintCancelled();
+            finish();
+        });
+}
+
+void Editor::SaveLevelAs() {
+    FileDialogRequest request;
+    request.mode = FileDialogMode::Save;
+    request.title = "Save File";
+    request.filters = kLevelFilters;
+    request.folder = levelFolder;
+    dialog.Open(
+        request,
+        [this](const std::string& path) {
+            PrintChosen(path);
+            WriteLevel(path);
+        },
+        PrintCancelled);
+}
+
+std::string Editor::QuickSaveName(std::time_t when) {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::tm local{};
+    localtime_r(&when, &local);
+    // The C library's fixed form, written out so no locale can change it.
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[(local.tm_wday % 7 + 7) % 7],
+                  kMonths[(local.tm_mon % 12 + 12) % 12], local.tm_mday, local.tm_hour, local.tm_min,
+                  local.tm_sec, 1900 + local.tm_year);
+    std::string name;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '\n') {
+            continue;
+        }
+        name += *c == ':' ? '-' : *c;
+    }
+    return name + ".xml";
+}
+
+void Editor::QuickSave() {
+    const std::string path = quickSaveFolder + "/" + QuickSaveName(std::time(nullptr));
+    PrintChosen(path);
+    WriteLevel(path);
+}
+
+std::string Editor::RelativeToWorkingDirectory(const std::string& path) {
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string();
+    // Only a file below the working directory loses its prefix; any other path would be cut
+    // into a name that exists nowhere, so it is handed on whole.
+    if (!error && path.size() > current.size() + 1 && path.compare(0, current.size(), current) == 0 &&
+        path[current.size()] == '/') {
+        return path.substr(current.size() + 1);
+    }
+    return path;
+}
+
+void Editor::ImportTexture() {
+    ShowOpenDialog("PNG Files", "*.png", ".", [](const std::string& path) {
+        PrintChosen(path);
+        if (TextureManager::instance) {
+            TextureManager::instance->AddTexture(RelativeToWorkingDirectory(path));
+        }
+    });
+}
+
+void Editor::ImportAudio() {
+    ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
+        PrintChosen(path);
+        if (AudioSystem::instance) {
+            AudioSystem::instance->AddMusicFile(RelativeToWorkingDirectory(path));
+        }
+    });
+}
+
+void Editor::ImportSFX() {
+    ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
+        PrintChosen(path);
+        if (AudioSystem::instance) {
+            AudioSystem::instance->AddEffectFile(RelativeToWorkingDirectory(path));
+        }
+    });
+}
+
+void Editor::CreateEntity() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return;
+    }
+    auto entity = std::make_unique<Entity>();
+    entity->name = "NEW ENTITY";
+    entity->id = 0;
+    entity->InitializeComponents();
+    Entity* created = entity.get();
+    entities->entities.push_back(std::move(entity));
+    const PrototypeMap& prototypes = ComponentPrototypes();
+    const auto transformPrototype = prototypes.find("TransformID");
+    if (transformPrototype != prototypes.end()) {
+        created->AddComponent(transformPrototype->second->Create());
+    }
+    selectedEntity = created;
+    createdEntity = created;
+    Transform* transform = created->FindTransform();
+    Transform* cameraTransform = cameraEntity ? cameraEntity->FindTransform() : nullptr;
+    if (transform && cameraTransform) {
+        transform->position = cameraTransform->position;
+    }
+}
+
+void Editor::CreateSelectedArchetype() {
+    EntityManager* entities = EntityManager::instance;
+    if (!selectedArchetype || !entities) {
+        return;
+    }
+    Entity* copy = entities->CloneEntity(selectedArchetype);
+    Transform* transform = copy->FindTransform();
+    Transform* cameraTransform = cameraEntity ? cameraEntity->FindTransform() : nullptr;
+    if (transform && cameraTransform) {
+        transform->position = cameraTransform->position;
+    }
+    AnnounceState();
+}
+
+void Editor::DrawArchetypeList() {
+    EntityManager* entities = EntityManager::instance;
+    const float width = io->DisplaySize.x;
+    const float height = io->DisplaySize.y;
+    ImGui::SetNextWindowPos(ImVec2(310.0f, 19.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width / 6.0f, 4.0f * height / 5.0f), ImGuiCond_Always);
+    ImGui::Begin(" Archetype List", &archetypeListOpen);
+    if (ImGui::Button("Save to file")) {
+        SaveArchetypeList();
+    }
+    if (entities) {
+        const auto row = [this](Entity* entity, bool leaf) {
+            ImGuiTreeNodeFlags flags = leaf ? ImGuiTreeNodeFlags_Leaf : ImGuiTreeNodeFlags_OpenOnArrow;
+            if (entity == selectedArchetype) {
+                flags |= ImGuiTreeNodeFlags_Selected;
+            }
+            const std::string id = entity->name + "##" + std::to_string(entity->id);
+            const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s", entity->name.c_str());
+            if (ImGui::IsItemClicked()) {
+                selectedArchetype = entity;
+            }
+            return open;
+        };
+        for (size_t i = 0; i < entities->archetypes.size(); ++i) {
+            Entity* archetype = entities->archetypes[i].get();
+            if (archetype->parent) {
+                continue;
+            }
+            // Every switch-on lists the file again under the same names and ID -1; the position
+            // keeps the copies apart so that each row can be clicked.
+            ImGui::PushID(static_cast<int>(i));
+            if (row(archetype, archetype->children.empty())) {
+                for (Entity* child : archetype->children) {
+                    if (row(child, true)) {
+                        ImGui::TreePop();
+                    }
+                }
+                ImGui::TreePop();
+            }
+            ImGui::PopID();
+        }
+    }
+    if (ImGui::Button("Create Selected Archetype")) {
+        CreateSelectedArchetype();
+    }
+    ImGui::End();
+}
+
+void Editor::LoadArchetypes() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return;
+    }
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(archetypeFile.c_str()) != tinyxml2::XML_SUCCESS) {
+        std::cerr << document.ErrorStr() << std::endl;
+        document.Clear();
+    }
+    if (!document.FirstChildElement()) {
+        std::cerr << "Failed to load file. Objects Not Found" << std::endl;
+        return;
+    }
+    for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
+         element = element->NextSiblingElement()) {
+        entities->archetypes.push_back(ReadArchetype(element));
+    }
+}
+
+std::unique_ptr<Entity> Editor::ReadArchetype(const tinyxml2::XMLElement* element) {
+    auto entity = std::make_unique<Entity>();
+    const char* name = element->Attribute("Name");
+    entity->name = name ? name : "";
+    entity->id = -1;
+    std::cout << "Name: " << entity->name << "\n";
+    std::cout << "ID: " << entity->id << "\n";
+    std::cout << "Parent: None\n";
+
+    const PrototypeMap& prototypes = ComponentPrototypes();
+    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
+         child = child->NextSiblingElement()) {
+        std::cout << "VALUE: " << child->Name() << "\n";
+        if (std::string(child->Name()) == "Object") {
+            std::unique_ptr<Entity> childEntity = ReadArchetype(child);
+            childEntity->parent = entity.get();
+            entity->children.push_back(childEntity.get());
+            entity->ownedChildren.push_back(std::move(childEntity));
+            continue;
+        }
+        const char* key = child->Attribute("Name");
+        const auto found = key ? prototypes.find(key) : prototypes.end();
+        if (found == prototypes.end()) {
+            continue;
+        }
+        std::cout << found->first << "\n";
+        entity->AttachComponent(found->second->Deserialize(child));
+    }
+    std::cout.flush();
+
+    Graphics* graphics = Graphics::instance;
+    if (Sprite* sprite = entity->GetComponent<Sprite>(); sprite && graphics) {
+        sprite->shader = graphics->shaders->Get(sprite->shaderName);
+        sprite->SetTexture(graphics->textures->Get(sprite->textureName));
+        sprite->SetupBuffers();
+    }
+    if (AABB* box = entity->GetComponent<AABB>(); box && DebugDrawList::instance) {
+        box->debugBox.Init(DebugDrawList::instance->shader);
+    }
+    return entity;
+}
+
+tinyxml2::XMLElement* Editor::WriteEntity(tinyxml2::XMLDocument& document, const Entity& entity) {
+    return level_writer::WriteEntity(document, entity);
+}
+
+bool Editor::Save(const std::vector<std::unique_ptr<Entity>>& list, const std::string& path) {
+    std::string reason;
+    if (level_writer::WriteEntities(list, path, reason)) {
+        return true;
+    }
+    saveError = "Editor: cannot save \"" + path + "\": " + reason;
+    std::cerr << saveError << std::endl;
+    return false;
+}
+
+bool Editor::WriteLevel(const std::string& path) {
+    if (!EntityManager::instance) {
+        return false;
+    }
+    return Save(EntityManager::instance->entities, path);
+}
+
+void Editor::SaveArchetypeList() {
+    // An empty list would replace every archetype of the file with nothing.
+    if (EntityManager::instance && !EntityManager::instance->archetypes.empty()) {
+        WriteArchetypes(archetypeFile);
+    }
+}
+
+bool Editor::WriteArchetypes(const std::string& path) {
+    if (!EntityManager::instance) {
+        return false;
+    }
+    return Save(EntityManager::instance->archetypes, path);
+}

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "editor/FileDialog.h"
+#include "editor/GuiBackend.h"
+#include "editor/PerformanceStats.h"
+#include "graphics/EditorHooks.h"
+
+#include <imgui.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct ImGuiContext;
+struct ImGuiIO;
+
+namespace tinyxml2 {
+class XMLDocument;
+class XMLElement;
+} // namespace tinyxml2
+
+class Entity;
+
+// Where the editor's files live, relative to the working directory.
+inline constexpr const char* kArchetypeFile = "Resources/Archetype/Archetype.xml";
+inline constexpr const char* kNewLevelFile = "Resources/Levels/New.xml";
+inline constexpr const char* kQuickSaveFolder = "Resources/Levels";
+
+// The in-game level editor: off until Ctrl+P, then it freezes the game and draws its menu bar
+// and windows over the scene every frame. The renderer owns it for its whole life.
+class Editor : public EditorHooks {
+public:
+    Editor();
+    ~Editor() override;
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
+
+    // Announces the editor as off, sets up the GUI and its GL objects, selects the player,
+    // loads the archetypes and has the GUI draw its own cursor.
+    void Initialize() override;
+    // Sampling, the GUI frame, the shortcuts, the menu bar and the windows, in that order.
+    void Frame(float dt) override;
+    void Render() override;
+    void SetDisplaySize(int width, int height) override;
+    // 16 (Ctrl+P) switches the editor on and off; every non-zero code is typed into the GUI.
+    void OnCharacter(uint16_t character) override;
+    void SetKeyDown(int virtualKey, bool down) override;
+    void SetCameraEntity(Entity* entity) override { cameraEntity = entity; }
+    bool IsEnabled() const override { return enabled; }
+
+    // The menu bar's and shortcuts' actions. Those with a dialog act when it is confirmed.
+    void NewLevel();
+    void OpenLevel();
+    void SaveLevelAs();
+    void QuickSave();
+    void ImportTexture();
+    void ImportAudio();
+    void ImportSFX();
+    void CreateEntity();
+    // Stamps a live copy of the selected archetype at the camera.
+    void CreateSelectedArchetype();
+
+    // Scene editing: pan with Ctrl and the middle button, pick with a left click outside the
+    // editor's windows, move (key 1) or scale (key 3) the selected entity while dragging.
+    void SceneInput();
+    // Ctrl+V pastes a live copy of the snapshot at the camera; Ctrl+Z puts the snapshot back in
+    // place of the selected entity.
+    void PasteAndRestore();
+    // The "Entity List" window: top-level entities and their children, drag-and-drop re-parenting.
+    void DrawEntityList();
+    // Copies the entity into the snapshot, made first when there is none.
+    void TakeSnapshot(const Entity& entity);
+
+    // The "Entity Inspector" window of the selected entity: its name, parent, archetype and
+    // remove buttons, one section per component and the add-component pop-up.
+    void DrawInspector();
+    // What the inspector's widgets do, each on the selected entity.
+    void RenameSelected(const std::string& name);
+    // The first entity with that ID becomes the parent, or none; the entity itself or one of
+    // its descendants is refused.
+    void SetParentById(int id);
+    void SaveSelectedAsArchetype();
+    // Marks the entity and its whole subtree dead and clears the selection.
+    void RemoveSelectedEntity();
+    // Every registered ID string except "TransformID", in the registry's order.
+    static std::vector<std::string> AddableComponentIds();
+    void AddComponentToSelected(const std::string& id);
+    // A rotation typed in degrees, brought towards [0, 360) by one correction.
+    static float WrapDegrees(float degrees);
+
+    // Appends every archetype of the archetype file to the entity manager's archetypes.
+    void LoadArchetypes();
+    // One detached archetype (ID -1) from an "Object" element, with its children.
+    std::unique_ptr<Entity> ReadArchetype(const tinyxml2::XMLElement* element);
+    // Every top-level live entity, or archetype, to the path; false (with the reason on standard
+    // error and in the editor) when it cannot be written.
+    bool WriteLevel(const std::string& path);
+    bool WriteArchetypes(const std::string& path);
+    // "Save to file": the archetype list to the archetype file, unless the list is empty.
+    void SaveArchetypeList();
+    tinyxml2::XMLElement* WriteEntity(tinyxml2::XMLDocument& document, const Entity& entity);
+
+    // The quick save's file name for a moment in local time: the 24-character date of the C
+    // library ("Sun Dec 20 11:16:19 2026") with ":" made "-", and ".xml".
+    static std::string QuickSaveName(std::time_t when);
+    // The path of a chosen file relative to the working directory, when it lies below it.
+    static std::string RelativeToWorkingDirectory(const std::string& path);
+
+    ImGuiIO* io = nullptr;
+    GuiDeviceObjects device;
+    Entity* selectedEntity = nullptr;
+    Entity* createdEntity = nullptr;
+    std::unique_ptr<Entity> snapshot;
+    Entity* selectedArchetype = nullptr;
+    bool dragging = false;
+    Entity* dragSource = nullptr;
+    PerformanceStats stats;
+    Entity* cameraEntity = nullptr;
+    bool enabled = false;
+
+    // Where the Open and Save As dialogs start; the command line may point it elsewhere.
+    std::string levelFolder = kQuickSaveFolder;
+    std::string archetypeFile = kArchetypeFile;
+    std::string quickSaveFolder = kQuickSaveFolder;
+    // The GUI's window settings, in the working directory.
+    std::string settingsFile = "imgui.ini";
+    // The last save that failed, shown in the editor until dismissed.
+    std::string saveError;
+    FileDialog dialog;
+
+    // The windows' open flags; a window's close button clears its flag for the rest of the run.
+    static inline bool entityListOpen = true;
+    static inline bool archetypeListOpen = true;
+    static inline bool performanceOpen = true;
+    static inline bool inspectorOpen = true;
+
+    static inline Editor* instance = nullptr;
+
+private:
+    void SampleStatistics(float dt);
+    void Shortcuts();
+    void DrawMainMenuBar();
+    void DrawArchetypeList();
+    void DrawSaveError();
+    // Empties the lists a level rebuild would otherwise leave pointing at the old level.
+    void ClearLevelLists(bool debugShapesToo);
+    void SelectFirstEntity();
+    void ForgetStalePointers();
+    // The mouse's movement since the last frame in client pixels, y down; 0 while either
+    // position is unknown.
+    ImVec2 MouseDelta() const;
+    // The shortcut letter went down with Ctrl since it was last acted on (held keys once).
+    bool TakeCtrlPress(int key);
+    void AnnounceState();
+    bool Save(const std::vector<std::unique_ptr<Entity>>& list, const std::string& path);
+    void ShowOpenDialog(const std::string& filterName, const std::string& pattern, const std::string& folder,
+                        FileDialog::Chosen onChosen);
+
+    ImGuiContext* context = nullptr;
+    bool initialized = false;
+    bool frameOpen = false;
+    bool deviceReady = false;
+    // Shortcut keys already acted on, ignored until released (key repeats would fire again).
+    bool consumed[512] = {};
+    // Ctrl+letter presses seen since the last frame (by their control characters).
+    bool tapped[512] = {};
+};
+
+// The factory the renderer makes its editor with.
+std::unique_ptr<EditorHooks> MakeEditor();

@@ -1,0 +1,36 @@
+#include "editor/LevelWriter.h"
+
+#include "entities/Entity.h"
+#include "entities/XmlValues.h"
+
+#include <tinyxml2.h>
+
+namespace level_writer {
+
+tinyxml2::XMLElement* WriteEntity(tinyxml2::XMLDocument& document, const Entity& entity) {
+    tinyxml2::XMLElement* object = document.NewElement("Object");
+    object->SetAttribute("Name", entity.name.c_str());
+    xml::SetInt(object, "ID", entity.id);
+    for (const auto& component : entity.components) {
+        tinyxml2::XMLElement* element = document.NewElement("Component");
+        component->Serialize(element);
+        object->InsertEndChild(element);
+    }
+    for (const Entity* child : entity.children) {
+        object->InsertEndChild(WriteEntity(document, *child));
+    }
+    return object;
+}
+
+bool WriteEntities(const std::vector<std::unique_ptr<Entity>>& entities, const std::string& path,
+                   std::string& reason) {
+    tinyxml2::XMLDocument document;
+    for (const auto& entity : entities) {
+        if (!entity->parent) {
+            document.InsertEndChild(WriteEntity(document, *entity));
+        }
+    }
+    return xml::SaveDocument(document, path, &reason);
+}
+
+} // namespace level_writer

@@ -1,0 +1,245 @@
+// The editor's direct editing of the level: the mouse in the game view, copy and restore, and
+// the entity list with drag-and-drop re-parenting.
+#include "editor/Editor.h"
+
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "graphics/Graphics.h"
+#include "graphics/Shader.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+
+// The library marks an unknown mouse position with -FLT_MAX; anything this far out is unknown.
+constexpr float kUnknownMouse = -256000.0f;
+
+void RemoveFromParent(Entity* entity) {
+    if (!entity->parent) {
+        return;
+    }
+    auto& siblings = entity->parent->children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), entity), siblings.end());
+    entity->parent = nullptr;
+}
+
+// Copies keep their source's owner until they are initialised; a snapshot is never initialised,
+// so its components are given their entity at once and never point at the original.
+void OwnComponents(Entity& entity) {
+    for (auto& component : entity.components) {
+        component->owner = &entity;
+    }
+    for (auto& child : entity.ownedChildren) {
+        OwnComponents(*child);
+    }
+}
+
+Transform* TransformOf(Entity* entity) {
+    return entity ? entity->FindTransform() : nullptr;
+}
+
+} // namespace
+
+ImVec2 Editor::MouseDelta() const {
+    const ImVec2 now = io->MousePos;
+    const ImVec2 before = io->MousePosPrev;
+    if (now.x <= kUnknownMouse || now.y <= kUnknownMouse || before.x <= kUnknownMouse ||
+        before.y <= kUnknownMouse) {
+        return ImVec2(0.0f, 0.0f);
+    }
+    return ImVec2(now.x - before.x, now.y - before.y);
+}
+
+void Editor::TakeSnapshot(const Entity& entity) {
+    if (!snapshot) {
+        snapshot = std::make_unique<Entity>();
+    }
+    snapshot->CopyFrom(entity);
+    OwnComponents(*snapshot);
+    std::cout << "HELP" << std::endl;
+}
+
+void Editor::SceneInput() {
+    EntityManager* entities = EntityManager::instance;
+    const ImVec2 delta = MouseDelta();
+
+    Transform* camera = TransformOf(cameraEntity);
+    if (io->MouseDown[2] && io->KeyCtrl && camera) {
+        camera->position = camera->position + Vector3(delta.x, -delta.y, 0.0f);
+    }
+
+    if (io->MouseClicked[0] && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && entities && camera) {
+        const float width = io->DisplaySize.x;
+        const float height = io->DisplaySize.y;
+        const ImVec2 click = io->MouseClickedPos[0];
+        const float x = camera->position.x + click.x - width * 0.5f;
+        const float y = camera->position.y + (height - click.y) - height * 0.5f;
+        // Every entity under the point is taken in turn: the last one in the list wins.
+        for (const auto& entity : entities->entities) {
+            const Transform* transform = entity->FindTransform();
+            if (!transform) {
+                continue;
+            }
+            const Vector3& p = transform->position;
+            const Vector3& s = transform->scale;
+            if (p.x - s.x / 2.0f < x && x < p.x + s.x / 2.0f && p.y - s.y / 2.0f < y &&
+                y < p.y + s.y / 2.0f) {
+                selectedEntity = entity.get();
+                TakeSnapshot(*entity);
+            }
+        }
+    }
+
+    Transform* selected = TransformOf(selectedEntity);
+    if (io->MouseDown[0] && selected) {
+        if (io->KeysDown['1']) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+            selected->position = selected->position + Vector3(delta.x, -delta.y, 0.0f);
+        }
+        if (io->KeysDown['3']) {
+            ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
+            selected->scale = selected->scale + Vector3(delta.x, -delta.y, 0.0f);
+        }
+    }
+}
+
+void Editor::PasteAndRestore() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities || !snapshot) {
+        // A Ctrl+V or Ctrl+Z tap with nothing to act on is forgotten, not kept for later.
+        tapped['V'] = tapped['Z'] = false;
+        return;
+    }
+    if (TakeCtrlPress('V')) {
+        Entity* copy = entities->CloneEntity(snapshot.get());
+        Transform* transform = TransformOf(copy);
+        Transform* camera = TransformOf(cameraEntity);
+        if (transform && camera) {
+            transform->position = camera->position;
+        }
+        AnnounceState();
+    }
+
+    const bool restore = (io->KeyCtrl && io->KeysDown['Z']) || tapped['Z'];
+    tapped['Z'] = false;
+    if (!restore) {
+        return;
+    }
+    if (selectedEntity) {
+        entities->DestroyNow(selectedEntity);
+        selectedEntity = nullptr;
+        // The destroyed entity may have been dragged or just created; nothing may point at it.
+        ForgetStalePointers();
+    }
+    // The restored entity and its copied children join the world together, parents first, as
+    // a level file's do; otherwise the children would be drawn by nobody and lost on saving.
+    std::unique_ptr<Entity> restored = std::move(snapshot);
+    Entity* entity = restored.get();
+    const auto enqueue = [entities](auto& self, std::unique_ptr<Entity> owned) -> void {
+        Entity* each = owned.get();
+        entities->nextId = entities->nextId + 1;
+        each->id = entities->nextId;
+        std::vector<std::unique_ptr<Entity>> children = std::move(each->ownedChildren);
+        each->ownedChildren.clear();
+        entities->pending.push_back(std::move(owned));
+        each->InitializeComponents();
+        if (Graphics* graphics = Graphics::instance) {
+            if (Sprite* sprite = each->GetComponent<Sprite>()) {
+                sprite->shader = graphics->shaders->Get(sprite->shaderName);
+                sprite->SetTexture(graphics->textures->Get(sprite->textureName));
+                sprite->SetupBuffers();
+            }
+        }
+        for (auto& child : children) {
+            self(self, std::move(child));
+        }
+    };
+    enqueue(enqueue, std::move(restored));
+    selectedEntity = entity;
+}
+
+void Editor::DrawEntityList() {
+    EntityManager* entities = EntityManager::instance;
+    const float width = io->DisplaySize.x;
+    const float height = io->DisplaySize.y;
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 19.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowSize(ImVec2(width / 6.0f, 4.0f * height / 5.0f), ImGuiCond_Always);
+    ImGui::Begin("Entity List", &entityListOpen);
+    if (entities) {
+        const auto row = [this](Entity* entity, bool leaf) {
+            ImGuiTreeNodeFlags flags = leaf ? ImGuiTreeNodeFlags_Leaf : ImGuiTreeNodeFlags_OpenOnArrow;
+            if (entity == selectedEntity) {
+                flags |= ImGuiTreeNodeFlags_Selected;
+            }
+            const std::string id = entity->name + "##" + std::to_string(entity->id);
+            return ImGui::TreeNodeEx(id.c_str(), flags, "%s", entity->name.c_str());
+        };
+        // Re-parenting changes the lists the rows come from; it waits for the end of the walk.
+        Entity* dropOn = nullptr;
+        Entity* dropped = nullptr;
+        for (size_t i = 0; i < entities->entities.size(); ++i) {
+            Entity* entity = entities->entities[i].get();
+            if (entity->parent) {
+                continue;
+            }
+            // Created entities all have ID 0; the position keeps their rows apart.
+            ImGui::PushID(static_cast<int>(i));
+            if (!row(entity, entity->children.empty())) {
+                ImGui::PopID();
+                continue;
+            }
+            if (ImGui::IsItemClicked()) {
+                selectedEntity = entity;
+                dragging = true;
+                dragSource = entity;
+                TakeSnapshot(*entity);
+            }
+            bool lastRowHovered = ImGui::IsItemHovered();
+            for (Entity* child : entity->children) {
+                if (row(child, true)) {
+                    if (ImGui::IsItemClicked()) {
+                        selectedEntity = child;
+                        dragging = true;
+                        dragSource = child;
+                    }
+                    lastRowHovered = ImGui::IsItemHovered();
+                    ImGui::TreePop();
+                }
+            }
+            if (lastRowHovered && io->MouseReleased[0] && dragSource && dragSource != entity) {
+                dropOn = entity;
+                dropped = dragSource;
+            }
+            ImGui::TreePop();
+            ImGui::PopID();
+        }
+        if (dropOn) {
+            RemoveFromParent(dropped);
+            dropped->parent = dropOn;
+            dropOn->children.push_back(dropped);
+            dragSource = nullptr;
+        }
+    }
+    if (dragging && dragSource && io->MouseReleased[0]) {
+        if (ImGui::IsWindowHovered()) {
+            if (Entity* parent = dragSource->parent) {
+                std::cout << "REMOVED CHILD( " << dragSource->name << " ) FROM PARENT( " << parent->name
+                          << " )" << std::endl;
+                RemoveFromParent(dragSource);
+                dragging = false;
+                dragSource = nullptr;
+            }
+        } else {
+            dragging = false;
+            dragSource = nullptr;
+            std::cout << "RELEASED OBJECT WITHOUT PARENTING" << std::endl;
+        }
+    }
+    ImGui::End();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// Why a file cannot be read, told apart: a folder where a file should be, a file the process
+// may not read and a missing file each get their own words and the system's reason, so a
+// broken install is found without guessing from a parser's "file not found".
+namespace files {
+
+// Empty when the path names a regular file this process can open for reading; otherwise
+// "missing (<reason>)", "a folder (<reason>)" or "unreadable (<reason>)", the reason being the
+// system's text for the error.
+std::string Problem(const std::string& path);
+
+// Prints "Cannot read "<path>": <problem>" on standard error when the path is not a readable
+// file. Returns whether it is one.
+bool ReportUnreadable(const std::string& path);
+
+// Reads the whole file, refusing one larger than limit bytes before reading it. On failure the
+// bytes are cleared, the problem is reported as above and returned in problem.
+bool ReadBytes(const std::string& path, size_t limit, std::vector<unsigned char>& bytes,
+               std::string& problem);
+
+} // namespace files

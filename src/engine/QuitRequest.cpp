@@ -1,0 +1,17 @@
+#include "engine/QuitRequest.h"
+
+namespace quit {
+
+namespace {
+Probe current = nullptr;
+} // namespace
+
+void SetProbe(Probe probe) {
+    current = probe;
+}
+
+bool Requested() {
+    return current != nullptr && current();
+}
+
+} // namespace quit

@@ -1,0 +1,127 @@
+#include "hazards/Bullet.h"
+
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/XmlValues.h"
+#include "gameplay/PlayerController.h"
+#include "hazards/AlternatingLights.h"
+#include "physics/BaseCollider.h"
+#include "physics/RigidBody.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// What a bullet flies through: other bullets, the speaker and the menus' buttons.
+constexpr std::array<std::string_view, 12> kPassThrough = {
+    "Bullet",   "Speaker",   "QuitNoButton", "QuitYesButton",   "LoseQuitButton", "RetryButton",
+    "NoButton", "YesButton", "BackButton",   "HowToPlayButton", "QuitButton",     "ResumeButton",
+};
+
+} // namespace
+
+Vector3 Bullet::DirectionOf(int code) {
+    switch (code) {
+    case 0:
+        return {0.0f, 1.0f, 0.0f};
+    case 1:
+        return {0.0f, -1.0f, 0.0f};
+    case 2:
+        return {-1.0f, 0.0f, 0.0f};
+    case 3:
+        return {1.0f, 0.0f, 0.0f};
+    case 4:
+        return {-1.0f, 1.0f, 0.0f};
+    case 5:
+        return {1.0f, 1.0f, 0.0f};
+    case 6:
+        return {-1.0f, -1.0f, 0.0f};
+    case 7:
+        return {1.0f, -1.0f, 0.0f};
+    default:
+        return {0.0f, 0.0f, 0.0f};
+    }
+}
+
+void Bullet::Initialize() {
+    rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
+    if (rigidBody) {
+        rigidBody->discreteCollision = false;
+        rigidBody->staticObject = false;
+    }
+}
+
+void Bullet::SetDirection(int code) {
+    direction = code;
+    launched = true;
+    if (rigidBody) {
+        const Vector3 unit = DirectionOf(code);
+        rigidBody->velocity = {unit.x * speed, unit.y * speed, 0.0f};
+    }
+}
+
+void Bullet::Update(float dt) {
+    if (!owner || owner->dead || !launched) {
+        return;
+    }
+    age += dt;
+    if (age > lifetime) {
+        owner->dead = true;
+    }
+}
+
+void Bullet::SendMessage(Message& message) {
+    if (message.id != MSG_COLLIDE || !owner || owner->dead) {
+        return;
+    }
+    auto& collide = static_cast<MessageCollide&>(message);
+    Entity* a = collide.first ? collide.first->owner : nullptr;
+    Entity* b = collide.second ? collide.second->owner : nullptr;
+    Entity* other = nullptr;
+    if (a && a->id == owner->id) {
+        other = b;
+    } else if (b && b->id == owner->id) {
+        other = a;
+    } else {
+        return;
+    }
+    if (!other) {
+        return;
+    }
+    if (other->name == "PLAYER") {
+        if (auto* player = other->GetComponent<PlayerController>()) {
+            player->Hurt();
+        }
+    }
+    if (std::find(kPassThrough.begin(), kPassThrough.end(), other->name) != kPassThrough.end()) {
+        return;
+    }
+    // A light that is off is passable for bullets as for the player.
+    if (const auto* light = other->GetComponent<AlternatingLights>(); light && light->lightState == 1) {
+        return;
+    }
+    owner->dead = true;
+}
+
+std::unique_ptr<Component> Bullet::Deserialize(const tinyxml2::XMLElement* element) {
+    auto bullet = std::make_unique<Bullet>();
+    xml::QueryReal(element, "speed", bullet->speed);
+    return bullet;
+}
+
+std::unique_ptr<Component> Bullet::Create() {
+    return std::make_unique<Bullet>();
+}
+
+std::unique_ptr<Component> Bullet::Clone() {
+    return std::make_unique<Bullet>(*this);
+}
+
+void Bullet::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", "BulletID");
+    xml::SetReal(element, "speed", speed);
+}

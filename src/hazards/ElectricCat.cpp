@@ -1,0 +1,176 @@
+#include "hazards/ElectricCat.h"
+
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+#include "graphics/TextureManager.h"
+#include "hazards/Bullet.h"
+
+#include <tinyxml2.h>
+
+namespace {
+
+enum Fault : unsigned {
+    kNoSprite = 1,
+    kFewAnimations = 2,
+    kNoTemplate = 4,
+    kUnfitTemplate = 8,
+    kNoTexture = 16,
+};
+
+// The cat's resting colour, a cold blue-grey, and how fast it changes.
+constexpr float kIdleRed = 0.6f;
+constexpr float kIdleGreen = 0.8f;
+constexpr float kIdleBlue = 0.8f;
+constexpr float kChargeSeconds = 0.2f;
+constexpr float kCoolSeconds = 0.1f;
+
+} // namespace
+
+Sprite* ElectricCat::UsableSprite() {
+    Sprite* sprite = owner ? owner->GetComponent<Sprite>() : nullptr;
+    if (!sprite) {
+        report.Report(kNoSprite, owner, "is an electric cat without a Sprite; it does nothing");
+        return nullptr;
+    }
+    if (static_cast<int>(sprite->animations.size()) < kAnimationsShown) {
+        report.Report(kFewAnimations, owner,
+                      "is an electric cat whose sprite has " + std::to_string(sprite->animations.size()) +
+                          " animations, not the 3 it shows; it does nothing");
+        return nullptr;
+    }
+    return sprite;
+}
+
+void ElectricCat::ShowColor(Sprite& sprite, float r, float g, float b) {
+    sprite.color[0] = r;
+    sprite.color[1] = g;
+    sprite.color[2] = b;
+    sprite.color[3] = 1.0f;
+}
+
+void ElectricCat::Initialize() {
+    Hazard::Initialize();
+    color[0] = kIdleRed;
+    color[1] = kIdleGreen;
+    color[2] = kIdleBlue;
+    color[3] = 1.0f;
+    if (Sprite* sprite = UsableSprite()) {
+        for (int i = 0; i < 4; ++i) {
+            sprite->color[i] = color[i];
+        }
+        sprite->SelectAnimation(kIdle);
+    }
+}
+
+void ElectricCat::Update(float dt) {
+    if (editing || paused) {
+        return;
+    }
+    Sprite* sprite = UsableSprite();
+    if (!sprite) {
+        return;
+    }
+    if (state != kCharging && IsWarningDue()) {
+        state = kCharging;
+        ShowColor(*sprite, color[0], color[1], color[2]);
+        red.Start(color[0], 1.0f, kChargeSeconds);
+        green.Start(color[1], 1.0f, kChargeSeconds);
+        blue.Start(color[2], 1.0f, kChargeSeconds);
+        sprite->SelectAnimation(kCharging);
+    }
+    if (StepBeat(dt, kWideBeatWindow)) {
+        state = kFiring;
+        sprite->SelectAnimation(kFiring);
+    }
+    if (state == kIdle || state == kCharging) {
+        red.Step(dt);
+        green.Step(dt);
+        blue.Step(dt);
+        ShowColor(*sprite, color[0], color[1], color[2]);
+    }
+    Animation* shown = sprite->CurrentAnimation();
+    if (state == kFiring && shown && shown->currentFrame == shown->endFrame) {
+        state = kIdle;
+        red.Start(color[0], kIdleRed, kCoolSeconds);
+        green.Start(color[1], kIdleGreen, kCoolSeconds);
+        blue.Start(color[2], kIdleBlue, kCoolSeconds);
+        ShowColor(*sprite, color[0], color[1], color[2]);
+        sprite->SelectAnimation(kIdle);
+    }
+}
+
+void ElectricCat::OnBeat(float dt) {
+    (void)dt;
+    EntityManager* manager = EntityManager::instance;
+    Entity* source = manager ? manager->FindByName("Bullet") : nullptr;
+    if (!source) {
+        report.Report(kNoTemplate, owner, "has no \"Bullet\" entity in its level to fire; it does not fire");
+        return;
+    }
+    if (!source->GetComponent<Bullet>() || !source->FindTransform()) {
+        report.Report(kUnfitTemplate, owner,
+                      "cannot fire: the \"Bullet\" entity has no Bullet or no Transform; it does not fire");
+        return;
+    }
+    Entity* fired = manager->CloneEntity(source);
+    if (Transform* transform = fired->FindTransform()) {
+        transform->position = startPosition;
+    }
+    if (Sprite* sprite = fired->GetComponent<Sprite>()) {
+        // A name the texture list lacks keeps the template's own texture rather than giving
+        // the bullet none (and the list a new empty entry).
+        if (TextureManager* textures = TextureManager::instance) {
+            const auto found = textures->textures.find(BulletPicName);
+            if (found != textures->textures.end()) {
+                sprite->SetTexture(found->second);
+            } else {
+                report.Report(kNoTexture, owner,
+                              "fires with \"" + BulletPicName +
+                                  "\", which is not in the texture list; its bullets keep their own");
+            }
+        }
+    }
+    if (auto* bullet = fired->GetComponent<Bullet>()) {
+        bullet->SetDirection(Direction);
+    }
+}
+
+std::unique_ptr<Component> ElectricCat::Deserialize(const tinyxml2::XMLElement* element) {
+    auto cat = std::make_unique<ElectricCat>();
+    cat->ReadHazard(element);
+    xml::QueryReal(element, "EndPosX", cat->endPosition.x);
+    xml::QueryReal(element, "EndPosY", cat->endPosition.y);
+    xml::QueryReal(element, "EndPosZ", cat->endPosition.z);
+    xml::QueryReal(element, "StartPosX", cat->startPosition.x);
+    xml::QueryReal(element, "StartPosY", cat->startPosition.y);
+    xml::QueryReal(element, "StartPosZ", cat->startPosition.z);
+    xml::QueryInt(element, "Direction", cat->Direction);
+    xml::QueryString(element, "BulletPicName", cat->BulletPicName);
+    return cat;
+}
+
+std::unique_ptr<Component> ElectricCat::Create() {
+    return std::make_unique<ElectricCat>();
+}
+
+std::unique_ptr<Component> ElectricCat::Clone() {
+    return std::make_unique<ElectricCat>(*this);
+}
+
+void ElectricCat::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", "ElectricCatID");
+    xml::SetInt(element, "TotalBeat", TotalBeat);
+    xml::SetInt(element, "NumOfBeats", static_cast<int>(beats.size()));
+    xml::SetReal(element, "EndPosX", endPosition.x);
+    xml::SetReal(element, "EndPosY", endPosition.y);
+    xml::SetReal(element, "EndPosZ", endPosition.z);
+    xml::SetReal(element, "StartPosX", startPosition.x);
+    xml::SetReal(element, "StartPosY", startPosition.y);
+    xml::SetReal(element, "StartPosZ", startPosition.z);
+    xml::SetInt(element, "Direction", Direction);
+    xml::SetString(element, "BulletPicName", BulletPicName);
+    WriteHazard(element);
+}

@@ -1,0 +1,240 @@
+#include "menus/LevelSelect.h"
+
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kMainMenuLevel = 10;
+// The level numbers of cards 1, 2 and 3.
+constexpr int kCardLevels[] = {5, 6, 7};
+constexpr int kFirstCard = 1;
+constexpr int kLastCard = 3;
+
+constexpr float kBoardSlide = 500.0f;
+constexpr float kSlideSeconds = 0.7f;
+// A quick lift by the card's own height, then a slower drop back behind the new top card.
+constexpr float kLiftSeconds = 0.25f;
+constexpr float kDropSeconds = 0.5f;
+// Depths of the card in front and of the cards behind it.
+constexpr float kFrontZ = 3.0f;
+constexpr float kBehindZ = 2.8f;
+
+struct NamedKey {
+    int key;
+    const char* entity;
+};
+
+constexpr NamedKey kButtons[] = {
+    {LevelSelect::kSelect, "UI_SelectLevel"},
+    {LevelSelect::kBack, "UI_BackButton"},
+    {LevelSelect::kUp, "UI_Upbutton"},
+    {LevelSelect::kDown, "UI_DownButton"},
+};
+
+constexpr NamedKey kCards[] = {
+    {1, "UI_Level1_Img"},
+    {2, "UI_Level2_Img"},
+    {3, "UI_Level3_Img"},
+};
+
+void SetPosition(Sprite* sprite, const Vector3& position) {
+    if (Transform* transform = TransformOf(sprite)) {
+        transform->position = position;
+    }
+}
+
+} // namespace
+
+ButtonComponent* LevelSelect::ButtonAt(int key) const {
+    const auto found = buttons.find(key);
+    return found == buttons.end() ? nullptr : found->second;
+}
+
+Sprite* LevelSelect::CardAt(int index) const {
+    const auto found = cards.find(index);
+    return found == cards.end() ? nullptr : found->second;
+}
+
+void LevelSelect::Initialize() {
+    levelIndex = kFirstCard;
+    handlers[kSelect] = &LevelSelect::Select;
+    handlers[kBack] = &LevelSelect::Back;
+    handlers[kUp] = &LevelSelect::Up;
+    handlers[kDown] = &LevelSelect::Down;
+    buttons.clear();
+    for (const NamedKey& entry : kButtons) {
+        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
+            buttons[entry.key] = button;
+        }
+    }
+
+    board = parts.FindSprite("UI_LevelSelectBoard");
+    background = parts.FindSprite("UI_levelSelBg");
+    ShowSprite(background, true);
+    cards.clear();
+    for (const NamedKey& entry : kCards) {
+        cards[entry.key] = parts.FindSprite(entry.entity);
+    }
+    currentCard = CardAt(kFirstCard);
+
+    if (Transform* front = TransformOf(currentCard)) {
+        front->position.z = kFrontZ;
+    }
+    if (Transform* transform = TransformOf(board)) {
+        boardHome = transform->position;
+        boardSlide.Start(boardValue, boardHome.x, boardHome.x - kBoardSlide, kSlideSeconds);
+    }
+}
+
+void LevelSelect::StartShuffle(int newIndex) {
+    Transform* current = TransformOf(currentCard);
+    Transform* next = TransformOf(CardAt(newIndex));
+    if (!current || !next) {
+        // A card the level lacks cannot be shuffled to; the index stays on a card that exists.
+        return;
+    }
+    savedCardPosition = current->position;
+    cardScale = current->scale;
+    cardValue = savedCardPosition.y;
+    lift.Start(cardValue, savedCardPosition.y + cardScale.y, kLiftSeconds);
+    ClearClicked(ButtonAt(kUp));
+    ClearClicked(ButtonAt(kDown));
+    levelIndex = newIndex;
+    nextCard = CardAt(newIndex);
+    nextCardPosition = next->position;
+}
+
+void LevelSelect::Up() {
+    if (levelIndex <= kFirstCard || Shuffling() || !TransformOf(currentCard) ||
+        !TransformOf(CardAt(levelIndex - 1))) {
+        return;
+    }
+    movingUp = true;
+    StartShuffle(levelIndex - 1);
+}
+
+void LevelSelect::Down() {
+    if (levelIndex >= kLastCard || Shuffling() || !TransformOf(currentCard) ||
+        !TransformOf(CardAt(levelIndex + 1))) {
+        return;
+    }
+    movingDown = true;
+    StartShuffle(levelIndex + 1);
+    dropping = false;
+}
+
+void LevelSelect::PutBoardHome() {
+    if (Transform* transform = TransformOf(board)) {
+        transform->position = boardHome;
+    }
+}
+
+void LevelSelect::Request(int level) {
+    // The level manager's request also clears the editor's selection.
+    if (LevelManager::instance) {
+        LevelManager::instance->RequestLevel(level);
+    }
+}
+
+void LevelSelect::Select() {
+    PutBoardHome();
+    if (levelIndex >= kFirstCard && levelIndex <= kLastCard) {
+        Request(kCardLevels[levelIndex - 1]);
+    }
+}
+
+void LevelSelect::Back() {
+    Request(kMainMenuLevel);
+    PutBoardHome();
+}
+
+void LevelSelect::Update(float dt) {
+    std::vector<ButtonComponent*> listed;
+    for (auto& [key, button] : buttons) {
+        listed.push_back(button);
+    }
+    focus.Step(listed);
+
+    if (Shuffling()) {
+        lift.Step(dt);
+        if (!lift.done) {
+            SetPosition(currentCard, {savedCardPosition.x, cardValue, savedCardPosition.z});
+        } else {
+            if (!dropping) {
+                if (Transform* current = TransformOf(currentCard)) {
+                    cardValue = current->position.y;
+                }
+                drop.Start(cardValue, savedCardPosition.y, kDropSeconds);
+                SetPosition(nextCard, {nextCardPosition.x, nextCardPosition.y, kFrontZ});
+                dropping = true;
+            }
+            drop.Step(dt);
+            if (!drop.done) {
+                SetPosition(currentCard, {savedCardPosition.x, cardValue, kBehindZ});
+            } else {
+                SetPosition(currentCard, {savedCardPosition.x, savedCardPosition.y, kBehindZ});
+                currentCard = nextCard;
+                dropping = false;
+                if (movingUp) {
+                    movingUp = false;
+                } else {
+                    movingDown = false;
+                }
+            }
+        }
+    }
+
+    boardSlide.Step(dt);
+    if (!boardSlide.done) {
+        if (Transform* transform = TransformOf(board)) {
+            transform->position.x = boardValue;
+        }
+    }
+}
+
+void LevelSelect::SendMessage(Message& message) {
+    if (message.id == MSG_BUTTON) {
+        for (auto& [key, button] : buttons) {
+            if (!button->clicked) {
+                continue;
+            }
+            const auto handler = handlers.find(key);
+            if (handler != handlers.end() && handler->second) {
+                (this->*handler->second)();
+            }
+        }
+        return;
+    }
+    focus.OnMessage(message);
+}
+
+std::unique_ptr<Component> LevelSelect::Deserialize(const tinyxml2::XMLElement* element) {
+    (void)element;
+    auto screen = std::make_unique<LevelSelect>();
+    screen->type = CT_LEVEL_SELECTION;
+    return screen;
+}
+
+std::unique_ptr<Component> LevelSelect::Create() {
+    return std::make_unique<LevelSelect>();
+}
+
+std::unique_ptr<Component> LevelSelect::Clone() {
+    auto copy = std::make_unique<LevelSelect>();
+    copy->type = type;
+    copy->movingUp = movingUp;
+    copy->movingDown = movingDown;
+    return copy;
+}
+
+void LevelSelect::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", GetID());
+}

@@ -1,0 +1,156 @@
+#include "menus/LoseComponent.h"
+
+#include "audio/AudioSystem.h"
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/LevelManager.h"
+#include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
+#include "menus/PauseComponent.h"
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kLoseSound = "levelose.ogg";
+
+struct NamedKey {
+    int key;
+    const char* entity;
+};
+
+constexpr NamedKey kButtons[] = {
+    {LoseComponent::kRetry, "RetryButton"},
+    {LoseComponent::kQuit, "LoseQuitButton"},
+    {LoseComponent::kYes, "QuitYesButton"},
+    {LoseComponent::kNo, "QuitNoButton"},
+};
+
+} // namespace
+
+ButtonComponent* LoseComponent::ButtonAt(int key) const {
+    const auto found = buttons.find(key);
+    return found == buttons.end() ? nullptr : found->second;
+}
+
+void LoseComponent::Initialize() {
+    losePanel = parts.FindSprite("LoseScreen");
+    confirmationPanel = parts.FindSprite("ConfirmationScreen");
+    ShowSprite(losePanel, false);
+    ShowSprite(confirmationPanel, false);
+    buttons.clear();
+    for (const NamedKey& entry : kButtons) {
+        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
+            buttons[entry.key] = button;
+        }
+    }
+    for (auto& [key, button] : buttons) {
+        SetGhost(button);
+    }
+}
+
+void LoseComponent::SendMessage(Message& message) {
+    if (message.id == MSG_PAUSE) {
+        if (static_cast<MessagePause&>(message).lost) {
+            ShowLoseScreen();
+        }
+        return;
+    }
+    focus.OnMessage(message);
+}
+
+void LoseComponent::ShowOnly(std::initializer_list<int> keys) {
+    for (auto& [key, button] : buttons) {
+        button->SetShown(std::find(keys.begin(), keys.end(), key) != keys.end());
+    }
+}
+
+void LoseComponent::ShowLoseScreen() {
+    // Scrolling levels: the screen hangs under this entity, placed over the camera's view.
+    PlaceOverCamera(owner);
+    ShowSprite(losePanel, true);
+    if (AudioSystem::instance) {
+        AudioSystem::instance->PlayEffect(kLoseSound);
+    }
+    ShowSprite(confirmationPanel, false);
+    ShowOnly({kRetry, kQuit});
+}
+
+void LoseComponent::Update(float dt) {
+    (void)dt;
+    std::vector<ButtonComponent*> listed;
+    for (auto& [key, button] : buttons) {
+        listed.push_back(button);
+    }
+    focus.Step(listed);
+
+    for (auto& [key, button] : buttons) {
+        if (!button->clicked) {
+            continue;
+        }
+        const int action = button->buttonID;
+        if (action == kRetry && !confirming) {
+            button->clicked = false;
+            ShowSprite(losePanel, false);
+            ShowOnly({});
+            // Loading deletes this component with every other entity, so the level manager
+            // reloads the level on its next update, outside the entity manager's walk; asking
+            // for the current level loads it again from its file.
+            if (LevelManager::instance) {
+                LevelManager::instance->RequestLevel(LevelManager::instance->levelNumber);
+            }
+            BroadcastUnpause();
+            return;
+        }
+        if (action == kQuit && !confirming) {
+            std::cout << "quit" << std::endl;
+            std::cout << "QUIT" << (confirming ? 1 : 0) << std::endl;
+            ShowSprite(losePanel, false);
+            ShowOnly({});
+            ShowSprite(confirmationPanel, true);
+            ShowOnly({kYes, kNo});
+            std::cout << "QUIT " << (confirming ? 1 : 0) << std::endl;
+            confirming = true;
+            button->clicked = false;
+            return;
+        }
+        if (action == kYes && confirming) {
+            // The flag stays up: the main loop ends after this frame.
+            Message quit(MSG_QUIT);
+            BroadcastMessage(quit);
+            continue;
+        }
+        if (action == kNo && confirming) {
+            std::cout << "QUIT NO" << (confirming ? 1 : 0) << std::endl;
+            std::cout << "quit no" << std::endl;
+            ShowOnly({kRetry, kQuit});
+            ShowSprite(confirmationPanel, false);
+            ShowSprite(losePanel, true);
+            button->clicked = false;
+            confirming = false;
+            return;
+        }
+    }
+}
+
+std::unique_ptr<Component> LoseComponent::Deserialize(const tinyxml2::XMLElement* element) {
+    (void)element;
+    return std::make_unique<LoseComponent>();
+}
+
+std::unique_ptr<Component> LoseComponent::Create() {
+    return std::make_unique<LoseComponent>();
+}
+
+std::unique_ptr<Component> LoseComponent::Clone() {
+    auto copy = std::make_unique<LoseComponent>();
+    copy->confirming = confirming;
+    return copy;
+}
+
+void LoseComponent::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", GetID());
+}

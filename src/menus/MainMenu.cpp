@@ -1,0 +1,234 @@
+#include "menus/MainMenu.h"
+
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
+
+#include <algorithm>
+
+namespace {
+
+// The level numbers of the level table this menu leads to.
+constexpr int kMainMenuLevel = 10;
+constexpr int kFirstLevel = 5;
+constexpr int kLevelSelectionLevel = 11;
+
+// How far and how fast the board and the gradient slide in when the menu opens.
+constexpr float kBoardSlide = 500.0f;
+constexpr float kGradientSlide = 350.0f;
+constexpr float kSlideSeconds = 0.7f;
+// The credits fade in slowly behind a quicker black layer, and go out faster than they came.
+constexpr float kFadeSeconds = 1.0f;
+constexpr float kCreditsInSeconds = 3.0f;
+constexpr float kCreditsOutSeconds = 2.0f;
+
+struct ButtonName {
+    int key;
+    const char* entity;
+};
+
+constexpr ButtonName kButtons[] = {
+    {MainMenu::kStart, "UI_StartButton"},     {MainMenu::kLevelSelect, "UI_LevelSelButton"},
+    {MainMenu::kCredits, "UI_CreditButton"},  {MainMenu::kExit, "UI_ExitButton"},
+    {MainMenu::kConfirmYes, "UI_ConfirmYes"}, {MainMenu::kConfirmNo, "UI_ConfirmNo"},
+    {MainMenu::kCreditBack, "UI_CreditBack"},
+};
+
+void StartSlide(Tween& slide, float& value, Sprite* sprite, float distance) {
+    if (Transform* transform = TransformOf(sprite)) {
+        const float x = transform->position.x;
+        slide.Start(value, x, x - distance, kSlideSeconds);
+    }
+}
+
+void ApplySlide(const Tween& slide, float value, Sprite* sprite) {
+    if (slide.done) {
+        return;
+    }
+    if (Transform* transform = TransformOf(sprite)) {
+        transform->position.x = value;
+    }
+}
+
+void ApplyAlpha(const Tween& tween, float value, Sprite* sprite) {
+    if (!tween.done && sprite) {
+        sprite->color[3] = value;
+    }
+}
+
+} // namespace
+
+ButtonComponent* MainMenu::ButtonAt(int key) const {
+    const auto found = buttons.find(key);
+    return found == buttons.end() ? nullptr : found->second;
+}
+
+void MainMenu::Initialize() {
+    handlers[kReset] = &MainMenu::Reset;
+    handlers[kStart] = &MainMenu::Start;
+    handlers[kLevelSelect] = &MainMenu::LevelSelect;
+    handlers[kCredits] = &MainMenu::Credits;
+    handlers[kExit] = &MainMenu::Exit;
+    handlers[kConfirmYes] = &MainMenu::ConfirmQuit;
+    handlers[kConfirmNo] = &MainMenu::Reset;
+    handlers[kCreditBack] = &MainMenu::CreditsBack;
+
+    background = parts.FindSprite("UI_mainMenuBg");
+    quitPanel = parts.FindSprite("UI_QuitGameUI");
+    quitText = parts.FindSprite("UI_QuiteGameText");
+    board = parts.FindSprite("UI_ButtonsBoard");
+    gradient = parts.FindSprite("UI_blackGradMenu");
+    creditScreen = parts.FindSprite("UI_CreditScreen");
+    fade = parts.FindSprite("UI_blackFadeIn");
+    ShowSprite(background, true);
+    ShowSprite(quitPanel, false);
+    ShowSprite(quitText, false);
+    ShowSprite(board, true);
+    ShowSprite(gradient, true);
+    ShowSprite(creditScreen, false);
+    ShowSprite(fade, false);
+
+    buttons.clear();
+    for (const ButtonName& entry : kButtons) {
+        // A missing button leaves its key out: its handler can then never run.
+        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
+            buttons[entry.key] = button;
+        }
+    }
+    for (auto& [key, button] : buttons) {
+        SetGhost(button);
+    }
+
+    StartSlide(boardSlide, boardValue, board, kBoardSlide);
+    StartSlide(gradientSlide, gradientValue, gradient, kGradientSlide);
+}
+
+void MainMenu::Update(float dt) {
+    std::vector<ButtonComponent*> listed;
+    for (auto& [key, button] : buttons) {
+        listed.push_back(button);
+    }
+    focus.Step(listed);
+
+    // Each flag is read when the walk reaches it: a handler that clears later buttons' flags
+    // keeps their handlers from running in this pass.
+    for (auto& [key, button] : buttons) {
+        if (!button->clicked) {
+            continue;
+        }
+        const auto handler = handlers.find(key);
+        if (handler != handlers.end() && handler->second) {
+            (this->*handler->second)();
+        }
+    }
+
+    boardSlide.Step(dt);
+    ApplySlide(boardSlide, boardValue, board);
+    gradientSlide.Step(dt);
+    ApplySlide(gradientSlide, gradientValue, gradient);
+    fadeAlpha.Step(dt);
+    ApplyAlpha(fadeAlpha, fadeValue, fade);
+    creditsAlpha.Step(dt);
+    ApplyAlpha(creditsAlpha, creditsValue, creditScreen);
+}
+
+void MainMenu::SendMessage(Message& message) {
+    if (message.id == MSG_LEVEL && static_cast<LevelMessage&>(message).level == kMainMenuLevel) {
+        Initialize();
+        return;
+    }
+    focus.OnMessage(message);
+}
+
+void MainMenu::ShowOnly(std::initializer_list<int> keys, bool clearHidden) {
+    for (auto& [key, button] : buttons) {
+        const bool shown = std::find(keys.begin(), keys.end(), key) != keys.end();
+        button->SetShown(shown);
+        if (!shown && clearHidden) {
+            button->clicked = false;
+        }
+    }
+}
+
+void MainMenu::Reset() {
+    ShowSprite(quitPanel, false);
+    ShowSprite(quitText, false);
+    ShowSprite(fade, false);
+    ShowSprite(creditScreen, false);
+    ShowOnly({kStart, kLevelSelect, kCredits, kExit}, false);
+}
+
+void MainMenu::Start() {
+    ClearClicked(ButtonAt(kStart));
+    // The level manager's request also clears the editor's selection.
+    if (LevelManager::instance) {
+        LevelManager::instance->RequestLevel(kFirstLevel);
+    }
+}
+
+void MainMenu::LevelSelect() {
+    ClearClicked(ButtonAt(kLevelSelect));
+    if (LevelManager::instance) {
+        LevelManager::instance->RequestLevel(kLevelSelectionLevel);
+    }
+}
+
+void MainMenu::Credits() {
+    fadeAlpha.Start(fadeValue, 0.0f, 1.0f, kFadeSeconds);
+    creditsAlpha.Start(creditsValue, 0.0f, 1.0f, kCreditsInSeconds);
+    ShowSprite(fade, true);
+    ShowSprite(creditScreen, true);
+    ShowOnly({kCreditBack}, true);
+}
+
+void MainMenu::CreditsBack() {
+    fadeAlpha.Start(fadeValue, 1.0f, 0.0f, kFadeSeconds);
+    creditsAlpha.Start(creditsValue, 1.0f, 0.0f, kCreditsOutSeconds);
+    ShowSprite(fade, false);
+    ShowSprite(creditScreen, false);
+    ClearClicked(ButtonAt(kCreditBack));
+    Reset();
+}
+
+void MainMenu::Exit() {
+    ShowSprite(quitPanel, true);
+    ShowSprite(quitText, true);
+    ShowOnly({kConfirmYes, kConfirmNo}, false);
+    for (auto& [key, button] : buttons) {
+        button->clicked = false;
+    }
+}
+
+void MainMenu::ConfirmQuit() {
+    // The flag stays up: the main loop ends after this frame.
+    Message quit(MSG_QUIT);
+    BroadcastMessage(quit);
+}
+
+std::unique_ptr<Component> MainMenu::Deserialize(const tinyxml2::XMLElement* element) {
+    (void)element;
+    return std::make_unique<MainMenu>();
+}
+
+std::unique_ptr<Component> MainMenu::Create() {
+    return std::make_unique<MainMenu>();
+}
+
+std::unique_ptr<Component> MainMenu::Clone() {
+    auto copy = std::make_unique<MainMenu>();
+    copy->boardValue = boardValue;
+    copy->boardSlide.rate = boardSlide.rate;
+    copy->boardSlide.done = boardSlide.done;
+    copy->boardSlide.timeLeft = boardSlide.timeLeft;
+    copy->boardSlide.target = &copy->boardValue;
+    return copy;
+}
+
+void MainMenu::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", GetID());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+class ButtonComponent;
+class Message;
+
+// Keyboard and controller use of a menu: the arrow keys and the d-pad move a focus through the
+// menu's visible buttons in reading order (top to bottom, then left to right), and Enter or the
+// controller's A button presses the focused one as the left mouse button would. The focused
+// button shows its hover frame. Nothing is focused until an arrow or the d-pad is used.
+class MenuFocus {
+public:
+    // Takes the key messages the menu receives; everything else is ignored.
+    void OnMessage(const Message& message);
+    // Once per menu update, before the menu looks at its buttons' clicked flags: applies the
+    // keys received since the last step, then the controller's new presses.
+    void Step(const std::vector<ButtonComponent*>& buttons);
+
+    ButtonComponent* focused = nullptr; // one of the buttons of the last step, not owned
+
+private:
+    enum class Command { Previous, Next, Press, Release };
+
+    void Apply(Command command, const std::vector<ButtonComponent*>& visible);
+    void FocusOn(ButtonComponent* button);
+
+    std::vector<Command> queued;
+    bool keyHeld[256] = {};
+    bool padRead = false;
+    bool padHeld[16] = {};
+};

@@ -1,0 +1,66 @@
+#include "menus/MenuParts.h"
+
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
+
+#include <iostream>
+
+namespace {
+
+Entity* FindEntity(const std::string& name) {
+    return EntityManager::instance ? EntityManager::instance->FindByName(name) : nullptr;
+}
+
+} // namespace
+
+Sprite* MenuParts::FindSprite(const std::string& name) {
+    Entity* entity = FindEntity(name);
+    Sprite* sprite = entity ? entity->GetComponent<Sprite>() : nullptr;
+    if (!sprite && reported.insert(name).second) {
+        std::cerr << "Menus: no entity \"" << name << "\" with a sprite in this level" << std::endl;
+    }
+    return sprite;
+}
+
+ButtonComponent* MenuParts::FindButton(const std::string& name) {
+    Entity* entity = FindEntity(name);
+    ButtonComponent* button = entity ? entity->GetComponent<ButtonComponent>() : nullptr;
+    if (!button && reported.insert(name).second) {
+        std::cerr << "Menus: no entity \"" << name << "\" with a button in this level" << std::endl;
+    }
+    return button;
+}
+
+void ShowSprite(Sprite* sprite, bool shown) {
+    if (sprite) {
+        sprite->visible = shown;
+    }
+}
+
+void ShowButton(ButtonComponent* button, bool shown) {
+    if (button) {
+        button->SetShown(shown);
+    }
+}
+
+void SetGhost(ButtonComponent* button) {
+    if (button) {
+        button->SetGhost();
+    }
+}
+
+void ClearClicked(ButtonComponent* button) {
+    if (button) {
+        button->clicked = false;
+    }
+}
+
+bool IsClicked(const ButtonComponent* button) {
+    return button && button->clicked;
+}
+
+Transform* TransformOf(const Sprite* sprite) {
+    return sprite && sprite->owner ? sprite->owner->FindTransform() : nullptr;
+}

@@ -1,0 +1,264 @@
+#include "menus/PauseComponent.h"
+
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
+#include "platform/InputManager.h"
+
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+int PauseComponent::messageCount = 0;
+
+namespace {
+
+constexpr int kMainMenuLevel = 10;
+
+struct NamedKey {
+    int key;
+    const char* entity;
+};
+
+constexpr NamedKey kButtons[] = {
+    {PauseComponent::kResume, "ResumeButton"},
+    {PauseComponent::kQuit, "QuitButton"},
+    {PauseComponent::kHowToPlay, "HowToPlayButton"},
+    {PauseComponent::kYes, "YesButton"},
+    {PauseComponent::kNo, "NoButton"},
+    {PauseComponent::kBack, "BackButton"},
+};
+
+} // namespace
+
+void BroadcastUnpause() {
+    MessagePause resume(false, false);
+    BroadcastMessage(resume);
+}
+
+void PlaceOverCamera(Entity* entity) {
+    Transform* transform = entity ? entity->FindTransform() : nullptr;
+    Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+    Transform* view = camera ? camera->FindTransform() : nullptr;
+    if (!transform || !view || entity == camera) {
+        return;
+    }
+    transform->position.x = view->position.x;
+    transform->position.y = view->position.y;
+    // The children's hit tests read their world matrices, which follow at once.
+    transform->ComputeMatrix();
+    for (Entity* child : entity->children) {
+        if (Transform* childTransform = child->FindTransform()) {
+            childTransform->ComputeMatrix();
+        }
+    }
+}
+
+ButtonComponent* PauseComponent::ButtonAt(int key) const {
+    const auto found = buttons.find(key);
+    return found == buttons.end() ? nullptr : found->second;
+}
+
+void PauseComponent::Initialize() {
+    state = kPlain;
+    active = false;
+    howToPlayScreen = parts.FindSprite("howToPlayScreen");
+    panel = parts.FindSprite("PauseMenu");
+    quitText = parts.FindSprite("quitGame");
+    quitPanel = parts.FindSprite("rectangleUI");
+    for (Sprite* sprite : {howToPlayScreen, panel, quitText, quitPanel}) {
+        ShowSprite(sprite, false);
+    }
+    buttons.clear();
+    for (const NamedKey& entry : kButtons) {
+        if (ButtonComponent* button = parts.FindButton(entry.entity)) {
+            buttons[entry.key] = button;
+        }
+    }
+    for (auto& [key, button] : buttons) {
+        SetGhost(button);
+    }
+}
+
+void PauseComponent::SendMessage(Message& message) {
+    if (message.id != MSG_PAUSE) {
+        focus.OnMessage(message);
+        return;
+    }
+    std::cout << "Message receive:" << messageCount << std::endl;
+    ++messageCount;
+    // The lost flag belongs to the lose screen.
+    if (static_cast<MessagePause&>(message).paused) {
+        Open();
+        return;
+    }
+    if (state == kHowToPlayShown) {
+        state = kPlain;
+        // This menu receives the message too and closes there.
+        BroadcastUnpause();
+        Close();
+    } else if (opened) {
+        Close();
+    }
+}
+
+void PauseComponent::Update(float dt) {
+    (void)dt;
+    // Every frame, open or not: the arrows and Enter of the running game are used up here and
+    // never reach the menu when it opens later.
+    std::vector<ButtonComponent*> listed;
+    for (auto& [key, button] : buttons) {
+        listed.push_back(button);
+    }
+    focus.Step(listed);
+    if (!active) {
+        for (auto& [key, button] : buttons) {
+            SetGhost(button);
+        }
+        return;
+    }
+
+    for (auto& [key, button] : buttons) {
+        if (!button->clicked) {
+            continue;
+        }
+        switch (button->buttonID) {
+        case kResume:
+            state = kPlain;
+            Close();
+            button->clicked = false;
+            BroadcastUnpause();
+            break;
+        case kQuit:
+            state = kQuitAsked;
+            confirming = !confirming;
+            ShowQuitConfirmation();
+            button->clicked = false;
+            break;
+        case kHowToPlay:
+            state = kHowToPlayShown;
+            ShowSprite(howToPlayScreen, true);
+            ShowButton(ButtonAt(kBack), true);
+            button->clicked = false;
+            break;
+        case kBack:
+            state = kBackFromHowToPlay;
+            Open();
+            button->clicked = false;
+            break;
+        case kYes:
+            if (!confirming) {
+                break;
+            }
+            state = kQuitting;
+            BroadcastUnpause();
+            Close();
+            // The level manager's request also clears the editor's selection.
+            if (LevelManager::instance) {
+                LevelManager::instance->RequestLevel(kMainMenuLevel);
+            }
+            active = false;
+            button->clicked = false;
+            break;
+        case kNo:
+            if (!confirming) {
+                break;
+            }
+            BackFromConfirmation();
+            button->clicked = false;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void PauseComponent::ShowAllBut(std::initializer_list<int> hidden) {
+    for (auto& [key, button] : buttons) {
+        button->SetShown(std::find(hidden.begin(), hidden.end(), key) == hidden.end());
+    }
+}
+
+void PauseComponent::FollowCamera() {
+    // Playable levels scroll: the menu is laid out around its entity, which goes to wherever the
+    // camera looks when the menu opens. The camera stands still while the game is paused.
+    PlaceOverCamera(owner);
+}
+
+void PauseComponent::Open() {
+    FollowCamera();
+    opened = true;
+    active = true;
+    ShowSprite(panel, true);
+    ShowSprite(howToPlayScreen, false);
+    ShowSprite(quitText, false);
+    ShowSprite(quitPanel, false);
+    confirming = false;
+    ShowAllBut({kYes, kNo, kBack});
+}
+
+void PauseComponent::Close() {
+    for (Sprite* sprite : {panel, howToPlayScreen, quitPanel, quitText}) {
+        ShowSprite(sprite, false);
+    }
+    for (auto& [key, button] : buttons) {
+        button->SetShown(false);
+    }
+    active = false;
+    // So that the next Escape pauses again.
+    if (InputManager::instance) {
+        InputManager::instance->paused = false;
+    }
+}
+
+void PauseComponent::ShowQuitConfirmation() {
+    if (!confirming) {
+        return;
+    }
+    ShowSprite(quitPanel, true);
+    ShowSprite(quitText, true);
+    ShowSprite(panel, false);
+    for (auto& [key, button] : buttons) {
+        const bool shown = key == kYes || key == kNo;
+        button->SetShown(shown);
+        if (!shown) {
+            button->clicked = false;
+        }
+    }
+}
+
+void PauseComponent::BackFromConfirmation() {
+    ShowSprite(panel, true);
+    ShowSprite(quitPanel, false);
+    ShowSprite(quitText, false);
+    ShowAllBut({kYes, kNo, kBack});
+    state = kPlain;
+    confirming = false;
+}
+
+std::unique_ptr<Component> PauseComponent::Deserialize(const tinyxml2::XMLElement* element) {
+    (void)element;
+    return std::make_unique<PauseComponent>();
+}
+
+std::unique_ptr<Component> PauseComponent::Create() {
+    return std::make_unique<PauseComponent>();
+}
+
+std::unique_ptr<Component> PauseComponent::Clone() {
+    auto copy = std::make_unique<PauseComponent>();
+    copy->state = state;
+    copy->active = active;
+    copy->opened = opened;
+    return copy;
+}
+
+void PauseComponent::Serialize(tinyxml2::XMLElement* element) {
+    xml::SetString(element, "Name", GetID());
+}

@@ -1,0 +1,324 @@
+// Every file of tests/data/bad/ through the loader that meets it in the game, with the lines it
+// must print on standard error; after each, the game runs on and still loads a good level.
+#include "audio/AudioSystem.h"
+#include "audio/SoundLibrary.h"
+#include "engine/Engine.h"
+#include "entities/EntityManager.h"
+#include "graphics/GlLoader.h"
+#include "graphics/Graphics.h"
+#include "graphics/Shader.h"
+#include "graphics/TextureManager.h"
+#include "physics/CollisionManager.h"
+#include "support/GlTestContext.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kBad = "tests/data/bad/";
+// A sound that decodes, listed after the bad one so the test sees the list go on.
+constexpr const char* kGoodSound = "../../../Resources/Audio/placeholder_JUMP.ogg";
+
+enum class Loader { Level, TextureList, AudioList, Sound, Image, Shader };
+
+struct BadFileCase {
+    const char* file;
+    Loader loader;
+    // Whole lines of standard error, in order, with {path} standing for the file's path; other
+    // lines may come between.
+    std::vector<std::string> lines;
+    // Likewise for standard output, where the level loader reports the values it read.
+    std::vector<std::string> outLines = {};
+};
+
+std::string Replace(std::string line, const std::string& key, const std::string& value) {
+    for (size_t at = line.find(key); at != std::string::npos; at = line.find(key, at + value.size())) {
+        line.replace(at, key.size(), value);
+    }
+    return line;
+}
+
+// The largest texture side of this driver, which the image loader refuses images beyond.
+std::string MaxTextureSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    return std::to_string(side);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Whether the wanted lines appear whole and in order among the printed ones.
+::testing::AssertionResult PrintsInOrder(const std::string& printed, const std::vector<std::string>& wanted) {
+    const std::vector<std::string> lines = Lines(printed);
+    size_t next = 0;
+    for (const std::string& line : lines) {
+        if (next < wanted.size() && line == wanted[next]) {
+            ++next;
+        }
+    }
+    if (next == wanted.size()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "missing line \"" << wanted[next] << "\" in:\n" << printed;
+}
+
+// The systems a bad file can reach, on a hidden window, with frame-stepped sound.
+class BadFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!context.Ok()) {
+            GTEST_SKIP() << "no OpenGL context: " << context.Error();
+        }
+        listPath = test::WriteTempFile("TextureList.xml", "<Texture TextureName=\"Bullet.png\" "
+                                                          "Filename=\"Resources/Images/Bullet.png\"/>\n");
+        engine = std::make_unique<Engine>();
+        collision = new CollisionManager();
+        manager = new EntityManager();
+        graphics = new Graphics();
+        graphics->Resize(context.width, context.height);
+        graphics->textures->listPath = listPath;
+        engine->AddSystem(collision);
+        engine->AddSystem(manager);
+        engine->AddSystem(graphics);
+        testing::internal::CaptureStdout();
+        engine->InitializeSystems();
+        testing::internal::GetCapturedStdout();
+    }
+    void TearDown() override { engine.reset(); }
+
+    // Runs the file through its loader; returns what it printed on standard error and keeps
+    // what it printed on standard output in printedOut.
+    std::string Load(const BadFileCase& c, const std::string& path) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        switch (c.loader) {
+        case Loader::Level:
+            manager->LoadLevel(path);
+            break;
+        case Loader::TextureList:
+            graphics->textures->listPath = path;
+            graphics->textures->LoadTextureList();
+            break;
+        case Loader::Image:
+            texture = graphics->textures->LoadTexture(path);
+            break;
+        case Loader::Shader:
+            graphics->shaders->LoadShader("bad", path, "Resources/Shaders/default.frag");
+            break;
+        case Loader::AudioList:
+        case Loader::Sound: {
+            AudioOptions options;
+            options.output = AudioOutput::FrameStepped;
+            options.soundFolder = kBad;
+            const std::string list =
+                test::WriteTempFile("AudioList.xml", "<Audio AudioName=\"" + std::string(c.file) +
+                                                         "\"/>\n<Audio AudioName=\"" + kGoodSound + "\"/>\n");
+            options.musicListPath = c.loader == Loader::Sound ? list : path;
+            options.effectListPath = test::WriteTempFile("SFXList.xml", "");
+            audio = std::make_unique<AudioSystem>(options);
+            audio->Initialize();
+            audio->Update(kFixedStep);
+            break;
+        }
+        }
+        printedOut = testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    // The game goes on: frames run, and a good level loads whole after the bad file.
+    void ExpectTheGameGoesOn() {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(engine->RunFrames(3), 3);
+        manager->LoadLevel(test::DataPath("levels/three_objects.xml"));
+        engine->RunFrames(1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(manager->FindByName("A"), nullptr);
+        EXPECT_NE(manager->FindByName("C"), nullptr);
+    }
+
+    test::GlTestContext context{320, 240};
+    std::string listPath;
+    std::unique_ptr<Engine> engine;
+    CollisionManager* collision = nullptr;
+    EntityManager* manager = nullptr;
+    Graphics* graphics = nullptr;
+    std::unique_ptr<AudioSystem> audio;
+    std::string printedOut;
+    uint32_t texture = 1;
+};
+
+class BadFileTable : public BadFiles, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileTable, PrintsItsLinesAndTheGameGoesOn) {
+    const BadFileCase& c = GetParam();
+    const std::string path = std::string(kBad) + c.file;
+    std::vector<std::string> wanted;
+    for (const std::string& line : c.lines) {
+        wanted.push_back(Replace(Replace(line, "{path}", path), "{maxSide}", MaxTextureSide()));
+    }
+    const std::string printed = Load(c, path);
+    EXPECT_TRUE(PrintsInOrder(printed, wanted));
+    EXPECT_TRUE(PrintsInOrder(printedOut, c.outLines));
+    if (c.loader == Loader::Image) {
+        EXPECT_EQ(texture, 0u);
+    }
+    if (c.loader == Loader::Sound) {
+        // The bad file has no sound; the next entry of the list still decodes and plays.
+        ASSERT_TRUE(audio->musicList.count(c.file));
+        EXPECT_FALSE(audio->musicList[c.file]->sound && audio->musicList[c.file]->sound->IsPlayable());
+        ASSERT_TRUE(audio->musicList.count(kGoodSound));
+        ASSERT_NE(audio->musicList[kGoodSound]->sound, nullptr);
+        EXPECT_TRUE(audio->musicList[kGoodSound]->sound->IsPlayable());
+        EXPECT_NE(audio->musicList[kGoodSound]->channel, nullptr);
+    }
+    audio.reset();
+    ExpectTheGameGoesOn();
+}
+
+const char* const kNoObjects = "Failed to load file. Objects Not Found";
+const char* const kNoAudio = "Failed to load Audio List. Objects Not Found";
+const char* const kUnlisted = "Graphics: the sprite of \"Crate\" names the texture \"NoSuchTexture.png\", "
+                              "which is not in the texture list; it draws untextured";
+
+std::string Decode(const std::string& reason) {
+    return "Graphics: cannot decode \"{path}\": " + reason + "; it draws as texture 0";
+}
+
+std::string SoundDecode(const std::string& reason) {
+    return "Audio: cannot decode \"{path}\": " + reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, BadFileTable,
+    ::testing::Values(
+        BadFileCase{
+            "level_truncated.xml",
+            Loader::Level,
+            {"Error=XML_ERROR_PARSING_ATTRIBUTE ErrorID=7 (0x7) Line number=3: XMLElement name=Component",
+             kNoObjects}},
+        BadFileCase{"level_empty.xml",
+                    Loader::Level,
+                    {"Error=XML_ERROR_EMPTY_DOCUMENT ErrorID=13 (0xd) Line number=0", kNoObjects}},
+        // Values that do not scan keep the defaults; a number followed by letters keeps the number.
+        BadFileCase{"level_wrong_types.xml",
+                    Loader::Level,
+                    {},
+                    {"Position:<0 , 12 , 0>", "Scale:<0 , 2 , 1>", "rigidBody created"}},
+        // Infinite and NaN values are kept as read and the frames after them still run; a mass
+        // below the smallest float is 0.
+        BadFileCase{"level_huge_numbers.xml",
+                    Loader::Level,
+                    {"Physics: rigid body of \"PLAYER\" has mass 0, which has no inverse; it takes no "
+                     "acceleration and no impulse",
+                     "Physics: rigid body of \"Ground\" has mass 0, which has no inverse; it takes no "
+                     "acceleration and no impulse"},
+                    {"Position:<inf , nan , -inf>", "Scale:<3e+38 , nan , 1>", "Scale:<1e+11 , 64 , 1>"}},
+        BadFileCase{
+            "level_deep_nesting.xml",
+            Loader::Level,
+            {"Error=XML_ELEMENT_DEPTH_EXCEEDED ErrorID=18 (0x12) Line number=1: Element nesting is too deep.",
+             kNoObjects}},
+        BadFileCase{"level_folder.xml",
+                    Loader::Level,
+                    {"Cannot read \"{path}\": a folder (Is a directory)",
+                     "Error=XML_ERROR_FILE_READ_ERROR ErrorID=5 (0x5) Line number=0", kNoObjects}},
+        BadFileCase{"level_missing.xml",
+                    Loader::Level,
+                    {"Cannot read \"{path}\": missing (No such file or directory)", kNoObjects}},
+        BadFileCase{"level_unlisted_texture.xml", Loader::Level, {kUnlisted}},
+        // The list keeps the entries before the error.
+        BadFileCase{
+            "textures_truncated.xml",
+            Loader::TextureList,
+            {"Error=XML_ERROR_PARSING_ATTRIBUTE ErrorID=7 (0x7) Line number=2: XMLElement name=Texture"}},
+        BadFileCase{"textures_wrong_types.xml",
+                    Loader::TextureList,
+                    {"Graphics: texture list element without TextureName or Filename skipped (line 1)"}},
+        BadFileCase{"textures_folder.xml",
+                    Loader::TextureList,
+                    {"Cannot read \"{path}\": a folder (Is a directory)", kNoObjects}},
+        BadFileCase{"textures_missing.xml",
+                    Loader::TextureList,
+                    {"Cannot read \"{path}\": missing (No such file or directory)", kNoObjects}},
+        BadFileCase{"audio_no_name.xml",
+                    Loader::AudioList,
+                    {"Audio: an entry of \"{path}\" has no AudioName; skipped",
+                     "Audio: an entry of \"{path}\" has no AudioName; skipped"}},
+        BadFileCase{"audio_missing.xml",
+                    Loader::AudioList,
+                    {"Cannot read \"{path}\": missing (No such file or directory)", kNoAudio}},
+        // The Ogg file cut after its first page makes libsndfile leak (suppressed in tests/lsan.supp).
+        BadFileCase{"sound_first_page_only.ogg",
+                    Loader::Sound,
+                    {SoundDecode("Supported file format but file is malformed.")}},
+        BadFileCase{"sound_empty.ogg", Loader::Sound, {SoundDecode("Format not recognised.")}},
+        BadFileCase{"sound_truncated.wav",
+                    Loader::Sound,
+                    {SoundDecode("Error in WAV file. No 'data' chunk marker.")}},
+        BadFileCase{
+            "sound_folder.ogg",
+            Loader::Sound,
+            {"Cannot read \"{path}\": a folder (Is a directory)", SoundDecode("Format not recognised.")}},
+        BadFileCase{"sound_missing.ogg",
+                    Loader::Sound,
+                    {"Cannot read \"{path}\": missing (No such file or directory)",
+                     SoundDecode("System error : No such file or directory.")}},
+        BadFileCase{"image_hdr_rle_zero_loop.png", Loader::Image, {Decode("not a PNG file")}},
+        BadFileCase{"image_gif_huge.png", Loader::Image, {Decode("not a PNG file")}},
+        BadFileCase{"image_bmp_huge.png", Loader::Image, {Decode("not a PNG file")}},
+        BadFileCase{"image_jpeg_huffman.png", Loader::Image, {Decode("not a PNG file")}},
+        BadFileCase{"image_empty.png", Loader::Image, {Decode("not a PNG file")}},
+        BadFileCase{"image_truncated.png", Loader::Image, {Decode("end of stream")}},
+        // 100000 x 1 pixels: refused from the header by the driver's texture size.
+        BadFileCase{
+            "image_huge_dimensions.png",
+            Loader::Image,
+            {Decode("100000 x 1 pixels is larger than the largest texture ({maxSide} pixels a side)")}},
+        BadFileCase{"image_folder.png",
+                    Loader::Image,
+                    {"Cannot read \"{path}\": a folder (Is a directory)", Decode("cannot read the file")}},
+        BadFileCase{
+            "image_missing.png",
+            Loader::Image,
+            {"Cannot read \"{path}\": missing (No such file or directory)", Decode("cannot read the file")}},
+        BadFileCase{
+            "shader_folder.vs", Loader::Shader, {"Cannot read \"{path}\": a folder (Is a directory)"}}),
+    [](const auto& param) { return test::ParamName(param.param.file); });
+
+// Two crates share a name and an unlisted texture: one line per load, none for the listed one,
+// and none once the editor has imported the image.
+TEST_F(BadFiles, AnUnlistedTextureIsReportedOncePerLevelLoad) {
+    const std::string level = std::string(kBad) + "level_unlisted_texture.xml";
+    for (int load = 0; load < 2; ++load) {
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        manager->LoadLevel(level);
+        engine->RunFrames(2);
+        testing::internal::GetCapturedStdout();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Lines(printed), std::vector<std::string>{kUnlisted}) << "load " << load;
+    }
+    test::WriteSolidPng(test::TempDir() + "/NoSuchTexture.png", 2, 2, 0, 255, 0);
+    testing::internal::CaptureStdout();
+    graphics->textures->AddTexture(test::TempDir() + "/NoSuchTexture.png");
+    testing::internal::CaptureStderr();
+    manager->LoadLevel(level);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("NoSuchTexture.png"), std::string::npos) << printed;
+}
+
+} // namespace

@@ -1,0 +1,372 @@
+// The beat-driven obstacles in the whole game: every system, frames stepped one by one on the
+// frame-stepped audio output, over one-second fixture tracks so that many loops take few frames.
+#include "Game.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioSystem.h"
+#include "engine/Engine.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "gameplay/PlayerController.h"
+#include "graphics/Graphics.h"
+#include "graphics/Sprite.h"
+#include "hazards/AlternatingLights.h"
+#include "hazards/BeatAnimationSync.h"
+#include "hazards/Bullet.h"
+#include "hazards/ElectricCat.h"
+#include "hazards/MovingPlatform.h"
+#include "hazards/PINGU.h"
+#include "hazards/RotatingMoths.h"
+#include "hazards/TransitionMusic.h"
+#include "physics/RigidBody.h"
+#include "platform/WindowsSystem.h"
+#include "support/AudioFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+using test::AudioFormat;
+
+namespace {
+
+// The beat test's tracks: one-second layers; at tempo 1920 with TotalBeat 2 a slot is 0.0625 s
+// and 8 bars (16 slots) are exactly the track.
+constexpr double kTrackSeconds = 1.0;
+constexpr int kTempo = 1920;
+constexpr float kSlot = 0.0625f;
+constexpr int kLoopFrames = 61;
+
+class HazardsSystemTest : public ::testing::Test {
+protected:
+    void Load(const std::string& level) {
+        folder = test::MakeAudioFolder(test::TempDir() + "/audio",
+                                       {{"a.wav", kTrackSeconds, 220.0, AudioFormat::Wav},
+                                        {"b.wav", kTrackSeconds, 330.0, AudioFormat::Wav},
+                                        {"c.ogg", kTrackSeconds, 440.0, AudioFormat::Ogg}},
+                                       {{"levelose.ogg", 0.2, 880.0, AudioFormat::Ogg, 1},
+                                        {"placeholder_damaged.ogg", 0.2, 660.0, AudioFormat::Ogg, 1}});
+        testing::internal::CaptureStdout();
+        engine =
+            CreateGame(GameOptions{.hiddenWindow = true, .frameSteppedAudio = true, .audioFolder = folder});
+        ASSERT_NE(AudioSystem::instance, nullptr);
+        audio = AudioSystem::instance;
+        // Keep the start-up screens from replacing the fixture level.
+        LevelManager::instance->levelNumber = 0;
+        WindowsSystem::instance->width = 1280;
+        WindowsSystem::instance->height = 720;
+        Graphics::instance->width = 1280;
+        Graphics::instance->height = 720;
+        EntityManager::instance->tempo = kTempo;
+        EntityManager::instance->LoadLevel(test::DataPath("hazards/" + level));
+        testing::internal::GetCapturedStdout();
+        ASSERT_NE(audio->GetMusicSource(), nullptr);
+    }
+    void TearDown() override {
+        testing::internal::CaptureStdout();
+        engine.reset();
+        testing::internal::GetCapturedStdout();
+    }
+
+    Entity* Find(const std::string& name) { return EntityManager::instance->FindByName(name); }
+    template <typename T> T* Of(const std::string& name) {
+        Entity* entity = Find(name);
+        return entity ? entity->GetComponent<T>() : nullptr;
+    }
+    // The fired bullets in the world: every "Bullet" but the template, which is never launched.
+    std::map<int, Entity*> FiredBullets() {
+        std::map<int, Entity*> fired;
+        for (const auto& entity : EntityManager::instance->entities) {
+            const Bullet* bullet = entity->GetComponent<Bullet>();
+            if (entity->name == "Bullet" && bullet && bullet->launched) {
+                fired[entity->id] = entity.get();
+            }
+        }
+        return fired;
+    }
+
+    std::string folder;
+    std::unique_ptr<Engine> engine;
+    AudioSystem* audio = nullptr;
+};
+
+// One cat fires right at the player on slot 2 of every loop; another fires up into nothing on
+// slot 10. The player's respawn point is moved away, so a hurt shows as a jump there.
+TEST_F(HazardsSystemTest, ACatsBulletHurtsThePlayerAndVanishesAndAMissDiesAfterTwoSeconds) {
+    Load("cat_bullets.xml");
+    Entity* player = Find("PLAYER");
+    ASSERT_NE(player, nullptr);
+    auto* controller = player->GetComponent<PlayerController>();
+    ASSERT_NE(controller, nullptr);
+    const Vector3 respawn(600.0f, 400.0f, 0.0f);
+    controller->respawnPoint = respawn;
+
+    struct Track {
+        int firstFrame = 0;
+        int lastFrame = 0;
+        Vector3 first;
+        Vector3 last;
+        Vector3 velocity;
+        float lastAge = 0.0f;
+    };
+    std::map<int, Track> tracks;
+    int hurtFrame = 0;
+    int hitBullet = 0;
+    bool hurtFlag = false;
+    std::map<int, Entity*> before;
+    for (int frame = 1; frame <= 3 * kLoopFrames + 10; ++frame) {
+        const float playerXBefore = player->transform->position.x;
+        engine->RunFrames(1);
+        const std::map<int, Entity*> now = FiredBullets();
+        for (const auto& [id, entity] : now) {
+            Track& track = tracks[id];
+            if (track.firstFrame == 0) {
+                track.firstFrame = frame;
+                track.first = entity->transform->position;
+                track.velocity = entity->GetComponent<RigidBody>()->velocity;
+            }
+            track.lastFrame = frame;
+            track.last = entity->transform->position;
+            track.lastAge = entity->GetComponent<Bullet>()->age;
+        }
+        if (hurtFrame == 0 && playerXBefore < 400.0f && player->transform->position.x == respawn.x) {
+            hurtFrame = frame;
+            hurtFlag = controller->hurt;
+            // The bullet that was flying right and is gone now is the one that hit.
+            for (const auto& [id, entity] : before) {
+                if (!now.count(id) && tracks[id].velocity.x > 0.0f) {
+                    hitBullet = id;
+                }
+            }
+        }
+        before = now;
+    }
+
+    // The right-flying bullet: from the cat's start position, level, at 600 u/s.
+    ASSERT_NE(hurtFrame, 0) << "the player was never hurt";
+    ASSERT_NE(hitBullet, 0) << "no bullet vanished as the player was hurt";
+    const Track& hit = tracks[hitBullet];
+    EXPECT_FLOAT_EQ(hit.velocity.x, 600.0f);
+    EXPECT_FLOAT_EQ(hit.velocity.y, 0.0f);
+    EXPECT_FLOAT_EQ(hit.first.x, -250.0f) << "joins the world at the cat's start position";
+    EXPECT_FLOAT_EQ(hit.first.y, 31.0f);
+    EXPECT_FLOAT_EQ(hit.last.y, 31.0f);
+    // It reached the player's box (x 180 to 220 around 200, its own half width 10) before vanishing.
+    EXPECT_GT(hit.last.x, 200.0f - 20.0f - 10.0f - 600.0f * RigidBody::kSlice - 1.0f);
+    EXPECT_LT(hit.last.x, 200.0f);
+    EXPECT_EQ(hit.lastFrame, hurtFrame - 1) << "gone in the frame it hit";
+    EXPECT_LT(hit.lastAge, 1.0f);
+    EXPECT_TRUE(hurtFlag) << "hurt, not only moved";
+
+    // The upward bullets hit nothing and live a little over two seconds each.
+    int misses = 0;
+    for (const auto& [id, track] : tracks) {
+        if (track.velocity.y <= 0.0f || track.lastFrame == 3 * kLoopFrames + 10) {
+            continue; // the right-flying ones, or one still alive at the end
+        }
+        SCOPED_TRACE(id);
+        ++misses;
+        EXPECT_FLOAT_EQ(track.velocity.x, 0.0f);
+        EXPECT_FLOAT_EQ(track.velocity.y, 600.0f);
+        EXPECT_FLOAT_EQ(track.first.x, -150.0f);
+        // Last seen in the update that took it past two seconds and marked it dead.
+        EXPECT_GT(track.lastAge, 2.0f);
+        EXPECT_LE(track.lastAge, 2.0f + kFixedStep);
+        EXPECT_GE(track.lastFrame - track.firstFrame, 119);
+        EXPECT_LE(track.lastFrame - track.firstFrame, 121);
+        EXPECT_NEAR(track.last.y - track.first.y,
+                    600.0f * RigidBody::kSlice * (track.lastFrame - track.firstFrame), 1.0f);
+    }
+    EXPECT_GE(misses, 1);
+}
+
+// The player stands in the "TransitionSave" trigger, which fires on slot 8: the scenery of
+// section 1 holds still until the switch and dances from then on, while section 0's stops.
+TEST_F(HazardsSystemTest, ATransitionWakesTheSceneryOfItsSection) {
+    Load("section_scenery.xml");
+    Sprite* section0 = Of<Sprite>("Dancer0");
+    Sprite* section1 = Of<Sprite>("Dancer1");
+    auto* transition = Of<TransitionMusic>("TransitionSave");
+    ASSERT_TRUE(section0 && section1 && transition);
+    ASSERT_EQ(LevelManager::instance->currentSection, 0);
+
+    std::vector<int> steps0;
+    std::vector<int> steps1;
+    int switchFrame = 0;
+    int previous0 = section0->currentAnimation;
+    int previous1 = section1->currentAnimation;
+    for (int frame = 1; frame <= 3 * kLoopFrames; ++frame) {
+        engine->RunFrames(1);
+        if (switchFrame == 0 && transition->done) {
+            switchFrame = frame;
+            EXPECT_EQ(LevelManager::instance->currentSection, 1);
+            EXPECT_EQ(audio->GetMusicSource()->sound, audio->FindMusic("b.wav"));
+            EXPECT_LT(audio->GetMusicTime(), 0.04f) << "the new track from its start";
+        }
+        if (section0->currentAnimation != previous0) {
+            steps0.push_back(frame);
+        }
+        if (section1->currentAnimation != previous1) {
+            steps1.push_back(frame);
+        }
+        previous0 = section0->currentAnimation;
+        previous1 = section1->currentAnimation;
+    }
+    ASSERT_NE(switchFrame, 0) << "the transition never switched";
+    EXPECT_TRUE(transition->armed);
+    // Slots 2 and 6 came before the switch on slot 8 (0.5 s, about frame 28).
+    EXPECT_NEAR(switchFrame, 0.5f / kFixedStep, 4);
+    ASSERT_EQ(steps0.size(), 2u);
+    EXPECT_LT(steps0.back(), switchFrame);
+    // After it, the four beats of section 1's scenery in each of the two loops that follow.
+    ASSERT_GE(steps1.size(), 8u);
+    EXPECT_GT(steps1.front(), switchFrame);
+    EXPECT_EQ(section1->currentAnimation, static_cast<int>(steps1.size() % 3));
+}
+
+// Every kind of obstacle in one level over ten loops of the music after a transition: each
+// takes each of its beats exactly once per loop, on the first frame inside its window, and its
+// beat shows in what it does.
+TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
+    Load("every_obstacle.xml");
+    struct Watched {
+        const char* entity;
+        Hazard* hazard;
+        float window;
+        // What its beat changes, read after every frame.
+        std::function<std::vector<float>()> look;
+        std::vector<int> fireFrames;
+        std::vector<int> fireIndices;
+    };
+    auto* moths = Of<RotatingMoths>("Moths");
+    auto* dancer = Of<BeatAnimationSync>("Dancer");
+    auto* lights = Of<AlternatingLights>("Lantern");
+    auto* platform = Of<MovingPlatform>("MovingPlatform");
+    auto* cat = Of<ElectricCat>("Cat");
+    auto* pingu = Of<PINGU>("PINGU");
+    auto* transition = Of<TransitionMusic>("TransitionSave");
+    ASSERT_TRUE(moths && dancer && lights && platform && cat && pingu && transition);
+    Entity* mothsEntity = Find("Moths");
+    Sprite* dancerSprite = Of<Sprite>("Dancer");
+    Entity* pinguEntity = Find("PINGU");
+    Sprite* pinguSprite = Of<Sprite>("PINGU");
+    std::vector<Watched> watched = {
+        {"Moths",
+         moths,
+         0.04f,
+         [&] { return std::vector<float>{mothsEntity->transform->rotation.z}; },
+         {},
+         {}},
+        {"Dancer",
+         dancer,
+         0.04f,
+         [&] { return std::vector<float>{float(dancerSprite->currentAnimation)}; },
+         {},
+         {}},
+        {"Lantern", lights, 0.04f, [&] { return std::vector<float>{float(lights->lightState)}; }, {}, {}},
+        {"MovingPlatform",
+         platform,
+         0.04f,
+         [&] { return std::vector<float>{float(platform->waypointIndex)}; },
+         {},
+         {}},
+        {"Cat",
+         cat,
+         0.05f,
+         [&] {
+             float fresh = 0.0f;
+             for (const auto& [id, entity] : FiredBullets()) {
+                 fresh += entity->GetComponent<Bullet>()->age == 0.0f ? 1.0f : 0.0f;
+             }
+             return std::vector<float>{fresh};
+         },
+         {},
+         {}},
+        {"PINGU",
+         pingu,
+         0.05f,
+         [&] {
+             return std::vector<float>{pinguEntity->transform->position.x,
+                                       float(pinguSprite->currentAnimation)};
+         },
+         {},
+         {}},
+    };
+
+    std::vector<float> seen = {0.0f}; // the music time each frame's obstacles saw, from frame 1
+    std::vector<int> wrapFrames = {1};
+    std::vector<int> transitionFrames;
+    std::vector<std::vector<float>> looks;
+    for (Watched& w : watched) {
+        looks.push_back(w.look());
+    }
+    bool triggered = false;
+    int frame = 0;
+    while (wrapFrames.size() < 12 && frame < 13 * kLoopFrames) {
+        ++frame;
+        const float now = audio->GetMusicTime();
+        if (frame > 1 && now < seen.back()) {
+            wrapFrames.push_back(frame);
+        }
+        seen.push_back(now);
+        std::vector<int> indices;
+        for (Watched& w : watched) {
+            indices.push_back(w.hazard->beatIndex);
+        }
+        engine->RunFrames(1);
+        for (size_t i = 0; i < watched.size(); ++i) {
+            Watched& w = watched[i];
+            const std::vector<float> look = w.look();
+            if (w.hazard->beatIndex != indices[i]) {
+                w.fireFrames.push_back(frame);
+                w.fireIndices.push_back(indices[i]);
+                EXPECT_NE(look, looks[i]) << w.entity << " took a beat without acting, frame " << frame;
+            }
+            looks[i] = look;
+        }
+        if (transition->triggered != triggered) {
+            transitionFrames.push_back(frame);
+            triggered = transition->triggered;
+        }
+    }
+    // Loop 0 ends where the transition restarts the music; ten whole loops of the new track follow.
+    ASSERT_EQ(wrapFrames.size(), 12u);
+    ASSERT_TRUE(transition->done);
+    ASSERT_EQ(transitionFrames.size(), 1u) << "the transition acts once only";
+    EXPECT_LT(transitionFrames[0], wrapFrames[1]);
+    EXPECT_NEAR(seen[transitionFrames[0]], 15 * kSlot, 0.04f);
+
+    for (const Watched& w : watched) {
+        SCOPED_TRACE(w.entity);
+        const std::vector<int>& beats = w.hazard->beats;
+        std::vector<int> all(beats.size());
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = static_cast<int>(i);
+        }
+        for (size_t loop = 0; loop + 1 < wrapFrames.size(); ++loop) {
+            std::vector<int> taken;
+            for (size_t f = 0; f < w.fireFrames.size(); ++f) {
+                if (w.fireFrames[f] >= wrapFrames[loop] && w.fireFrames[f] < wrapFrames[loop + 1]) {
+                    taken.push_back(w.fireIndices[f]);
+                }
+            }
+            EXPECT_EQ(taken, all) << "loop " << loop;
+        }
+        for (size_t f = 0; f < w.fireFrames.size(); ++f) {
+            const int at = w.fireFrames[f];
+            const float t = static_cast<float>(beats[w.fireIndices[f]]) * kSlot;
+            EXPECT_LE(std::fabs(seen[at] - t), w.window) << "frame " << at;
+            const bool loopStart = std::find(wrapFrames.begin(), wrapFrames.end(), at) != wrapFrames.end();
+            if (!loopStart) {
+                EXPECT_GT(std::fabs(seen[at - 1] - t), w.window)
+                    << "not the first frame in its window, " << at;
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "Game.h"
+#include "audio/AudioComponent.h"
+#include "audio/AudioSystem.h"
+#include "engine/Engine.h"
+#include "engine/Message.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "gameplay/PlayerController.h"
+#include "graphics/Sprite.h"
+#include "hazards/MovingPlatform.h"
+#include "hazards/TransitionMusic.h"
+#include "physics/RigidBody.h"
+#include "platform/InputManager.h"
+#include "platform/VirtualKeys.h"
+#include "support/AudioFixtures.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Box half heights of the fixtures: the player's 48, the ground's 32 around y -100.
+constexpr float kPlayerHalfHeight = 48.0f;
+constexpr float kGroundTop = -68.0f;
+// A resting box sits within about a unit of the surface: pushed apart a little, sunk by the slop.
+constexpr float kCushion = 1.5f;
+
+// The whole game, hidden, with frame-stepped audio over generated two-second tracks at tempo
+// 960 (TotalBeat 4: slots of 0.0625 s, 8 bars to the track), playing one fixture level.
+class PlayerGame {
+public:
+    explicit PlayerGame(const std::string& fixture) {
+        const std::string folder =
+            test::MakeAudioFolder(test::TempDir() + "/audio",
+                                  {{"base.wav", 2.0, 220.0, test::AudioFormat::Wav},
+                                   {"next.wav", 2.0, 330.0, test::AudioFormat::Wav}},
+                                  {{"placeholder_JUMP.ogg", 0.2, 880.0, test::AudioFormat::Ogg},
+                                   {"placeholder_damaged.ogg", 0.2, 880.0, test::AudioFormat::Ogg},
+                                   {"playerReflect.ogg", 0.2, 880.0, test::AudioFormat::Ogg},
+                                   {"riser.wav", 0.2, 880.0, test::AudioFormat::Wav}});
+        testing::internal::CaptureStdout();
+        engine =
+            CreateGame(GameOptions{.hiddenWindow = true, .frameSteppedAudio = true, .audioFolder = folder});
+        // Opened as the editor opens a file: the start-up screens must not replace it.
+        LevelManager::instance->levelNumber = 0;
+        EntityManager::instance->tempo = 960;
+        EntityManager::instance->LoadLevel(test::DataPath("gameplay/" + fixture));
+        testing::internal::GetCapturedStdout();
+        player = EntityManager::instance->FindByName("PLAYER");
+    }
+    ~PlayerGame() {
+        testing::internal::CaptureStdout();
+        engine->DestroySystems();
+        testing::internal::GetCapturedStdout();
+    }
+    void Run(int frames) {
+        testing::internal::CaptureStdout();
+        engine->RunFrames(frames);
+        testing::internal::GetCapturedStdout();
+    }
+    void Key(int virtualKey, bool down) {
+        MessageCharacterKey message(virtualKey, down);
+        BroadcastMessage(message);
+    }
+    Vector3 Position() const { return player->transform->position; }
+    PlayerController* Controller() const { return player->GetComponent<PlayerController>(); }
+    Entity* Find(const std::string& name) const { return EntityManager::instance->FindByName(name); }
+
+    std::unique_ptr<Engine> engine;
+    Entity* player = nullptr;
+};
+
+TEST(PlayerSystemTest, APlayerDroppedAboveTheGroundLandsAndStays) {
+    PlayerGame game("player_ground.xml");
+    ASSERT_NE(game.player, nullptr);
+    ASSERT_NE(game.Controller(), nullptr);
+    game.Run(90);
+    EXPECT_TRUE(game.Controller()->grounded);
+    std::vector<float> feet;
+    for (int i = 0; i < 60; ++i) {
+        game.Run(1);
+        feet.push_back(game.Position().y - kPlayerHalfHeight);
+    }
+    const auto [low, high] = std::minmax_element(feet.begin(), feet.end());
+    EXPECT_GT(*low, kGroundTop - 1.0f) << "never sinks into the ground";
+    EXPECT_LT(*high, kGroundTop + kCushion) << "and never floats above it";
+    EXPECT_LT(*high - *low, 0.5f) << "no bouncing";
+    EXPECT_EQ(game.Position().x, 0.0f);
+}
+
+TEST(PlayerSystemTest, RunningRightIntoTheExitLoadsLevelSix) {
+    PlayerGame game("player_ground.xml");
+    game.Run(60);
+    ASSERT_TRUE(game.Controller()->grounded);
+    game.Key(VK_RIGHT, true);
+    const std::string start = EntityManager::instance->currentLevelFile;
+    int frames = 0;
+    float lastX = 0.0f;
+    while (EntityManager::instance->currentLevelFile == start && frames < 120) {
+        lastX = game.Position().x;
+        game.Run(1);
+        ++frames;
+    }
+    EXPECT_EQ(EntityManager::instance->currentLevelFile, "Resources/Levels/TOLVEN - Carnival.xml");
+    EXPECT_EQ(LevelManager::instance->levelNumber, 6);
+    // The boxes meet once the player has run 200 - 32 - 24 = 144 units: just under a second.
+    EXPECT_GT(lastX, 140.0f);
+    EXPECT_LT(lastX, 150.0f);
+}
+
+TEST(PlayerSystemTest, AOneWayPlatformLetsThePlayerJumpThroughFromBelowAndLandOnIt) {
+    PlayerGame game("one_way.xml");
+    game.Run(60);
+    ASSERT_TRUE(game.Controller()->grounded);
+    const float standing = game.Position().y;
+    EXPECT_NEAR(standing - kPlayerHalfHeight, kGroundTop, kCushion);
+    game.Key(VK_SPACE, true);
+    game.Run(2);
+    game.Key(VK_SPACE, false);
+    float highest = standing;
+    for (int i = 0; i < 150; ++i) {
+        game.Run(1);
+        highest = std::max(highest, game.Position().y);
+    }
+    // It rose with its lower edge above the platform's centre (80), so it came through from below...
+    EXPECT_GT(highest - kPlayerHalfHeight, 80.0f);
+    // ...and now stands on the platform's top (90) instead of the ground.
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, 90.0f, kCushion);
+    game.Run(30);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, 90.0f, kCushion);
+}
+
+TEST(PlayerSystemTest, APlayerOnAMovingPlatformRidesAlong) {
+    PlayerGame game("moving_platform.xml");
+    Entity* platform = game.Find("MovingPlatform");
+    ASSERT_NE(platform, nullptr);
+    // The platform's beat is slot 16: one second in.
+    game.Run(50);
+    EXPECT_EQ(platform->transform->position.x, 0.0f);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, 10.0f, kCushion) << "landed on the platform";
+    EXPECT_TRUE(game.Controller()->grounded);
+    game.Run(70);
+    EXPECT_GT(platform->transform->position.x, 190.0f) << "the platform went right";
+    EXPECT_NEAR(game.Position().x, platform->transform->position.x, 15.0f) << "and the player with it";
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, 10.0f, kCushion);
+}
+
+TEST(PlayerSystemTest, ADeadlyLanternSendsThePlayerBackToTheLastCheckpoint) {
+    PlayerGame game("lantern_checkpoint.xml");
+    game.Run(20);
+    game.Key(VK_RIGHT, true);
+    bool respawned = false;
+    float furthest = 0.0f;
+    for (int i = 0; i < 150 && !respawned; ++i) {
+        game.Run(1);
+        furthest = std::max(furthest, game.Position().x);
+        respawned = game.Controller()->hurt;
+    }
+    ASSERT_TRUE(respawned);
+    EXPECT_GT(furthest, 190.0f) << "it reached the lantern (260 - 32 - 24 = 204)";
+    EXPECT_EQ(game.Controller()->respawnPoint, Vector3(100.0f, 0.0f, 0.0f));
+    // The lantern's contact is still resolved in that pass and nudges it by the overlap's share.
+    EXPECT_NEAR(game.Position().x, 100.0f, 2.0f);
+    EXPECT_NEAR(game.Position().y, 0.0f, 2.0f);
+    EXPECT_EQ(game.Find("CheckPoint")->GetComponent<Sprite>()->currentAnimation, 1);
+}
+
+TEST(PlayerSystemTest, ATransitionSwitchesTheCameraMusicFromTheStartAndRewindsThePlatforms) {
+    PlayerGame game("transition.xml");
+    auto* transition = game.Find("TransitionSave")->GetComponent<TransitionMusic>();
+    Entity* platformEntity = game.Find("MovingPlatform");
+    auto* platform = platformEntity->GetComponent<MovingPlatform>();
+    AudioComponent* music = game.Find("CAMERA")->GetComponent<AudioComponent>();
+    ASSERT_NE(music, nullptr);
+    // Standing in the trigger arms it; its beat (slot 20, 1.25 s) fires it.
+    int frames = 0;
+    while (!transition->done && frames < 120) {
+        game.Run(1);
+        ++frames;
+    }
+    ASSERT_TRUE(transition->done);
+    EXPECT_NEAR(frames * kFixedStep, 1.25f, 0.1f);
+    EXPECT_EQ(music->sound->name, "next.wav");
+    EXPECT_EQ(AudioSystem::instance->GetMusicSource(), music);
+    EXPECT_LT(AudioSystem::instance->GetMusicTime(), 0.02f);
+    EXPECT_EQ(LevelManager::instance->currentSection, 1);
+    // Before the switch it had gone to the first two waypoints; it heads for the first again.
+    EXPECT_EQ(platform->waypointIndex, 0);
+    EXPECT_LT(platformEntity->transform->position.x, -90.0f);
+    float vx = 0.0f;
+    for (int i = 0; i < 10 && vx == 0.0f; ++i) {
+        game.Run(1);
+        vx = platformEntity->GetComponent<RigidBody>()->velocity.x;
+    }
+    EXPECT_EQ(vx, 300.0f) << "towards (100, 300), not on to (-300, 300)";
+}
+
+} // namespace
