@@ -65,6 +65,9 @@ void Engine::MainLoop() {
         current = clock->NowNanoseconds();
         float elapsed = SecondsBetween(previous, current);
         UpdateSystems();
+        if (afterFrame) {
+            afterFrame();
+        }
         // Busy wait without sleeping: sleeping would give the scheduler's granularity, not the step.
         while (elapsed < kFixedStep) {
             previous = clock->NowNanoseconds();

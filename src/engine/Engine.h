@@ -4,6 +4,7 @@
 #include "engine/System.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,9 @@ public:
     }
 
     std::vector<std::unique_ptr<System>> systems;
+    // Called after every frame's updates in MainLoop, before the wait; may clear running.
+    std::function<void()> afterFrame;
+
     int64_t previous = 0; // when the last frame's wait ended
     int64_t current = 0;  // when the running frame started
     bool running = true;

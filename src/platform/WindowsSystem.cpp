@@ -4,6 +4,7 @@
 #include "engine/Message.h"
 #include "engine/QuitRequest.h"
 #include "platform/Cursor.h"
+#include "platform/InputRun.h"
 #include "platform/WindowProcedure.h"
 
 #include <SDL.h>
@@ -197,14 +198,37 @@ void WindowsSystem::Update(float dt) {
         }
     };
     SDL_Event event;
-    // SDL ends a polling pass at the events that were queued when it began...
-    while (SDL_PollEvent(&event)) {
+    InputRun* run = InputRun::instance;
+    if (run && run->Replaying()) {
+        // A replay hears only its run's input: what the real devices sent is dropped, the rest
+        // (a quit, a close) is handled as usual. Then the frame's recorded events are queued
+        // and taken by this same pump, with nothing gathered in between.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (!InputRun::IsRunInput(event)) {
+                dispatch(event);
+            }
+        }
+        run->PushFrameEvents(WindowId());
+    } else {
+        // SDL ends a polling pass at the events that were queued when it began...
+        while (SDL_PollEvent(&event)) {
+            if (run) {
+                run->Record(event);
+            }
+            dispatch(event);
+        }
+    }
+    // ...but what the handlers (or a replay) queued themselves, such as the quit that follows a
+    // close, is still this pump's, as it is on Windows. Taking it does not gather new device events.
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (run) {
+            run->Record(event);
+        }
         dispatch(event);
     }
-    // ...but what the handlers queued themselves, such as the quit that follows a close, is
-    // still this pump's, as it is on Windows. Taking it does not gather new device events.
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        dispatch(event);
+    if (run) {
+        run->EndFrame();
     }
 }
 
