@@ -27,7 +27,11 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     Graphics::editorFactory = MakeEditor;
     auto* graphics = new Graphics();
     // The window's client size; the viewport follows from it as soon as GL is loaded.
-    graphics->Resize(windows->width, windows->height);
+    if (options.drawWidth > 0 && options.drawHeight > 0) {
+        graphics->Resize(options.drawWidth, options.drawHeight);
+    } else {
+        graphics->Resize(windows->width, windows->height);
+    }
 
     engine->AddSystem(windows);
     engine->AddSystem(new InputManager());

@@ -13,6 +13,13 @@ struct GameOptions {
     bool frameSteppedAudio = false;
     // The folder with the music and effect lists and the sound files they name (tests use their own).
     std::string audioFolder = "Resources/Audio/";
+    // Draw the scene at this size inside the window instead of the window's size (0: the
+    // window's). For keyboard runs nobody watches (tests): the software renderer's cost is the
+    // pixels, and the play does not depend on them: the camera keeps the window's 16:9 shape and
+    // the collision region the window's size. Mouse positions are mapped through the draw size,
+    // so runs with clicks keep the window's.
+    int drawWidth = 0;
+    int drawHeight = 0;
 };
 
 // Creates the engine and the seven systems in their order (window and renderer first, since

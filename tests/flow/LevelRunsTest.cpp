@@ -26,6 +26,11 @@ const LevelRun kRuns[] = {
     {"tests/runs/city.run", "Resources/Levels/TOLVEN - City.xml", 6},
 };
 
+// The scene is drawn small: the software renderer's cost is the pixels, and a whole level at
+// full size takes minutes of processor time under the sanitizers. Play does not depend on it.
+constexpr int kDrawWidth = 480;
+constexpr int kDrawHeight = 270;
+
 class LevelRunsTest : public testing::TestWithParam<LevelRun> {};
 
 TEST_P(LevelRunsTest, TheRecordedRunFinishesItsLevel) {
@@ -34,7 +39,14 @@ TEST_P(LevelRunsTest, TheRecordedRunFinishesItsLevel) {
     std::string error;
     ASSERT_TRUE(ReadRunFile(c.run, run, error)) << error;
     ASSERT_EQ(run.levelFile, c.level);
-    std::unique_ptr<Engine> engine = CreateGame(GameOptions{.hiddenWindow = true, .frameSteppedAudio = true});
+    // Clicks would be mapped through the small draw size; the levels are played by keys.
+    for (const RunEvent& event : run.events) {
+        ASSERT_TRUE(event.kind != RunEvent::Kind::MouseButtonDown &&
+                    event.kind != RunEvent::Kind::MouseMotion)
+            << "a mouse event at frame " << event.frame;
+    }
+    std::unique_ptr<Engine> engine = CreateGame(GameOptions{
+        .hiddenWindow = true, .frameSteppedAudio = true, .drawWidth = kDrawWidth, .drawHeight = kDrawHeight});
     const int start = StartAtLevelFile(run.levelFile);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
