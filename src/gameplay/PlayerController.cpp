@@ -3,9 +3,11 @@
 #include "audio/AudioSystem.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
+#include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Sprite.h"
 #include "hazards/AlternatingLights.h"
 #include "hazards/TransitionMusic.h"
@@ -301,6 +303,14 @@ void PlayerController::Hurt() {
     PlayEffect("placeholder_damaged.ogg");
     if (Transform* transform = OwnTransform()) {
         transform->position = respawnPoint;
+        // Collisions are tested only around the camera, which eases towards the player: a
+        // checkpoint far behind would be reached by the camera long after the player fell
+        // through its ground. The camera that follows the player goes there with it.
+        Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+        auto* view = camera ? camera->GetComponent<CameraComponent>() : nullptr;
+        if (view && view->target == transform) {
+            view->JumpToTarget();
+        }
     }
     hurt = true;
     if (rigidBody) {

@@ -115,6 +115,21 @@ TEST(PlayerSystemTest, RunningRightIntoTheExitLoadsLevelSix) {
     EXPECT_LT(lastX, 150.0f);
 }
 
+TEST(PlayerSystemTest, APlayerHurtFarFromItsCheckpointLandsOnTheGroundThere) {
+    // Two grounds 4000 units apart: far more than the collision region around the camera.
+    PlayerGame game("far_respawn.xml");
+    game.Run(60);
+    ASSERT_TRUE(game.Controller()->grounded);
+    game.Controller()->respawnPoint = Vector3(4000.0f, 60.0f, 0.0f);
+    game.Controller()->Hurt();
+    game.Run(120);
+    EXPECT_NEAR(game.Position().x, 4000.0f, 1.0f);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, kGroundTop, kCushion) << "landed on the far ground";
+    game.Run(60);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, kGroundTop, kCushion) << "and stays on it";
+    EXPECT_TRUE(game.Controller()->grounded);
+}
+
 TEST(PlayerSystemTest, AOneWayPlatformLetsThePlayerJumpThroughFromBelowAndLandOnIt) {
     PlayerGame game("one_way.xml");
     game.Run(60);
