@@ -142,6 +142,8 @@ void PlayerController::Update(float dt) {
 }
 
 void PlayerController::HandleInput() {
+    // Set again below while a move key is held.
+    walkSpeed = 0.0f;
     InputManager* input = InputManager::instance;
     if (hurt || !input) {
         return;
@@ -186,6 +188,7 @@ void PlayerController::MoveLeft() {
         }
     } else {
         float& vx = rigidBody->velocity.x;
+        walkSpeed = -MoveSpeed;
         if (onPlatform && platformBody) {
             vx = platformBody->velocity.x - MoveSpeed;
         } else if (vx > 0.0f) {
@@ -210,6 +213,7 @@ void PlayerController::MoveRight() {
         }
     } else {
         float& vx = rigidBody->velocity.x;
+        walkSpeed = MoveSpeed;
         if (onPlatform && platformBody) {
             vx = platformBody->velocity.x + MoveSpeed;
         } else if (vx < 0.0f) {
@@ -313,6 +317,7 @@ void PlayerController::Hurt() {
         }
     }
     hurt = true;
+    walkSpeed = 0.0f;
     if (rigidBody) {
         rigidBody->velocity = Vector3();
     }
@@ -410,7 +415,10 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         }
         onPlatform = true;
         platformBody = body;
-        velocity.x = body->velocity.x;
+        // The platform's speed plus the walk the keys ask for: the contact comes after the
+        // body has moved this frame, or before, as the components stand in the file, so the
+        // walk must not depend on which of the two set the velocity last.
+        velocity.x = body->velocity.x + walkSpeed;
         platform->ghost = passesThrough();
         if (!platform->ghost && velocity.y < 0.0f && !grounded) {
             grounded = true;
