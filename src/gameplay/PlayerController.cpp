@@ -3,9 +3,11 @@
 #include "audio/AudioSystem.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
+#include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Sprite.h"
 #include "hazards/AlternatingLights.h"
 #include "hazards/TransitionMusic.h"
@@ -140,6 +142,8 @@ void PlayerController::Update(float dt) {
 }
 
 void PlayerController::HandleInput() {
+    // Set again below while a move key is held.
+    walkSpeed = 0.0f;
     InputManager* input = InputManager::instance;
     if (hurt || !input) {
         return;
@@ -184,6 +188,7 @@ void PlayerController::MoveLeft() {
         }
     } else {
         float& vx = rigidBody->velocity.x;
+        walkSpeed = -MoveSpeed;
         if (onPlatform && platformBody) {
             vx = platformBody->velocity.x - MoveSpeed;
         } else if (vx > 0.0f) {
@@ -208,6 +213,7 @@ void PlayerController::MoveRight() {
         }
     } else {
         float& vx = rigidBody->velocity.x;
+        walkSpeed = MoveSpeed;
         if (onPlatform && platformBody) {
             vx = platformBody->velocity.x + MoveSpeed;
         } else if (vx < 0.0f) {
@@ -301,8 +307,17 @@ void PlayerController::Hurt() {
     PlayEffect("placeholder_damaged.ogg");
     if (Transform* transform = OwnTransform()) {
         transform->position = respawnPoint;
+        // Collisions are tested only around the camera, which eases towards the player: a
+        // checkpoint far behind would be reached by the camera long after the player fell
+        // through its ground. The camera that follows the player goes there with it.
+        Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+        auto* view = camera ? camera->GetComponent<CameraComponent>() : nullptr;
+        if (view && view->target == transform) {
+            view->JumpToTarget();
+        }
     }
     hurt = true;
+    walkSpeed = 0.0f;
     if (rigidBody) {
         rigidBody->velocity = Vector3();
     }
@@ -400,7 +415,10 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         }
         onPlatform = true;
         platformBody = body;
-        velocity.x = body->velocity.x;
+        // The platform's speed plus the walk the keys ask for: the contact comes after the
+        // body has moved this frame, or before, as the components stand in the file, so the
+        // walk must not depend on which of the two set the velocity last.
+        velocity.x = body->velocity.x + walkSpeed;
         platform->ghost = passesThrough();
         if (!platform->ghost && velocity.y < 0.0f && !grounded) {
             grounded = true;

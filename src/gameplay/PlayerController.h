@@ -62,6 +62,9 @@ public:
     bool paused = false;
     bool hurt = false;
     RigidBody* platformBody = nullptr; // the moving platform last touched, not owned
+    // The walking speed the move keys ask for this frame (0 while none is held or while hurt):
+    // a ride adds it to the platform's speed.
+    float walkSpeed = 0.0f;
 
 private:
     void HandleInput();

@@ -177,6 +177,21 @@ void CameraComponent::Update(float dt) {
     UpdateProjection();
 }
 
+void CameraComponent::JumpToTarget() {
+    CheckTarget();
+    if (!target) {
+        ResolveTarget();
+    }
+    if (!target || !owner || !owner->transform) {
+        return;
+    }
+    Transform& self = *owner->transform;
+    self.position.x = target->position.x + offsetX;
+    self.position.y = target->position.y + offsetY;
+    self.position.z = 0.0f;
+    UpdateView();
+}
+
 void CameraComponent::SendMessage(Message& message) {
     if (message.id == MSG_PAUSE) {
         paused = static_cast<MessagePause&>(message).PausesGame();

@@ -40,6 +40,10 @@ public:
     void SetAspect(int width, int height);
     // Follows the target (unless paused or editing), then rebuilds view and projection.
     void Update(float dt) override;
+    // Stands at once where the follow would settle on the target (its position plus the offset):
+    // after a respawn far away, the level around the target is seen and collides from the next
+    // frame instead of after the slow follow has crossed the distance.
+    void JumpToTarget();
     // Pauses on a pause or focus-lost message.
     void SendMessage(Message& message) override;
     // Lets go of the parts of other entities, and of its own, that are about to be deleted.

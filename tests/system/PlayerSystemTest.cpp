@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,7 @@ constexpr float kCushion = 1.5f;
 // 960 (TotalBeat 4: slots of 0.0625 s, 8 bars to the track), playing one fixture level.
 class PlayerGame {
 public:
+    // A fixture under tests/data/gameplay, or a file by its absolute path.
     explicit PlayerGame(const std::string& fixture) {
         const std::string folder =
             test::MakeAudioFolder(test::TempDir() + "/audio",
@@ -51,7 +54,8 @@ public:
         // Opened as the editor opens a file: the start-up screens must not replace it.
         LevelManager::instance->levelNumber = 0;
         EntityManager::instance->tempo = 960;
-        EntityManager::instance->LoadLevel(test::DataPath("gameplay/" + fixture));
+        EntityManager::instance->LoadLevel(fixture.front() == '/' ? fixture
+                                                                  : test::DataPath("gameplay/" + fixture));
         testing::internal::GetCapturedStdout();
         player = EntityManager::instance->FindByName("PLAYER");
     }
@@ -115,6 +119,21 @@ TEST(PlayerSystemTest, RunningRightIntoTheExitLoadsLevelSix) {
     EXPECT_LT(lastX, 150.0f);
 }
 
+TEST(PlayerSystemTest, APlayerHurtFarFromItsCheckpointLandsOnTheGroundThere) {
+    // Two grounds 4000 units apart: far more than the collision region around the camera.
+    PlayerGame game("far_respawn.xml");
+    game.Run(60);
+    ASSERT_TRUE(game.Controller()->grounded);
+    game.Controller()->respawnPoint = Vector3(4000.0f, 60.0f, 0.0f);
+    game.Controller()->Hurt();
+    game.Run(120);
+    EXPECT_NEAR(game.Position().x, 4000.0f, 1.0f);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, kGroundTop, kCushion) << "landed on the far ground";
+    game.Run(60);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, kGroundTop, kCushion) << "and stays on it";
+    EXPECT_TRUE(game.Controller()->grounded);
+}
+
 TEST(PlayerSystemTest, AOneWayPlatformLetsThePlayerJumpThroughFromBelowAndLandOnIt) {
     PlayerGame game("one_way.xml");
     game.Run(60);
@@ -150,6 +169,63 @@ TEST(PlayerSystemTest, APlayerOnAMovingPlatformRidesAlong) {
     EXPECT_GT(platform->transform->position.x, 190.0f) << "the platform went right";
     EXPECT_NEAR(game.Position().x, platform->transform->position.x, 15.0f) << "and the player with it";
     EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, 10.0f, kCushion);
+}
+
+// The moving-platform fixture with the player's rigid body after its controller instead of
+// before it, written to a temporary file.
+std::string ControllerFirstPlatformFixture() {
+    std::ifstream in(test::DataPath("gameplay/moving_platform.xml"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string level = text.str();
+    const size_t player = level.find("<Object Name=\"PLAYER\">");
+    const size_t body = level.find("    <Component Name=\"RigidBodyID\"", player);
+    const size_t bodyEnd = level.find('\n', body) + 1;
+    const size_t controller = level.find("    <Component Name=\"PlayerControllerID\"", player);
+    const size_t controllerEnd = level.find('\n', controller) + 1;
+    if (player == std::string::npos || body == std::string::npos || controller == std::string::npos ||
+        !(body < controller)) {
+        return std::string();
+    }
+    const std::string bodyLine = level.substr(body, bodyEnd - body);
+    level.insert(controllerEnd, bodyLine);
+    level.erase(body, bodyEnd - body);
+    const std::string path = test::TempDir() + "/moving_platform_controller_first.xml";
+    std::ofstream(path) << level;
+    return path;
+}
+
+TEST(PlayerSystemTest, AWalkOnAMovingPlatformAddsToTheRideWhicheverComponentComesFirst) {
+    struct Case {
+        const char* order;
+        std::string fixture;
+    };
+    const std::vector<Case> cases = {{"body before controller", "moving_platform.xml"},
+                                     {"controller before body", ControllerFirstPlatformFixture()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order);
+        ASSERT_FALSE(c.fixture.empty());
+        PlayerGame game(c.fixture);
+        Entity* platform = game.Find("MovingPlatform");
+        ASSERT_NE(platform, nullptr);
+        // The platform leaves at one second; a few frames later it is under way at 300 units/s.
+        game.Run(66);
+        ASSERT_EQ(platform->GetComponent<RigidBody>()->velocity.x, 300.0f);
+        ASSERT_TRUE(game.Controller()->grounded);
+        const float before = game.Position().x - platform->transform->position.x;
+        game.Key(VK_RIGHT, true);
+        game.Run(15);
+        const float walked = game.Position().x - platform->transform->position.x - before;
+        // A quarter second at 150 units/s on top of the ride: about 37 units along the platform.
+        EXPECT_NEAR(walked, 150.0f * 15.0f * kFixedStep, 8.0f);
+        EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, 10.0f, kCushion) << "still on the platform";
+        game.Key(VK_RIGHT, false);
+        game.Run(1);
+        const float stopped = game.Position().x - platform->transform->position.x;
+        game.Run(5);
+        EXPECT_NEAR(game.Position().x - platform->transform->position.x, stopped, 1.0f)
+            << "letting go rides along again";
+    }
 }
 
 TEST(PlayerSystemTest, ADeadlyLanternSendsThePlayerBackToTheLastCheckpoint) {
