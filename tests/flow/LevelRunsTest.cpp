@@ -24,6 +24,7 @@ struct LevelRun {
 // One run per playable level, each naming the level file it was recorded on.
 const LevelRun kRuns[] = {
     {"tests/runs/city.run", "Resources/Levels/TOLVEN - City.xml", 6},
+    {"tests/runs/carnival.run", "Resources/Levels/TOLVEN - Carnival.xml", 7},
 };
 
 // The scene is drawn small: the software renderer's cost is the pixels, and a whole level at
