@@ -25,6 +25,7 @@ struct LevelRun {
 const LevelRun kRuns[] = {
     {"tests/runs/city.run", "Resources/Levels/TOLVEN - City.xml", 6},
     {"tests/runs/carnival.run", "Resources/Levels/TOLVEN - Carnival.xml", 7},
+    {"tests/runs/gold.run", "Resources/Levels/TOLVEN-Gold.xml", 3},
 };
 
 // The scene is drawn small: the software renderer's cost is the pixels, and a whole level at
