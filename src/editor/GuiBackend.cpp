@@ -1,5 +1,6 @@
 #include "editor/GuiBackend.h"
 
+#include "engine/FileCheck.h"
 #include "graphics/GlLoader.h"
 #include "platform/Desktop.h"
 #include "platform/InputManager.h"
@@ -14,8 +15,6 @@
 #include <sstream>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace gui {
 
@@ -158,24 +157,8 @@ void LoadSettings(const std::string& path) {
 bool SaveSettings(const std::string& path) {
     size_t size = 0;
     const char* settings = ImGui::SaveIniSettingsToMemory(&size);
-    // A new file beside the old one, renamed over it: a reader (another game running here)
-    // never sees half a file, and a crash never leaves one.
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return false;
-    }
-    bool written = size == 0 || write(descriptor, settings, size) == static_cast<ssize_t>(size);
-    written = fsync(descriptor) == 0 && written;
-    written = close(descriptor) == 0 && written;
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    // Renamed over the old file: a reader (another game running here) never sees half a file.
+    return files::WriteAtomically(path, std::string_view(settings, size));
 }
 
 void FillKeyMap(ImGuiIO& io) {

@@ -1,6 +1,7 @@
 #include "engine/FileCheck.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 
@@ -115,6 +116,54 @@ bool ReadBytes(const std::string& path, size_t limit, std::vector<unsigned char>
     }
     bytes.resize(done);
     ::close(fd);
+    return true;
+}
+
+bool WriteAtomically(const std::string& path, std::string_view text, std::string* reason) {
+    const auto fail = [&](int error) {
+        if (reason) {
+            *reason = error != 0 ? std::strerror(error) : "write failed";
+        }
+        return false;
+    };
+    // Beside the target, so the rename stays on one file system and replaces it in one step.
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = mkstemp(temporary.data());
+    if (descriptor < 0) {
+        return fail(errno);
+    }
+    int error = 0;
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = write(descriptor, text.data() + done, text.size() - done);
+        if (wrote < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    if (error == 0 && fsync(descriptor) != 0) {
+        error = errno;
+    }
+    if (close(descriptor) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        // mkstemp makes the file private; a saved file is as readable as any other file here.
+        const mode_t mask = umask(0);
+        umask(mask);
+        chmod(temporary.c_str(), 0666 & ~mask);
+        if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        std::remove(temporary.c_str());
+        return fail(error);
+    }
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Why a file cannot be read, told apart: a folder where a file should be, a file the process
@@ -22,5 +23,11 @@ bool ReportUnreadable(const std::string& path);
 // bytes are cleared, the problem is reported as above and returned in problem.
 bool ReadBytes(const std::string& path, size_t limit, std::vector<unsigned char>& bytes,
                std::string& problem);
+
+// Writes the text to a new file beside the path, flushes it to disk and renames it over the
+// path, so a crash or a full disk never leaves half a file and the old one stays until the new
+// one is whole. The new file gets the usual permissions. On failure the old file is untouched,
+// the temporary one is gone and the system's reason is in reason (when given).
+bool WriteAtomically(const std::string& path, std::string_view text, std::string* reason = nullptr);
 
 } // namespace files

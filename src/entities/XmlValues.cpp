@@ -1,17 +1,16 @@
 #include "entities/XmlValues.h"
 
+#include "engine/FileCheck.h"
+
 #include <tinyxml2.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace xml {
 
@@ -121,52 +120,10 @@ void SetString(tinyxml2::XMLElement* element, const char* name, const std::strin
 }
 
 bool SaveDocument(tinyxml2::XMLDocument& document, const std::string& path, std::string* reason) {
-    const auto fail = [&](const std::string& why) {
-        if (reason) {
-            *reason = why;
-        }
-        return false;
-    };
-    // Beside the target, so the rename stays on one file system and replaces it in one step.
-    std::string temporary = path + ".XXXXXX";
-    const int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return fail(std::strerror(errno));
-    }
-    std::FILE* file = fdopen(descriptor, "w");
-    if (!file) {
-        const std::string why = std::strerror(errno);
-        close(descriptor);
-        std::remove(temporary.c_str());
-        return fail(why);
-    }
-    tinyxml2::XMLPrinter printer(file);
+    tinyxml2::XMLPrinter printer;
     document.Print(&printer);
-    errno = 0;
-    bool written = std::fflush(file) == 0 && std::ferror(file) == 0;
-    if (written && fsync(fileno(file)) != 0) {
-        written = false;
-    }
-    std::string why = errno != 0 ? std::strerror(errno) : "write failed";
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        why = std::strerror(errno);
-    }
-    if (!written) {
-        std::remove(temporary.c_str());
-        return fail(why);
-    }
-    // mkstemp makes the file private; a saved level is as readable as any other file here.
-    const mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        return fail(error.message());
-    }
-    return true;
+    // The printer's size counts the closing zero.
+    return files::WriteAtomically(path, std::string_view(printer.CStr(), printer.CStrSize() - 1), reason);
 }
 
 } // namespace xml

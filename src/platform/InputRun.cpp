@@ -1,5 +1,7 @@
 #include "platform/InputRun.h"
 
+#include "engine/FileCheck.h"
+
 #include <SDL.h>
 
 #include <cassert>
@@ -257,24 +259,9 @@ bool ReadRunFile(const std::string& path, RunFile& run, std::string& error) {
 }
 
 bool WriteRunFile(const std::string& path, const RunFile& run, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = std::string("cannot write: ") + std::strerror(errno);
-        return false;
-    }
-    const std::string text = FormatRunFile(run);
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int writeErrno = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = std::string("cannot write: ") + std::strerror(written ? errno : writeErrno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = std::string("cannot write: ") + std::strerror(errno);
-        std::remove(temporary.c_str());
+    std::string reason;
+    if (!files::WriteAtomically(path, FormatRunFile(run), &reason)) {
+        error = "cannot write: " + reason;
         return false;
     }
     return true;
