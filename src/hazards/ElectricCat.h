@@ -20,8 +20,12 @@ public:
     static constexpr int kAnimationsShown = 3;
 
     ElectricCat() : Hazard(CT_ELECTRIC_CAT) {}
-    // Only the schedule is copied; the copy has its own tweens, which move its own colour.
-    ElectricCat(const ElectricCat& other) : Hazard(other), BulletPicName(), Direction(0) {}
+    // The schedule and what the level file sets (bullet texture, start and end position,
+    // direction) are copied, so a pasted, restored or archetype cat fires as the original did;
+    // the charge state and colour start afresh, and the copy's tweens move its own colour.
+    ElectricCat(const ElectricCat& other)
+        : Hazard(other), BulletPicName(other.BulletPicName), startPosition(other.startPosition),
+          endPosition(other.endPosition), Direction(other.Direction) {}
 
     // The schedule, the idle colour on the sprite and the idle animation.
     void Initialize() override;

@@ -277,19 +277,25 @@ TEST(ElectricCatTest, ReadsWritesAndCopiesItsKeys) {
     EXPECT_EQ(defaults->BulletPicName, "Bullet.png");
     EXPECT_FLOAT_EQ(defaults->startPosition.x, 0.0f);
 
-    // A copy keeps only the schedule, and its tweens move its own colour.
+    // A copy keeps the schedule and the file's settings (an editor paste or undo of a cat must
+    // fire like the original); its state and colour start afresh and its tweens move its own colour.
     HazardWorld world;
     Cat live = AddCat(world, {{0, 1}, {2, 3}, {4, 4}});
     live.cat->state = ElectricCat::kCharging;
+    live.cat->BulletPicName = "Spark.png";
+    live.cat->endPosition = {900.0f, -20.0f, 0.0f};
     live.cat->red.Start(live.cat->color[0], 1.0f, 0.2f);
     std::unique_ptr<Component> made = live.cat->Clone();
     auto* copy = static_cast<ElectricCat*>(made.get());
     EXPECT_EQ(copy->beats, live.cat->beats);
     EXPECT_EQ(copy->TotalBeat, live.cat->TotalBeat);
-    EXPECT_EQ(copy->Direction, 0);
+    EXPECT_EQ(copy->Direction, 5);
     EXPECT_EQ(copy->state, 0);
-    EXPECT_EQ(copy->BulletPicName, "");
-    EXPECT_FLOAT_EQ(copy->startPosition.x, 0.0f);
+    EXPECT_EQ(copy->BulletPicName, "Spark.png");
+    EXPECT_FLOAT_EQ(copy->startPosition.x, 310.0f);
+    EXPECT_FLOAT_EQ(copy->startPosition.y, 40.0f);
+    EXPECT_FLOAT_EQ(copy->endPosition.x, 900.0f);
+    EXPECT_FLOAT_EQ(copy->endPosition.y, -20.0f);
     EXPECT_FLOAT_EQ(copy->color[0], 0.0f);
     EXPECT_EQ(copy->red.target, nullptr) << "a copied tween would move the original's colour";
 }
