@@ -1,6 +1,7 @@
 // Menu art: backdrops, panels, texts and buttons of the main menu, the level selection,
 // the pause menu and the lose screen. Texture names follow the entity names of the menu levels.
 #include "assets/Generator.h"
+#include "assets/LevelCards.h"
 #include "assets/Palette.h"
 #include "assets/Scenes.h"
 #include "assets/Text.h"
@@ -187,22 +188,6 @@ Canvas HowToPlayScreen() {
     return c;
 }
 
-Canvas LevelCard(const Theme& t, const std::string& title, int number) {
-    const int w = 200;
-    const int h = 130;
-    Canvas c(w, h);
-    c.Blit(ComposedScene(t).Resized(w - 8, h - 8), 4, 4);
-    c.StrokeRect(0, 0, w, h, ink::kOutline);
-    c.StrokeRect(1, 1, w - 2, h - 2, ink::kGold);
-    c.StrokeRect(2, 2, w - 4, h - 4, Shade(ink::kGold, 0.6f));
-    c.FillRect(4, h - 30, w - 8, 26, WithAlpha(ink::kOutline, 190));
-    TextStyle style;
-    style.size = 15;
-    style.fill = ink::kYellow;
-    DrawLabel(c, LabelFont(), std::to_string(number) + "  " + title, w / 2, h - 26, Align::Center, style);
-    return c.Scaled(kPixel);
-}
-
 ButtonLook DangerLook() {
     ButtonLook look;
     look.face = Hex("#6a1a2a");
@@ -213,7 +198,13 @@ ButtonLook DangerLook() {
 
 } // namespace
 
-std::vector<ImageAsset> MenuAssets() {
+std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
+    auto card = [levelRoot](size_t index) {
+        return [levelRoot, index] {
+            const LevelCardSpec& spec = LevelCardSpecs().at(index);
+            return DrawLevelCard(spec, levelRoot + "/" + spec.file, GeneratedTexture);
+        };
+    };
     return {
         // Main menu.
         {"UI_mainMenuBg.png", MainMenuBackground},
@@ -233,9 +224,9 @@ std::vector<ImageAsset> MenuAssets() {
         // Level selection.
         {"UI_levelSelBg.png", [] { return Darkened(ComposedScene(CarnivalTheme()), 0.45f); }},
         {"UI_LevelSelectBoard.png", [] { return Panel(200, 300, "LEVELS").Scaled(kPixel); }},
-        {"UI_Level1_Img.png", [] { return LevelCard(CityTheme(), "NIGHT CITY", 1); }},
-        {"UI_Level2_Img.png", [] { return LevelCard(CarnivalTheme(), "CARNIVAL", 2); }},
-        {"UI_Level3_Img.png", [] { return LevelCard(GoldTheme(), "GOLD TEMPLE", 3); }},
+        {"UI_Level1_Img.png", card(0)},
+        {"UI_Level2_Img.png", card(1)},
+        {"UI_Level3_Img.png", card(2)},
         {"UI_SelectLevel.png", [] { return Button("PLAY"); }},
         {"UI_BackButton.png", [] { return Button("BACK"); }},
         {"UI_Upbutton.png", [] { return Button("", Glyph::Up); }},
