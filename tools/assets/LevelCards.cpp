@@ -467,24 +467,26 @@ Canvas DrawLevelCard(const LevelCardSpec& spec, const std::string& levelPath, co
 }
 
 const std::vector<LevelCardSpec>& LevelCardSpecs() {
-    // City: the lantern posts over the pit, after the checkpoint. Carnival: the first dance floor.
-    // Gold: the deadly lanterns and the moving platform beyond them.
+    // Each looks at its level's first stretch of lights, centred on the row (a row of n posts
+    // 200 apart spans 200 (n - 1) from its first), with the floor before it on the left where the
+    // player stands: City's safe-and-off lantern posts over a pit with the checkpoint before them,
+    // Carnival's first dance floor, Gold's safe-and-deadly lanterns.
     static const std::vector<LevelCardSpec> specs = {
         {"Resources/Levels/TOLVEN - City.xml",
          "NIGHT CITY",
          1,
          &CityTheme(),
-         {"Lantern", 250, 20, 1100, -400}},
+         {"Lantern", 240, 20, 1000, -390}},
         {"Resources/Levels/TOLVEN - Carnival.xml",
          "CARNIVAL",
          2,
          &CarnivalTheme(),
-         {"DanceFloorTile", 320, 5, 1100, -440}},
+         {"DanceFloorTile", 300, 5, 1000, -430}},
         {"Resources/Levels/TOLVEN-Gold.xml",
          "GOLD TEMPLE",
          3,
          &GoldTheme(),
-         {"Lantern", 400, 20, 1100, -470}},
+         {"Lantern", 370, 0, 1000, -430}},
     };
     return specs;
 }
