@@ -369,7 +369,7 @@ Canvas HowToPlayScreen() {
              "then move: ride them.");
     Obstacle(c, SpriteFrame("CheckPoint.png", 1, 4), 310, 446, "Touch a post: after a hit",
              "you come back to it.");
-    Obstacle(c, SpriteFrame("DeadZone.png", 0, 1), 650, 446,
+    Obstacle(c, SpriteFrame("DeadZone.png", 0, 1).Scaled(2), 650, 446,
              "Spikes under the gaps:", "falling sends you back.");
     Obstacle(c, SpriteFrame("Exit.png", 0, 4), 830, 446, "Reach the portal", "to finish the level.");
     return c;
