@@ -128,14 +128,18 @@ struct Quad {
 // The animation a sprite shows once its entity's components have started.
 int ShownAnimation(const tinyxml2::XMLElement* object, const tinyxml2::XMLElement* sprite, int count) {
     int index = static_cast<int>(Attribute(sprite, "StartAnimation", 0));
+    // A start animation the sprite lacks plays the first.
+    index = index >= 0 && index < count ? index : 0;
     if (ComponentOf(object, "ElectricCatID")) {
         index = 0;
     }
     if (const tinyxml2::XMLElement* lights = ComponentOf(object, "AlternatingLightsID")) {
         // The state the file says the light is in; the light comes back to it every other switch.
-        index = static_cast<int>(Attribute(lights, "InitialLightState", index));
+        // A state the sprite has no animation for is not shown.
+        const int state = static_cast<int>(Attribute(lights, "InitialLightState", index));
+        index = state >= 0 && state < count ? state : index;
     }
-    return index >= 0 && index < count ? index : 0;
+    return index;
 }
 
 struct Level {
@@ -482,11 +486,7 @@ const std::vector<LevelCardSpec>& LevelCardSpecs() {
          2,
          &CarnivalTheme(),
          {"DanceFloorTile", 300, 5, 1000, -430}},
-        {"Resources/Levels/TOLVEN-Gold.xml",
-         "GOLD TEMPLE",
-         3,
-         &GoldTheme(),
-         {"Lantern", 370, 0, 1000, -430}},
+        {"Resources/Levels/TOLVEN-Gold.xml", "GOLD TEMPLE", 3, &GoldTheme(), {"Lantern", 370, 0, 1000, -430}},
     };
     return specs;
 }

@@ -40,7 +40,8 @@ inline constexpr int kCardPictureHeight = 244;
 // then draws the sprite white).
 using TextureLookup = std::function<const Canvas*(const std::string& name)>;
 
-// The generator's own texture of that name: the sprites and the parallax layers the levels use.
+// The generator's own texture of that name: the sprites and the parallax layers the levels use
+// (not the menu art: the menus of a level are closed when it starts).
 const Canvas* GeneratedTexture(const std::string& name);
 
 // The card with its theme's backdrop instead of the level: the card of a level that cannot be read.
