@@ -71,22 +71,22 @@ protected:
         assets::SetFontFolder(assets::kDefaultFontFolder);
         ASSERT_TRUE(assets::LabelFont().Ok()) << "the card titles need fonts-dejavu-core";
         folder = test::TempDir();
-        spec.file = "level.xml";
-        spec.title = "TEST";
-        spec.number = 4;
-        spec.theme = &assets::CarnivalTheme();
-        spec.view = {"Mark", 0, 0, 1000, -400};
+        info.file = "level.xml";
+        info.title = "TEST";
+        info.number = 4;
+        info.theme = &assets::CarnivalTheme();
+        info.view = {"Mark", 0, 0, 1000, -400};
     }
     void TearDown() override { fs::remove_all(folder); }
 
     assets::Canvas Card(const std::string& level) {
         const std::string path = (fs::path(folder) / "level.xml").string();
         std::ofstream(path) << level;
-        return assets::DrawLevelCard(spec, path, textures.Lookup());
+        return assets::DrawLevelCard(info, path, textures.Lookup());
     }
 
     FlatTextures textures;
-    assets::LevelCardSpec spec;
+    assets::LevelCardInfo info;
     std::string folder;
 };
 
@@ -272,7 +272,7 @@ TEST_F(LevelCard, ThePlayerStandsOnTheFloorWhereTheStretchBegins) {
 }
 
 TEST_F(LevelCard, UnreadableLevelGivesThePlainCardAndSaysSo) {
-    const assets::Canvas plain = assets::PlainLevelCard(*spec.theme, spec.title, spec.number);
+    const assets::Canvas plain = assets::PlainLevelCard(*info.theme, info.title, info.number);
     ASSERT_EQ(plain.Width(), assets::kCardWidth);
     ASSERT_EQ(plain.Height(), assets::kCardHeight);
     struct Case {
@@ -288,7 +288,7 @@ TEST_F(LevelCard, UnreadableLevelGivesThePlainCardAndSaysSo) {
             std::ofstream(path) << c.text;
         }
         testing::internal::CaptureStderr();
-        const assets::Canvas card = assets::DrawLevelCard(spec, path, textures.Lookup());
+        const assets::Canvas card = assets::DrawLevelCard(info, path, textures.Lookup());
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "Assets: cannot read level \"" + path + "\", drawing a plain card\n");
         EXPECT_TRUE(SamePixels(card, plain));

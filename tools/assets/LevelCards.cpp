@@ -426,8 +426,8 @@ Canvas PlainLevelCard(const Theme& t, const std::string& title, int number) {
     return c.Scaled(2);
 }
 
-Canvas DrawLevelCard(const LevelCardSpec& spec, const std::string& levelPath, const TextureLookup& textures) {
-    const Theme& theme = spec.theme ? *spec.theme : CityTheme();
+Canvas DrawLevelCard(const LevelCardInfo& card, const std::string& levelPath, const TextureLookup& textures) {
+    const Theme& theme = card.theme ? *card.theme : CityTheme();
     tinyxml2::XMLDocument doc;
     const tinyxml2::XMLElement* first = nullptr;
     if (doc.LoadFile(levelPath.c_str()) == tinyxml2::XML_SUCCESS) {
@@ -435,23 +435,23 @@ Canvas DrawLevelCard(const LevelCardSpec& spec, const std::string& levelPath, co
     }
     if (!first) {
         std::fprintf(stderr, "Assets: cannot read level \"%s\", drawing a plain card\n", levelPath.c_str());
-        return PlainLevelCard(theme, spec.title, spec.number);
+        return PlainLevelCard(theme, card.title, card.number);
     }
     Hidden hidden;
     CollectHidden(first, hidden);
-    LevelReader reader(textures, hidden, spec.view.anchor);
+    LevelReader reader(textures, hidden, card.view.anchor);
     Level level;
     reader.Read(first, nullptr, level);
     if (!level.anchorFound) {
         std::fprintf(stderr, "Assets: level \"%s\" has no \"%s\"; its card shows where it starts\n",
-                     levelPath.c_str(), spec.view.anchor.c_str());
+                     levelPath.c_str(), card.view.anchor.c_str());
     }
-    const double centreX = level.anchorX + spec.view.offsetX;
-    const double centreY = level.anchorY + spec.view.offsetY;
+    const double centreX = level.anchorX + card.view.offsetX;
+    const double centreY = level.anchorY + card.view.offsetY;
     // The player stands on the floor where the stretch begins, facing into it.
     if (reader.playerHasQuad) {
         Quad& player = level.quads[reader.playerQuad];
-        const double x = centreX + spec.view.playerX;
+        const double x = centreX + card.view.playerX;
         if (const std::optional<double> floor = FloorTop(first, x)) {
             const double halfHeight = std::hypot(player.world.m[1], player.world.m[5]) / 2.0;
             player.world.m[3] = x;
@@ -460,22 +460,22 @@ Canvas DrawLevelCard(const LevelCardSpec& spec, const std::string& levelPath, co
         std::swap(player.uLeft, player.uRight);
     }
     Rasteriser raster(kCardPictureWidth * kSamples, kCardPictureHeight * kSamples, centreX, centreY,
-                      spec.view.width);
+                      card.view.width);
     for (const Quad& q : level.quads) {
         raster.Draw(q);
     }
-    Canvas card(kCardWidth, kCardHeight);
-    card.Blit(raster.canvas.Resized(kCardPictureWidth, kCardPictureHeight), kCardPictureX, kCardPictureY);
-    card.Blit(CardFrame(spec.title, spec.number), 0, 0);
-    return card;
+    Canvas image(kCardWidth, kCardHeight);
+    image.Blit(raster.canvas.Resized(kCardPictureWidth, kCardPictureHeight), kCardPictureX, kCardPictureY);
+    image.Blit(CardFrame(card.title, card.number), 0, 0);
+    return image;
 }
 
-const std::vector<LevelCardSpec>& LevelCardSpecs() {
+const std::vector<LevelCardInfo>& PlayableLevelCards() {
     // Each looks at its level's first stretch of lights, centred on the row (a row of n posts
     // 200 apart spans 200 (n - 1) from its first), with the floor before it on the left where the
     // player stands: City's safe-and-off lantern posts over a pit with the checkpoint before them,
     // Carnival's first dance floor, Gold's safe-and-deadly lanterns.
-    static const std::vector<LevelCardSpec> specs = {
+    static const std::vector<LevelCardInfo> cards = {
         {"Resources/Levels/TOLVEN - City.xml",
          "NIGHT CITY",
          1,
@@ -488,7 +488,7 @@ const std::vector<LevelCardSpec>& LevelCardSpecs() {
          {"DanceFloorTile", 300, 5, 1000, -430}},
         {"Resources/Levels/TOLVEN-Gold.xml", "GOLD TEMPLE", 3, &GoldTheme(), {"Lantern", 370, 0, 1000, -430}},
     };
-    return specs;
+    return cards;
 }
 
 } // namespace assets

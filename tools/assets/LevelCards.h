@@ -20,7 +20,7 @@ struct CardView {
     float playerX = -400.0f;
 };
 
-struct LevelCardSpec {
+struct LevelCardInfo {
     std::string file; // relative to the level root, e.g. "Resources/Levels/TOLVEN - City.xml"
     std::string title;
     int number = 0;
@@ -49,9 +49,9 @@ Canvas PlainLevelCard(const Theme& theme, const std::string& title, int number);
 
 // The card of the level file at `levelPath`, drawn as the game would draw that stretch. A file
 // that is missing or does not parse gives the plain card and one line on standard error.
-Canvas DrawLevelCard(const LevelCardSpec& spec, const std::string& levelPath, const TextureLookup& textures);
+Canvas DrawLevelCard(const LevelCardInfo& card, const std::string& levelPath, const TextureLookup& textures);
 
 // The three playable levels' cards: where each looks, its title and number.
-const std::vector<LevelCardSpec>& LevelCardSpecs();
+const std::vector<LevelCardInfo>& PlayableLevelCards();
 
 } // namespace assets

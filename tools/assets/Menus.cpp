@@ -388,8 +388,8 @@ ButtonLook DangerLook() {
 std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
     auto card = [levelRoot](size_t index) {
         return [levelRoot, index] {
-            const LevelCardSpec& spec = LevelCardSpecs().at(index);
-            return DrawLevelCard(spec, levelRoot + "/" + spec.file, GeneratedTexture);
+            const LevelCardInfo& info = PlayableLevelCards().at(index);
+            return DrawLevelCard(info, levelRoot + "/" + info.file, GeneratedTexture);
         };
     };
     return {
