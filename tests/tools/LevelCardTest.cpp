@@ -271,6 +271,17 @@ TEST_F(LevelCard, ThePlayerStandsOnTheFloorWhereTheStretchBegins) {
     EXPECT_NEAR(red.bottom + 1, kMidY - 20 * kScale, 1.0);
 }
 
+TEST_F(LevelCard, WithoutItsAnchorTheCardShowsTheLevelsOriginAndSaysSo) {
+    testing::internal::CaptureStderr();
+    const assets::Canvas card = Card(Sprite("Box", 0, 0, 0, 100, 100, "Red.png"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("has no \"Mark\"; its card shows where it starts"), std::string::npos) << err;
+    const Blob red = Find(card, kRed);
+    ASSERT_GT(red.count, 0);
+    EXPECT_NEAR(red.x, kMidX, 1.0);
+    EXPECT_NEAR(red.y, kMidY, 1.0);
+}
+
 TEST_F(LevelCard, UnreadableLevelGivesThePlainCardAndSaysSo) {
     const assets::Canvas plain = assets::PlainLevelCard(*info.theme, info.title, info.number);
     ASSERT_EQ(plain.Width(), assets::kCardWidth);
