@@ -20,12 +20,14 @@ std::string ReadBytes(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A sample that touches every kind of output: sprite strips, a scene, a button, a music layer
-// (the whole song is rendered for it), an Ogg effect and the WAV effect.
+// A sample that touches every kind of output: sprite strips, a scene, a button, a level card
+// (drawn from the committed level), a music layer (the whole song is rendered for it), an Ogg
+// effect and the WAV effect.
 const std::vector<std::string> kSample = {"Player.png",
                                           "ElectricCat.png",
                                           "City_Far.png",
                                           "UI_StartButton.png",
+                                          "UI_Level2_Img.png",
                                           "placeholder_JUMP.ogg",
                                           "MenuSFX_Select.wav",
                                           "Carnival_Bass_Loop_134bpm.ogg"};
@@ -42,6 +44,7 @@ TEST(Generator, TwoRunsWriteTheSameBytesAndMatchTheCommittedData) {
     for (const std::string& root : {first, second}) {
         assets::GenerateOptions options;
         options.root = root;
+        options.levelRoot = ".";
         options.only = kSample;
         options.verbose = false;
         ASSERT_EQ(assets::Generate(options), 0);

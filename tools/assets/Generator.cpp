@@ -17,12 +17,10 @@ namespace {
 // Vorbis quality 0.4 (about 128 kbit/s stereo) keeps the music clean and the repository small.
 constexpr float kVorbisQuality = 0.4f;
 
-std::vector<ImageAsset> AllImages() {
+std::vector<ImageAsset> AllImages(const std::string& levelRoot = ".") {
     std::vector<ImageAsset> all = SpriteAssets();
-    for (auto* more : {&SceneAssets, &MenuAssets}) {
-        for (ImageAsset& a : more()) {
-            all.push_back(std::move(a));
-        }
+    for (std::vector<ImageAsset> more : {SceneAssets(), MenuAssets(levelRoot)}) {
+        all.insert(all.end(), more.begin(), more.end());
     }
     return all;
 }
@@ -125,7 +123,7 @@ int Generate(const GenerateOptions& options) {
     };
 
     std::vector<std::pair<std::string, std::string>> textureRows;
-    for (const ImageAsset& a : AllImages()) {
+    for (const ImageAsset& a : AllImages(options.levelRoot.empty() ? options.root : options.levelRoot)) {
         textureRows.push_back({a.name, "Resources/Images/" + a.name});
         if (selected(a.name)) {
             const fs::path path = images / a.name;

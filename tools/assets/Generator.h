@@ -33,13 +33,16 @@ struct SoundGroup {
 
 std::vector<ImageAsset> SpriteAssets();
 std::vector<ImageAsset> SceneAssets();
-std::vector<ImageAsset> MenuAssets();
+// The level cards are drawn from the playable levels under `levelRoot` (a repository root).
+std::vector<ImageAsset> MenuAssets(const std::string& levelRoot = ".");
 std::vector<SoundGroup> MusicAssets();
 std::vector<SoundGroup> EffectAssets();
 
 struct GenerateOptions {
     // The repository root; files go to <root>/Resources/Images and <root>/Resources/Audio.
     std::string root = ".";
+    // The repository root the level cards read the levels from; empty for `root`.
+    std::string levelRoot;
     // When not empty, only these file names are written (the lists are always written in full).
     std::vector<std::string> only;
     bool verbose = true;

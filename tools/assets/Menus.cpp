@@ -1,6 +1,7 @@
 // Menu art: backdrops, panels, texts and buttons of the main menu, the level selection,
 // the pause menu and the lose screen. Texture names follow the entity names of the menu levels.
 #include "assets/Generator.h"
+#include "assets/LevelCards.h"
 #include "assets/Palette.h"
 #include "assets/Scenes.h"
 #include "assets/Text.h"
@@ -174,33 +175,204 @@ Canvas CreditScreen() {
     return c;
 }
 
-Canvas HowToPlayScreen() {
-    Canvas c(kSceneWidth, kSceneHeight);
-    c.Blit(Panel(760, 470, "HOW TO PLAY"), 100, 35);
-    Paragraphs(c,
-               {"LEFT / RIGHT ARROW   run", "SPACE   jump", "ESC   pause and resume", "",
-                "Everything moves to the music.",
-                "Green lanterns and tiles hold you, dark ones let you fall,", "red ones hurt.",
-                "Cats and penguins shoot on the beat: listen for the charge.",
-                "Touch a post to save your place.", "Reach the portal to finish the level."},
-               480, 95, 19, ink::kWhite, Align::Center);
-    return c;
+// --- how to play: the real keys and the real obstacles -------------------------------------
+
+enum class Legend { Text, Left, Right, Up, Down };
+
+// A keyboard key: a bevelled cap with a lip below, its legend a word or an arrow. Returns the
+// x just right of it.
+int KeyCap(Canvas& c, int x, int y, int w, const std::string& label, Legend legend = Legend::Text) {
+    const int h = 28;
+    const Rgba face = Hex("#e6e2f0");
+    c.FillRect(x, y, w, h, ink::kOutline);
+    c.FillRect(x + 1, y + 1, w - 2, h - 2, Hex("#8f88a8"));
+    c.FillRect(x + 2, y + 1, w - 4, h - 7, face);
+    c.FillRect(x + 3, y + 2, w - 6, 1, ink::kWhite);
+    c.FillRect(x + 2, y + h - 6, w - 4, 1, Shade(face, 0.8f));
+    const Rgba ink = ink::kPanel;
+    const float cx = x + w / 2.0f;
+    const float cy = y + 11.0f;
+    switch (legend) {
+    case Legend::Left:
+        c.FillPolygon({cx + 5, cy - 6, cx + 5, cy + 6, cx - 6, cy}, ink);
+        break;
+    case Legend::Right:
+        c.FillPolygon({cx - 5, cy - 6, cx - 5, cy + 6, cx + 6, cy}, ink);
+        break;
+    case Legend::Up:
+        c.FillPolygon({cx - 6, cy + 5, cx + 6, cy + 5, cx, cy - 6}, ink);
+        break;
+    case Legend::Down:
+        c.FillPolygon({cx - 6, cy - 5, cx + 6, cy - 5, cx, cy + 6}, ink);
+        break;
+    case Legend::Text: {
+        TextStyle style;
+        style.size = 12;
+        style.fill = ink;
+        style.hasOutline = false;
+        style.shadow = false;
+        DrawLabel(c, LabelFont(), label, static_cast<int>(cx), y + 4, Align::Center, style);
+        break;
+    }
+    }
+    return x + w;
 }
 
-Canvas LevelCard(const Theme& t, const std::string& title, int number) {
-    const int w = 200;
-    const int h = 130;
-    Canvas c(w, h);
-    c.Blit(ComposedScene(t).Resized(w - 8, h - 8), 4, 4);
-    c.StrokeRect(0, 0, w, h, ink::kOutline);
-    c.StrokeRect(1, 1, w - 2, h - 2, ink::kGold);
-    c.StrokeRect(2, 2, w - 4, h - 4, Shade(ink::kGold, 0.6f));
-    c.FillRect(4, h - 30, w - 8, 26, WithAlpha(ink::kOutline, 190));
+// A controller's d-pad with the directions that act lit: left, right, up, down.
+int DPad(Canvas& c, int x, int y, bool left, bool right, bool up, bool down) {
+    const int s = 28;
+    const int arm = 10;
+    const int o = (s - arm) / 2;
+    Canvas pad(s, s);
+    const Rgba body = Hex("#3a3450");
+    pad.FillRect(o, 0, arm, s, body);
+    pad.FillRect(0, o, s, arm, body);
+    const Rgba lit = ink::kYellow;
+    if (left) {
+        pad.FillPolygon({2, s / 2.0f, 8, o + 1.0f, 8, o + arm - 1.0f}, lit);
+    }
+    if (right) {
+        pad.FillPolygon({s - 2.0f, s / 2.0f, s - 8.0f, o + 1.0f, s - 8.0f, o + arm - 1.0f}, lit);
+    }
+    if (up) {
+        pad.FillPolygon({s / 2.0f, 2, o + 1.0f, 8, o + arm - 1.0f, 8}, lit);
+    }
+    if (down) {
+        pad.FillPolygon({s / 2.0f, s - 2.0f, o + 1.0f, s - 8.0f, o + arm - 1.0f, s - 8.0f}, lit);
+    }
+    pad.AutoShade(1.3f, 0.7f);
+    pad.Outline(ink::kOutline);
+    c.Blit(pad, x, y);
+    return x + s;
+}
+
+// The controller's A button.
+int PadA(Canvas& c, int x, int y) {
+    Canvas b(28, 28);
+    b.FillCircle(14, 14, 12.5f, Hex("#3fae4a"));
+    b.AutoShade(1.3f, 0.7f);
+    b.Outline(ink::kOutline);
+    TextStyle style;
+    style.size = 14;
+    style.fill = ink::kWhite;
+    style.shadow = false;
+    DrawLabel(b, LabelFont(), "A", 14, 5, Align::Center, style);
+    c.Blit(b, x, y);
+    return x + 28;
+}
+
+void Caption(Canvas& c, const std::string& text, int x, int y, float size = 14, Rgba colour = ink::kWhite,
+             Align align = Align::Left) {
+    TextStyle style;
+    style.size = size;
+    style.fill = colour;
+    style.shadow = false;
+    DrawLabel(c, BodyFont(), text, x, y, align, style);
+}
+
+void Heading(Canvas& c, const std::string& text, int x, int y) {
     TextStyle style;
     style.size = 15;
     style.fill = ink::kYellow;
-    DrawLabel(c, LabelFont(), std::to_string(number) + "  " + title, w / 2, h - 26, Align::Center, style);
-    return c.Scaled(kPixel);
+    DrawLabel(c, LabelFont(), text, x, y, Align::Left, style);
+}
+
+// One frame of one of the game's sprite strips, at the size of its art (strips are drawn doubled).
+Canvas SpriteFrame(const std::string& texture, int frame, int frames) {
+    const Canvas* strip = GeneratedTexture(texture);
+    if (!strip || frames <= 0) {
+        return Canvas(1, 1);
+    }
+    const int w = strip->Width() / frames;
+    Canvas out(w, strip->Height());
+    for (int y = 0; y < strip->Height(); ++y) {
+        for (int x = 0; x < w; ++x) {
+            out.Set(x, y, strip->At(frame * w + x, y));
+        }
+    }
+    return out.Resized(w / 2, strip->Height() / 2);
+}
+
+// A sprite standing on a line at `baseY`, centred on `cx`, tinted as the game tints it then.
+void Show(Canvas& c, Canvas sprite, int cx, int baseY, Rgba tint = {}, float amount = 0.0f) {
+    if (amount > 0.0f) {
+        sprite.Tint(tint, amount);
+    }
+    c.Blit(sprite, cx - sprite.Width() / 2, baseY - sprite.Height());
+}
+
+// One obstacle: its picture over two lines of caption.
+void Obstacle(Canvas& c, const Canvas& sprite, int cx, int baseY, const std::string& line1,
+              const std::string& line2, Rgba tint = {}, float amount = 0.0f) {
+    Show(c, sprite, cx, baseY, tint, amount);
+    Caption(c, line1, cx, baseY + 4, 13, ink::kWhite, Align::Center);
+    Caption(c, line2, cx, baseY + 21, 13, ink::kWhite, Align::Center);
+}
+
+Canvas HowToPlayScreen() {
+    Canvas c(kSceneWidth, kSceneHeight);
+    c.Blit(Panel(900, 500, "HOW TO PLAY"), 30, 14);
+
+    // Keys and controller, as the input bindings have them.
+    Heading(c, "CONTROLS", 62, 62);
+    int x = KeyCap(c, 62, 86, 30, "", Legend::Left) + 4;
+    x = KeyCap(c, x, 86, 30, "", Legend::Right) + 10;
+    x = DPad(c, x, 86, true, true, false, false) + 12;
+    Caption(c, "run", x, 90);
+    x = KeyCap(c, 62, 122, 96, "SPACE") + 10;
+    x = PadA(c, x, 122) + 12;
+    Caption(c, "jump", x, 126);
+    x = KeyCap(c, 62, 158, 44, "ESC") + 12;
+    Caption(c, "pause and resume", x, 162);
+
+    x = KeyCap(c, 350, 86, 30, "", Legend::Up) + 4;
+    x = KeyCap(c, x, 86, 30, "", Legend::Down) + 4;
+    x = KeyCap(c, x, 86, 30, "", Legend::Left) + 4;
+    x = KeyCap(c, x, 86, 30, "", Legend::Right) + 10;
+    x = DPad(c, x, 86, true, true, true, true) + 12;
+    Caption(c, "menus: move between buttons", x, 90);
+    x = KeyCap(c, 350, 122, 60, "ENTER") + 10;
+    x = PadA(c, x, 122) + 12;
+    Caption(c, "menus: press the button (or click it)", x, 126);
+    x = KeyCap(c, 350, 158, 40, "F12") + 12;
+    Caption(c, "full screen or window", x, 162);
+    x = KeyCap(c, 620, 158, 46, "CTRL") + 4;
+    Caption(c, "+", x + 3, 162);
+    x = KeyCap(c, x + 16, 158, 30, "P") + 12;
+    Caption(c, "level editor", x, 162);
+
+    c.FillRect(60, 202, 840, 1, Shade(ink::kGold, 0.6f));
+    Heading(c, "EVERYTHING MOVES ON THE BEAT OF THE MUSIC", 62, 212);
+
+    // Lanterns and dance-floor tiles in their three states, in the strips' order.
+    const char* states[3] = {"stand on it", "fall through", "hurts"};
+    const Rgba stateInk[3] = {ink::kGreen, ink::kSteel, ink::kRed};
+    for (int s = 0; s < 3; ++s) {
+        const int gx = 60 + s * 112;
+        Show(c, SpriteFrame("Lantern.png", s * 2, 6), gx + 18, 296);
+        Show(c, SpriteFrame("DanceFloorTile.png", s * 2, 6), gx + 72, 296);
+        Caption(c, states[s], gx + 50, 300, 13, stateInk[s], Align::Center);
+    }
+    Caption(c, "Lanterns and floor tiles switch on the beat", 62, 322, 13);
+    Caption(c, "and blink just before they do.", 62, 339, 13);
+
+    // The cat charging, with the bullet it is about to fire.
+    Show(c, SpriteFrame("Bullet.png", 0, 1), 446, 282);
+    Obstacle(c, SpriteFrame("ElectricCat.png", 5, 12), 490, 296, "Cats glow and spark,",
+             "then fire on the beat.");
+    Obstacle(c, SpriteFrame("Pingu.png", 4, 11), 650, 296, "A PINGU walks, and shoots",
+             "when you are ahead of it.");
+    Obstacle(c, SpriteFrame("Moths.png", 0, 4), 820, 296, "Moths turn on the beat:", "do not touch them.");
+
+    // The second row leaves the middle free for the BACK button.
+    Obstacle(c, SpriteFrame("MovingPlatform.png", 0, 1), 130, 446, "Platforms light up,",
+             "then move: ride them.");
+    Obstacle(c, SpriteFrame("CheckPoint.png", 1, 4), 310, 446, "Touch a post: after a hit",
+             "you come back to it.");
+    Obstacle(c, SpriteFrame("DeadZone.png", 0, 1).Scaled(2), 650, 446,
+             "Spikes under the gaps:", "falling sends you back.");
+    Obstacle(c, SpriteFrame("Exit.png", 0, 4), 830, 446, "Reach the portal", "to finish the level.");
+    return c;
 }
 
 ButtonLook DangerLook() {
@@ -213,7 +385,13 @@ ButtonLook DangerLook() {
 
 } // namespace
 
-std::vector<ImageAsset> MenuAssets() {
+std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
+    auto card = [levelRoot](size_t index) {
+        return [levelRoot, index] {
+            const LevelCardInfo& info = PlayableLevelCards().at(index);
+            return DrawLevelCard(info, levelRoot + "/" + info.file, GeneratedTexture);
+        };
+    };
     return {
         // Main menu.
         {"UI_mainMenuBg.png", MainMenuBackground},
@@ -233,9 +411,9 @@ std::vector<ImageAsset> MenuAssets() {
         // Level selection.
         {"UI_levelSelBg.png", [] { return Darkened(ComposedScene(CarnivalTheme()), 0.45f); }},
         {"UI_LevelSelectBoard.png", [] { return Panel(200, 300, "LEVELS").Scaled(kPixel); }},
-        {"UI_Level1_Img.png", [] { return LevelCard(CityTheme(), "NIGHT CITY", 1); }},
-        {"UI_Level2_Img.png", [] { return LevelCard(CarnivalTheme(), "CARNIVAL", 2); }},
-        {"UI_Level3_Img.png", [] { return LevelCard(GoldTheme(), "GOLD TEMPLE", 3); }},
+        {"UI_Level1_Img.png", card(0)},
+        {"UI_Level2_Img.png", card(1)},
+        {"UI_Level3_Img.png", card(2)},
         {"UI_SelectLevel.png", [] { return Button("PLAY"); }},
         {"UI_BackButton.png", [] { return Button("BACK"); }},
         {"UI_Upbutton.png", [] { return Button("", Glyph::Up); }},
