@@ -28,6 +28,8 @@ TOTAL_BEAT = 4          # slots per bar; a loop is 8 bars, slots 0..31
 EVERY_BAR = list(range(0, 32, 4))
 EVERY_HALF_BAR = list(range(0, 32, 2))
 OFF_BEAT_BARS = list(range(2, 32, 4))
+EVERY_OTHER_BAR = list(range(0, 32, 8))
+OFF_BEAT_OTHER_BARS = list(range(2, 32, 8))
 EYE = 350.0             # the camera's eye distance from the z = 0 plane
 VIEW_W, VIEW_H = 2020.0, 1140.0
 
@@ -377,14 +379,16 @@ def carnival():
     lv.speaker(lv.x - 200, 1, EVERY_HALF_BAR)
     lv.checkpoint()
     lv.ground(512)
-    lv.cat(lv.x + 600, lv.floor, 2, EVERY_BAR)
+    # At this tempo a bullet every bar meets a running player every 67 frames, hardly more than a
+    # jump: every other bar leaves a bar to land and run between two jumps.
+    lv.cat(lv.x + 600, lv.floor, 2, EVERY_OTHER_BAR)
     lv.ground(1024)
     lv.dance_floor(4, EVERY_BAR)
     lv.ground(1024)
     lv.checkpoint()
     lv.ground(1536)
     lv.pingu(lv.x - 1300, lv.x - 500, [0, 4, 8, 12, 16, 20, 24, 28])
-    lv.cat(lv.x - 200, lv.floor, 2, OFF_BEAT_BARS)
+    lv.cat(lv.x - 200, lv.floor, 2, OFF_BEAT_OTHER_BARS)
     lv.ground(512)
     lv.gap(170)
     lv.ground(1024)
@@ -406,7 +410,8 @@ def gold():
     lv.checkpoint()
     lv.moving_platform(1000, EVERY_BAR, 700)
     lv.ground(512)
-    lv.dance_floor(6, EVERY_HALF_BAR)
+    # The dance floor switches on the bar like the lanterns: a hop a bar, with time to stand.
+    lv.dance_floor(6, EVERY_BAR)
     lv.ground(1024)
     lv.checkpoint()
     lv.layers_from(lv.music[2], lv.x - 500, lv.x + 3600)
@@ -426,7 +431,8 @@ def gold():
     lv.ground(512)
     lv.moving_platform(1000, OFF_BEAT_BARS, 700)
     lv.ground(512)
-    lv.lantern_row(5, 200, 1, EVERY_HALF_BAR)
+    # The second row switches on the third beat of the bar, against the lanterns learnt so far.
+    lv.lantern_row(5, 200, 1, OFF_BEAT_BARS)
     lv.ground(1024)
     lv.checkpoint()
     lv.moths(lv.x - 600, lv.floor + 300, 200, EVERY_HALF_BAR, 45)

@@ -1,0 +1,386 @@
+// Measures how much timing slack each move of a level script has: the script is played again
+// with one move started N frames early or late, and the move counts as made while the player is
+// not sent back to a checkpoint in the frames that follow it.
+//
+//   briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S] [--hold F]
+//   briska_windows LEVEL_FILE SCRIPT --line -1     the whole script once: its respawns, its exit
+//   briska_windows LEVEL_FILE --checkpoints        stand at each checkpoint for a loop and two bars
+//
+// A move is an "at beat" step or a Space tap, with the "after" steps that follow it up to the next
+// Space tap (the hop's own key presses move with it). The shifted move waits for its frame as
+// played plus N; the step after it, when it is an "after" step, is moved back by N, and a move
+// started early is followed by a wait of N frames, so the rest of the script keeps its frames.
+// Output, one line per move: the script line, the frame it started at, and how many frames
+// (in steps of S, up to R) it may start early and late: "+" the whole range, "|" the step before
+// it still runs there. Runs with a display (Xvfb) at the window's size, drawing a tiny scene.
+// BRISKA_WINDOWS_TRACE=1 prints each trial; BRISKA_WINDOWS_SPY=FRAME prints the player and the
+// lights near it for 80 frames from that frame of every play.
+#include "Game.h"
+#include "GameFlow.h"
+#include "RunScript.h"
+#include "audio/AudioSystem.h"
+#include "engine/Engine.h"
+#include "entities/Entity.h"
+#include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
+#include "entities/Transform.h"
+#include "gameplay/PlayerController.h"
+#include "hazards/AlternatingLights.h"
+#include "physics/RigidBody.h"
+#include "platform/InputRun.h"
+#include "platform/WindowsSystem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    bool finished = false; // the level asked for its exit
+    int hurtFrame = -1;    // the first respawn at or after the move, -1 for none
+    int earlyHurt = -1;    // a respawn before the move started
+    int moveFrame = -1;    // the frame the move started
+};
+
+RunScriptPlayer::World LookAt(int frame) {
+    RunScriptPlayer::World world;
+    world.frame = frame;
+    if (EntityManager* entities = EntityManager::instance) {
+        if (Entity* player = entities->FindByName("PLAYER")) {
+            if (Transform* transform = player->FindTransform()) {
+                world.hasPlayer = true;
+                world.playerX = transform->position.x;
+            }
+        }
+        if (AudioSystem::instance) {
+            const float beats =
+                AudioSystem::instance->GetMusicTime() * static_cast<float>(entities->tempo) / 60.0f;
+            world.musicBeat = std::fmod(beats, 32.0f);
+        }
+    }
+    return world;
+}
+
+bool IsSpaceTap(const RunScript::Step& step) {
+    return step.action == RunScript::Action::Tap && step.key == "Space";
+}
+
+bool IsMove(const RunScript::Step& step) {
+    return step.condition == RunScript::Condition::AtBeat || IsSpaceTap(step);
+}
+
+// The script with the move at step index k started shift frames later (earlier when negative)
+// than the frame it started at as written: the step waits for that frame instead of its own
+// condition. False when the shift cannot be expressed (an "after" count below 0).
+bool Shifted(RunScript script, size_t k, int shift, int baseFrame, RunScript& out) {
+    RunScript::Step& step = script.steps[k];
+    step.condition = RunScript::Condition::AtFrame;
+    step.value = static_cast<float>(baseFrame + shift);
+    size_t next = k + 1;
+    while (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames &&
+           !IsSpaceTap(script.steps[next])) {
+        ++next;
+    }
+    if (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames) {
+        script.steps[next].value -= static_cast<float>(shift);
+        if (script.steps[next].value < 0.0f) {
+            return false;
+        }
+    } else if (shift < 0) {
+        // A move started early ends early; the next "at beat" step could then hold in the same
+        // group of beats it was written to skip. Waiting out the difference keeps the rest of the
+        // script on its frames. Releasing Down, which is not held, does nothing.
+        RunScript::Step wait = script.steps[k];
+        wait.condition = RunScript::Condition::AfterFrames;
+        wait.value = static_cast<float>(-shift);
+        wait.action = RunScript::Action::Release;
+        wait.key = "Down";
+        wait.scancode = ScancodeFromName("Down");
+        wait.line = next < script.steps.size() ? script.steps[next].line : script.steps[k].line + 1;
+        script.steps.insert(script.steps.begin() + static_cast<long>(next), wait);
+    }
+    out = std::move(script);
+    return true;
+}
+
+// The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
+// depend on the draw size, and the collision region keeps the window's.
+std::unique_ptr<Engine> SmallGame() {
+    GameOptions options;
+    options.hiddenWindow = true;
+    options.frameSteppedAudio = true;
+    options.drawWidth = 64;
+    options.drawHeight = 36;
+    return CreateGame(options);
+}
+
+PlayerController* FindController() {
+    EntityManager* entities = EntityManager::instance;
+    Entity* player = entities ? entities->FindByName("PLAYER") : nullptr;
+    return player ? player->GetComponent<PlayerController>() : nullptr;
+}
+
+Outcome Play(const std::string& level, const RunScript& script, size_t moveIndex, int hold) {
+    std::unique_ptr<Engine> engine = SmallGame();
+    const int start = StartAtLevelFile(level);
+    LevelExitWatch watch(start, false);
+    RunScriptPlayer player(script);
+    const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
+    const int moveLine = script.steps[moveIndex].line;
+    Outcome outcome;
+    bool wasHurt = false;
+    for (int frame = 0; frame < script.endFrame; ++frame) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAt(frame))) {
+            QueueKey(key.scancode, key.down, windowId);
+        }
+        if (outcome.moveFrame < 0 && (player.WaitingLine() == 0 || player.WaitingLine() > moveLine)) {
+            outcome.moveFrame = frame;
+        }
+        engine->UpdateSystems();
+        const PlayerController* controller = FindController();
+        if (const char* spy = std::getenv("BRISKA_WINDOWS_SPY")) {
+            const int from = std::atoi(spy);
+            if (frame >= from && frame < from + 80 && controller && controller->owner) {
+                const Transform* t = controller->owner->FindTransform();
+                std::fprintf(stderr, "spy %d: x %.1f y %.1f vy %.1f grounded %d hurt %d lights", frame,
+                             t->position.x, t->position.y,
+                             controller->rigidBody ? controller->rigidBody->velocity.y : 0.0f,
+                             controller->grounded ? 1 : 0, controller->hurt ? 1 : 0);
+                for (const auto& e : EntityManager::instance->entities) {
+                    if (auto* l = e->GetComponent<AlternatingLights>()) {
+                        const Transform* lt = e->FindTransform();
+                        if (std::fabs(lt->position.x - t->position.x) < 300) {
+                            std::fprintf(stderr, " %.0f:%d", lt->position.x, l->lightState);
+                        }
+                    }
+                }
+                std::fprintf(stderr, "\n");
+            }
+        }
+        const bool hurt = controller && controller->hurt;
+        if (hurt && !wasHurt) {
+            if (outcome.moveFrame < 0) {
+                if (outcome.earlyHurt < 0) {
+                    outcome.earlyHurt = frame;
+                }
+            } else {
+                outcome.hurtFrame = frame;
+                break;
+            }
+        }
+        wasHurt = hurt;
+        const LevelManager* levels = LevelManager::instance;
+        if (levels &&
+            watch.Check(levels->levelNumber, levels->changeRequest) == LevelExitWatch::Outcome::Finished) {
+            outcome.finished = true;
+            break;
+        }
+        if (outcome.moveFrame >= 0 && frame > outcome.moveFrame + hold) {
+            break;
+        }
+    }
+    engine->DestroySystems();
+    return outcome;
+}
+
+// Respawns the player at each checkpoint in turn and lets it stand there, without a key, for a
+// loop of the music and two bars more. Prints each checkpoint and the frame of any respawn.
+int WaitAtCheckpoints(const std::string& level) {
+    std::vector<Vector3> posts;
+    {
+        std::unique_ptr<Engine> engine = SmallGame();
+        StartAtLevelFile(level);
+        engine->UpdateSystems();
+        for (const auto& entity : EntityManager::instance->entities) {
+            if (entity->name == "CheckPoint") {
+                posts.push_back(entity->FindTransform()->position);
+            }
+        }
+        engine->DestroySystems();
+    }
+    int failures = 0;
+    for (const Vector3& post : posts) {
+        std::unique_ptr<Engine> engine = SmallGame();
+        StartAtLevelFile(level);
+        engine->UpdateSystems();
+        const int tempo = EntityManager::instance->tempo;
+        const int frames = static_cast<int>(10.0f * 4.0f * 60.0f / static_cast<float>(tempo) / kFixedStep);
+        PlayerController* controller = FindController();
+        controller->respawnPoint = post;
+        controller->Hurt();
+        int hurtAt = -1;
+        bool wasHurt = true;
+        for (int frame = 0; frame < frames && hurtAt < 0; ++frame) {
+            engine->UpdateSystems();
+            controller = FindController();
+            const bool hurt = controller && controller->hurt;
+            if (hurt && !wasHurt) {
+                hurtAt = frame;
+            }
+            wasHurt = hurt;
+        }
+        std::printf("checkpoint x %.0f: %s", post.x, hurtAt < 0 ? "stands" : "respawned");
+        if (hurtAt >= 0) {
+            std::printf(" at frame %d", hurtAt);
+            ++failures;
+        }
+        std::printf(" (%d frames)\n", frames);
+        std::fflush(stdout);
+        engine->DestroySystems();
+    }
+    return failures ? 1 : 0;
+}
+
+// Plays the whole script once and prints the frame of every respawn and of the exit.
+int ListRespawns(const std::string& level, const RunScript& script) {
+    std::unique_ptr<Engine> engine = SmallGame();
+    const int start = StartAtLevelFile(level);
+    LevelExitWatch watch(start, false);
+    RunScriptPlayer player(script);
+    const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
+    int respawns = 0;
+    bool wasHurt = false;
+    int finishedAt = -1;
+    for (int frame = 0; frame < script.endFrame && finishedAt < 0; ++frame) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAt(frame))) {
+            QueueKey(key.scancode, key.down, windowId);
+        }
+        engine->UpdateSystems();
+        const PlayerController* controller = FindController();
+        const bool hurt = controller && controller->hurt;
+        if (hurt && !wasHurt) {
+            ++respawns;
+            std::printf("respawn at frame %d, the script waiting at line %d\n", frame, player.WaitingLine());
+        }
+        wasHurt = hurt;
+        const LevelManager* levels = LevelManager::instance;
+        if (levels &&
+            watch.Check(levels->levelNumber, levels->changeRequest) == LevelExitWatch::Outcome::Finished) {
+            finishedAt = frame;
+        }
+    }
+    engine->DestroySystems();
+    std::printf("%d respawns; %s\n", respawns,
+                finishedAt < 0 ? "the level did not ask for its exit"
+                               : ("the exit at frame " + std::to_string(finishedAt)).c_str());
+    return respawns == 0 && finishedAt >= 0 ? 0 : 1;
+}
+
+bool Passes(const Outcome& outcome) {
+    return outcome.moveFrame >= 0 && outcome.hurtFrame < 0;
+}
+
+int Usage() {
+    std::cerr << "usage: briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S] [--hold F]\n"
+                 "       briska_windows LEVEL_FILE --checkpoints"
+              << std::endl;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[2]) == "--checkpoints") {
+        return WaitAtCheckpoints(argv[1]);
+    }
+    if (argc < 3) {
+        return Usage();
+    }
+    const std::string level = argv[1];
+    const std::string scriptPath = argv[2];
+    int onlyLine = 0;
+    int range = 24;
+    int hold = 240;
+    int stride = 1;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (option == "--line") {
+            onlyLine = value;
+        } else if (option == "--range") {
+            range = value;
+        } else if (option == "--hold") {
+            hold = value;
+        } else if (option == "--step") {
+            stride = value > 0 ? value : 1;
+        } else {
+            return Usage();
+        }
+    }
+    std::ifstream file(scriptPath);
+    std::stringstream text;
+    text << file.rdbuf();
+    RunScript script;
+    std::string error;
+    if (!file || !ParseRunScript(text.str(), script, error)) {
+        std::cerr << scriptPath << ": " << (file ? error : "cannot be read") << std::endl;
+        return 1;
+    }
+    std::vector<std::string> lines;
+    {
+        std::istringstream in(text.str());
+        std::string line;
+        while (std::getline(in, line)) {
+            lines.push_back(line);
+        }
+    }
+    if (onlyLine < 0) {
+        return ListRespawns(level, script);
+    }
+    for (size_t k = 0; k < script.steps.size(); ++k) {
+        const RunScript::Step& step = script.steps[k];
+        if (!IsMove(step) || (onlyLine && step.line != onlyLine)) {
+            continue;
+        }
+        const Outcome base = Play(level, script, k, hold);
+        std::string note;
+        if (base.earlyHurt >= 0) {
+            note = " (a respawn before the move, frame " + std::to_string(base.earlyHurt) + ")";
+        }
+        if (!Passes(base)) {
+            std::printf("line %d  %-36s  fails as written (respawn at frame %d)%s\n", step.line,
+                        lines[static_cast<size_t>(step.line - 1)].c_str(), base.hurtFrame, note.c_str());
+            std::fflush(stdout);
+            continue;
+        }
+        int limits[2] = {0, 0};
+        bool blocked[2] = {false, false};
+        for (int side = 0; side < 2; ++side) {
+            const int sign = side == 0 ? -1 : 1;
+            int made = 0;
+            for (int d = stride; d <= range; d += stride) {
+                RunScript shifted;
+                if (!Shifted(script, k, sign * d, base.moveFrame, shifted)) {
+                    break;
+                }
+                const Outcome trial = Play(level, shifted, k, hold);
+                if (std::getenv("BRISKA_WINDOWS_TRACE")) {
+                    std::fprintf(stderr, "trace: line %d shift %d: move at frame %d, respawn at %d\n",
+                                 step.line, sign * d, trial.moveFrame, trial.hurtFrame);
+                }
+                if (!Passes(trial) || trial.moveFrame != base.moveFrame + sign * d) {
+                    // A move that cannot start that early (the step before it still runs) is
+                    // not a miss of the player's, but the window ends there all the same.
+                    if (Passes(trial)) {
+                        blocked[side] = true;
+                    }
+                    break;
+                }
+                made = d;
+            }
+            limits[side] = made;
+        }
+        auto mark = [&](int side) { return limits[side] >= range ? "+" : blocked[side] ? "|" : " "; };
+        std::printf("line %d  %-36s  frame %5d  early %2d%s  late %2d%s%s\n", step.line,
+                    lines[static_cast<size_t>(step.line - 1)].c_str(), base.moveFrame, limits[0], mark(0),
+                    limits[1], mark(1), note.c_str());
+        std::fflush(stdout);
+    }
+    return 0;
+}
