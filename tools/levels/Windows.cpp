@@ -26,6 +26,7 @@
 #include "entities/Transform.h"
 #include "gameplay/PlayerController.h"
 #include "hazards/AlternatingLights.h"
+#include "levels/ScriptShift.h"
 #include "physics/RigidBody.h"
 #include "platform/InputRun.h"
 #include "platform/WindowsSystem.h"
@@ -65,48 +66,6 @@ RunScriptPlayer::World LookAt(int frame) {
         }
     }
     return world;
-}
-
-bool IsSpaceTap(const RunScript::Step& step) {
-    return step.action == RunScript::Action::Tap && step.key == "Space";
-}
-
-bool IsMove(const RunScript::Step& step) {
-    return step.condition == RunScript::Condition::AtBeat || IsSpaceTap(step);
-}
-
-// The script with the move at step index k started shift frames later (earlier when negative)
-// than the frame it started at as written: the step waits for that frame instead of its own
-// condition. False when the shift cannot be expressed (an "after" count below 0).
-bool Shifted(RunScript script, size_t k, int shift, int baseFrame, RunScript& out) {
-    RunScript::Step& step = script.steps[k];
-    step.condition = RunScript::Condition::AtFrame;
-    step.value = static_cast<float>(baseFrame + shift);
-    size_t next = k + 1;
-    while (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames &&
-           !IsSpaceTap(script.steps[next])) {
-        ++next;
-    }
-    if (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames) {
-        script.steps[next].value -= static_cast<float>(shift);
-        if (script.steps[next].value < 0.0f) {
-            return false;
-        }
-    } else if (shift < 0) {
-        // A move started early ends early; the next "at beat" step could then hold in the same
-        // group of beats it was written to skip. Waiting out the difference keeps the rest of the
-        // script on its frames. Releasing Down, which is not held, does nothing.
-        RunScript::Step wait = script.steps[k];
-        wait.condition = RunScript::Condition::AfterFrames;
-        wait.value = static_cast<float>(-shift);
-        wait.action = RunScript::Action::Release;
-        wait.key = "Down";
-        wait.scancode = ScancodeFromName("Down");
-        wait.line = next < script.steps.size() ? script.steps[next].line : script.steps[k].line + 1;
-        script.steps.insert(script.steps.begin() + static_cast<long>(next), wait);
-    }
-    out = std::move(script);
-    return true;
 }
 
 // The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
@@ -335,7 +294,7 @@ int main(int argc, char** argv) {
     }
     for (size_t k = 0; k < script.steps.size(); ++k) {
         const RunScript::Step& step = script.steps[k];
-        if (!IsMove(step) || (onlyLine && step.line != onlyLine)) {
+        if (!IsScriptMove(step) || (onlyLine && step.line != onlyLine)) {
             continue;
         }
         const Outcome base = Play(level, script, k, hold);
@@ -356,7 +315,7 @@ int main(int argc, char** argv) {
             int made = 0;
             for (int d = stride; d <= range; d += stride) {
                 RunScript shifted;
-                if (!Shifted(script, k, sign * d, base.moveFrame, shifted)) {
+                if (!ShiftScriptMove(script, k, sign * d, base.moveFrame, shifted)) {
                     break;
                 }
                 const Outcome trial = Play(level, shifted, k, hold);
