@@ -80,26 +80,6 @@ int Play(const CommandLine& commandLine) {
     return 0;
 }
 
-// The player's x and the music's beat, for a script deciding its next key.
-RunScriptPlayer::World LookAtWorld(int frame) {
-    RunScriptPlayer::World world;
-    world.frame = frame;
-    if (EntityManager* entities = EntityManager::instance) {
-        if (Entity* player = entities->FindByName("PLAYER")) {
-            if (Transform* transform = player->FindTransform()) {
-                world.hasPlayer = true;
-                world.playerX = transform->position.x;
-            }
-        }
-        if (AudioSystem::instance) {
-            const float beats =
-                AudioSystem::instance->GetMusicTime() * static_cast<float>(entities->tempo) / 60.0f;
-            world.musicBeat = std::fmod(beats, 32.0f);
-        }
-    }
-    return world;
-}
-
 int RecordScripted(const CommandLine& commandLine) {
     std::ifstream file(commandLine.scriptFile, std::ios::binary);
     if (!file) {
@@ -234,6 +214,26 @@ int Replay(const CommandLine& commandLine) {
 }
 
 } // namespace
+
+// The player's x and the music's beat, for a script deciding its next key.
+RunScriptPlayer::World LookAtWorld(int frame) {
+    RunScriptPlayer::World world;
+    world.frame = frame;
+    if (EntityManager* entities = EntityManager::instance) {
+        if (Entity* player = entities->FindByName("PLAYER")) {
+            if (Transform* transform = player->FindTransform()) {
+                world.hasPlayer = true;
+                world.playerX = transform->position.x;
+            }
+        }
+        if (AudioSystem::instance) {
+            const float beats =
+                AudioSystem::instance->GetMusicTime() * static_cast<float>(entities->tempo) / 60.0f;
+            world.musicBeat = std::fmod(beats, 32.0f);
+        }
+    }
+    return world;
+}
 
 const LevelInfo* FindLevelInfoForFile(const std::string& path) {
     const std::filesystem::path wanted = Normalised(path);

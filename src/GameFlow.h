@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "RunScript.h"
 
 #include <string>
 
@@ -60,3 +61,6 @@ int PlayBack(Engine& engine, const RunFile& run, int startLevel, bool wholeGame)
 
 // Plays, records or replays as the command line says; returns the process's exit status.
 int RunFromCommandLine(const CommandLine& commandLine);
+
+// The player's x and the music's beat at this frame, for a script deciding its next key.
+RunScriptPlayer::World LookAtWorld(int frame);

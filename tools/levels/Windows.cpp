@@ -49,25 +49,6 @@ struct Outcome {
     int moveFrame = -1;    // the frame the move started
 };
 
-RunScriptPlayer::World LookAt(int frame) {
-    RunScriptPlayer::World world;
-    world.frame = frame;
-    if (EntityManager* entities = EntityManager::instance) {
-        if (Entity* player = entities->FindByName("PLAYER")) {
-            if (Transform* transform = player->FindTransform()) {
-                world.hasPlayer = true;
-                world.playerX = transform->position.x;
-            }
-        }
-        if (AudioSystem::instance) {
-            const float beats =
-                AudioSystem::instance->GetMusicTime() * static_cast<float>(entities->tempo) / 60.0f;
-            world.musicBeat = std::fmod(beats, 32.0f);
-        }
-    }
-    return world;
-}
-
 // The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
 // depend on the draw size, and the collision region keeps the window's.
 std::unique_ptr<Engine> SmallGame() {
@@ -95,7 +76,7 @@ Outcome Play(const std::string& level, const RunScript& script, size_t moveIndex
     Outcome outcome;
     bool wasHurt = false;
     for (int frame = 0; frame < script.endFrame; ++frame) {
-        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAt(frame))) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
             QueueKey(key.scancode, key.down, windowId);
         }
         if (outcome.moveFrame < 0 && (player.WaitingLine() == 0 || player.WaitingLine() > moveLine)) {
@@ -207,7 +188,7 @@ int ListRespawns(const std::string& level, const RunScript& script) {
     bool wasHurt = false;
     int finishedAt = -1;
     for (int frame = 0; frame < script.endFrame && finishedAt < 0; ++frame) {
-        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAt(frame))) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
             QueueKey(key.scancode, key.down, windowId);
         }
         engine->UpdateSystems();
