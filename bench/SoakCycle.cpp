@@ -121,16 +121,9 @@ void SoakCycle::ClickButton(const std::string& entityName) {
     if (!button || !camera) {
         return;
     }
-    const Vector3 centre = button->Centre();
-    const int w = Graphics::instance->width;
-    const int h = Graphics::instance->height;
-    // The picture is linear on the button's plane: the middle pixel shows the camera's point and
-    // a step of 100 pixels a fixed world distance, so the button's pixel follows from the two.
-    const Vector3 middle = CameraComponent::ScreenToWorld(camera, w / 2, h / 2, w, h, centre.z);
-    const Vector3 step = CameraComponent::ScreenToWorld(camera, w / 2 + 100, h / 2, w, h, centre.z);
-    const float perPixel = (step.x - middle.x) / 100.0f;
-    const SDL_Point p{static_cast<int>(std::lround(w / 2 + (centre.x - middle.x) / perPixel)),
-                      static_cast<int>(std::lround(h / 2 - (centre.y - middle.y) / perPixel))};
+    const Vector3 pixel = CameraComponent::WorldToScreen(camera, button->Centre(), Graphics::instance->width,
+                                                         Graphics::instance->height);
+    const SDL_Point p{static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
     PushMouse(SDL_MOUSEMOTION, p);
     RunFrames(1);
     PushMouse(SDL_MOUSEBUTTONDOWN, p);

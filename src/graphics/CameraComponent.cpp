@@ -280,6 +280,19 @@ Vector3 CameraComponent::ScreenToWorld(const Entity* cameraEntity, float px, flo
     return ScreenToWorldAt(position.x, position.y, px, py, width, height, z);
 }
 
+Vector3 CameraComponent::WorldToScreen(const Entity* cameraEntity, const Vector3& world, int width,
+                                       int height) {
+    const float midX = static_cast<float>(width / 2);
+    const float midY = static_cast<float>(height / 2);
+    const Vector3 middle = ScreenToWorld(cameraEntity, midX, midY, width, height, world.z);
+    const Vector3 step = ScreenToWorld(cameraEntity, midX + 100.0f, midY, width, height, world.z);
+    const float perPixel = (step.x - middle.x) / 100.0f;
+    if (perPixel == 0.0f) {
+        return Vector3(midX, midY, 0.0f);
+    }
+    return Vector3(midX + (world.x - middle.x) / perPixel, midY - (world.y - middle.y) / perPixel, 0.0f);
+}
+
 Vector3 CameraComponent::ScreenToWorldAt(float x, float y, float px, float py, int width, int height,
                                          float z) {
     CameraComponent standIn;

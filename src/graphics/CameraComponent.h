@@ -64,6 +64,10 @@ public:
     // view a camera standing there would give; with no entity, one standing at the origin.
     static Vector3 ScreenToWorld(const Entity* cameraEntity, float px, float py, int width, int height,
                                  float z);
+    // The inverse: the window pixel (x, y down, in the returned x and y) that shows the world
+    // point. The picture is linear on the point's plane, so the middle pixel and one 100 pixels
+    // to its right fix it.
+    static Vector3 WorldToScreen(const Entity* cameraEntity, const Vector3& world, int width, int height);
     void UpdateProjection();
     // The frustum as the corners stand now; build it once per frame, not once per quad.
     Frustum BuildFrustum() const;

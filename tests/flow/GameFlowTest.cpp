@@ -101,14 +101,9 @@ protected:
         ButtonComponent* button = entity ? entity->GetComponent<ButtonComponent>() : nullptr;
         Entity* camera = EntityManager::instance->FindByName("CAMERA");
         ASSERT_TRUE(button && camera) << "no button " << name << " or no CAMERA";
-        const Vector3 centre = button->Centre();
-        const int w = Graphics::instance->width;
-        const int h = Graphics::instance->height;
-        const Vector3 middle = CameraComponent::ScreenToWorld(camera, w / 2, h / 2, w, h, centre.z);
-        const Vector3 step = CameraComponent::ScreenToWorld(camera, w / 2 + 100, h / 2, w, h, centre.z);
-        const float perPixel = (step.x - middle.x) / 100.0f;
-        const SDL_Point p{static_cast<int>(std::lround(w / 2 + (centre.x - middle.x) / perPixel)),
-                          static_cast<int>(std::lround(h / 2 - (centre.y - middle.y) / perPixel))};
+        const Vector3 pixel = CameraComponent::WorldToScreen(
+            camera, button->Centre(), Graphics::instance->width, Graphics::instance->height);
+        const SDL_Point p{static_cast<int>(std::lround(pixel.x)), static_cast<int>(std::lround(pixel.y))};
         PushMouse(SDL_MOUSEMOTION, p);
         engine->RunFrames(1);
         PushMouse(SDL_MOUSEBUTTONDOWN, p);

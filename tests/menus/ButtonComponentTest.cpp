@@ -104,6 +104,13 @@ TEST(ButtonComponentTest, APixelMapsThroughTheCamerasProjectionOntoThePlaneOfThe
             EXPECT_NEAR(world.y, c.y, 2e-3f);
             EXPECT_EQ(world.z, c.z);
         }
+        // And back: the worked-out point is shown at the pixel it came from.
+        for (const Entity* entity :
+             {static_cast<const Entity*>(&bare), static_cast<const Entity*>(&withCamera)}) {
+            const Vector3 pixel = CameraComponent::WorldToScreen(entity, {c.x, c.y, c.z}, c.w, c.h);
+            EXPECT_NEAR(pixel.x, c.mx, 0.01f);
+            EXPECT_NEAR(pixel.y, c.my, 0.01f);
+        }
     }
 }
 
