@@ -5,6 +5,7 @@
 #include "audio/AudioSystem.h"
 #include "editor/Editor.h"
 #include "engine/Engine.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
@@ -26,9 +27,9 @@
 
 namespace {
 
-constexpr int kMainMenuLevel = 10;
-constexpr int kLevelSelectionLevel = 11;
-constexpr int kEndScreenLevel = 3;
+constexpr int kMainMenuLevel = level::kMainMenu;
+constexpr int kLevelSelectionLevel = level::kLevelSelection;
+constexpr int kEndScreenLevel = level::kEndScreen;
 
 std::filesystem::path Normalised(const std::string& path) {
     std::error_code error;
@@ -39,24 +40,10 @@ std::filesystem::path Normalised(const std::string& path) {
     return normal;
 }
 
-bool CanRead(const std::string& path, std::string& why) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        why = "is a folder";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 // The level file a play, record or replay starts at, checked before any window opens.
 bool CheckLevelFile(const std::string& path) {
-    std::string why;
-    if (path.empty() || CanRead(path, why)) {
+    const std::string why = path.empty() ? std::string() : files::Problem(path);
+    if (why.empty()) {
         return true;
     }
     std::cerr << "briska: cannot open level file \"" << path << "\": " << why << std::endl;
@@ -114,10 +101,7 @@ int RecordScripted(const CommandLine& commandLine) {
             QueueKey(key.scancode, key.down, windowId);
         }
         engine->UpdateSystems();
-        const LevelManager* levels = LevelManager::instance;
-        const LevelExitWatch::Outcome outcome = levels
-                                                    ? watch.Check(levels->levelNumber, levels->changeRequest)
-                                                    : LevelExitWatch::Outcome::Playing;
+        const LevelExitWatch::Outcome outcome = watch.CheckCurrent();
         if (outcome == LevelExitWatch::Outcome::Finished) {
             finished = true;
             break;
@@ -164,9 +148,7 @@ int Record(const CommandLine& commandLine) {
     int lastFrame = -1;
     engine->afterFrame = [&]() {
         lastFrame = recorder.frame - 1;
-        const LevelManager* levels = LevelManager::instance;
-        if (levels &&
-            watch.Check(levels->levelNumber, levels->changeRequest) == LevelExitWatch::Outcome::Finished) {
+        if (watch.CheckCurrent() == LevelExitWatch::Outcome::Finished) {
             finished = true;
             engine->running = false;
         }
@@ -296,10 +278,7 @@ int PlayBack(Engine& engine, const RunFile& run, int startLevel, bool wholeGame)
             break;
         }
         engine.UpdateSystems();
-        const LevelManager* levels = LevelManager::instance;
-        const LevelExitWatch::Outcome outcome = levels
-                                                    ? watch.Check(levels->levelNumber, levels->changeRequest)
-                                                    : LevelExitWatch::Outcome::Playing;
+        const LevelExitWatch::Outcome outcome = watch.CheckCurrent();
         if (outcome == LevelExitWatch::Outcome::Finished) {
             std::cout << "Replay: the level asked for its exit (level " << watch.RequestedLevel()
                       << ") at frame " << frame << " of " << run.endFrame << std::endl;
@@ -321,6 +300,11 @@ int PlayBack(Engine& engine, const RunFile& run, int startLevel, bool wholeGame)
         std::cerr << verdict << std::endl;
     }
     return status;
+}
+
+LevelExitWatch::Outcome LevelExitWatch::CheckCurrent() {
+    const LevelManager* levels = LevelManager::instance;
+    return levels ? Check(levels->levelNumber, levels->changeRequest) : Outcome::Playing;
 }
 
 LevelExitWatch::Outcome LevelExitWatch::Check(int levelNumber, bool changeRequest) {

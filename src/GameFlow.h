@@ -42,6 +42,8 @@ public:
 
     // levelNumber and changeRequest are the level manager's after a frame.
     Outcome Check(int levelNumber, bool changeRequest);
+    // The same for the level manager's level this frame; playing while there is none.
+    Outcome CheckCurrent();
     // The level number asked for when the outcome was decided.
     int RequestedLevel() const { return requested; }
 

@@ -1,6 +1,7 @@
 #include "LevelChecker.h"
 
 #include "GameFlow.h"
+#include "engine/FileCheck.h"
 #include "entities/Component.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
@@ -654,10 +655,11 @@ LevelRole RoleForPath(const std::string& path) {
     const std::filesystem::path file(path);
     role.archetypes = file.parent_path().filename() == "Archetype";
     if (const LevelInfo* info = FindLevelInfoForFile(path)) {
-        role.playable = info->level == 5 || info->level == 6 || info->level == 7;
-        role.mainMenu = info->level == 10;
-        role.levelSelection = info->level == 11;
-        role.pauseMenu = role.playable || info->level == 3;
+        role.playable =
+            info->level == level::kCity || info->level == level::kCarnival || info->level == level::kGold;
+        role.mainMenu = info->level == level::kMainMenu;
+        role.levelSelection = info->level == level::kLevelSelection;
+        role.pauseMenu = role.playable || info->level == level::kEndScreen;
         if (info->tempo != 0) {
             role.tempo = info->tempo;
         }
@@ -678,8 +680,7 @@ std::vector<LevelFinding> CheckLevelText(const std::string& text, const LevelRol
 
 std::vector<LevelFinding> CheckLevelFile(const std::string& path, const ResourceLists& lists) {
     std::ifstream file(path, std::ios::binary);
-    std::error_code error;
-    if (!file || std::filesystem::is_directory(path, error)) {
+    if (!file || !files::Problem(path).empty()) {
         return {{"(file)", "cannot open the file"}};
     }
     std::ostringstream text;

@@ -18,6 +18,16 @@ struct LevelInfo {
     int cursor; // -1 hidden after loading, +1 shown before loading, 0 unchanged
 };
 
+// The numbers of the level table that the menus, the exits and the tools lead to or look for.
+namespace level {
+constexpr int kEndScreen = 3;
+constexpr int kCity = 5;
+constexpr int kCarnival = 6;
+constexpr int kGold = 7;
+constexpr int kMainMenu = 10;
+constexpr int kLevelSelection = 11;
+} // namespace level
+
 // The level table entry for a number, or null for a number without a level.
 const LevelInfo* FindLevelInfo(int level);
 

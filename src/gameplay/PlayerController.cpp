@@ -41,9 +41,9 @@ constexpr float kStandingSpeed = 1.0f;
 constexpr float kLandingRiseLimit = 0.01f;
 
 // Levels the three exits lead to.
-constexpr int kExitLevel = 6;
-constexpr int kExit2Level = 7;
-constexpr int kExit3Level = 3;
+constexpr int kExitLevel = level::kCarnival;
+constexpr int kExit2Level = level::kGold;
+constexpr int kExit3Level = level::kEndScreen;
 
 // The warnings a broken level can cause, one bit each.
 enum Missing : unsigned {

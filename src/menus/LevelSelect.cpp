@@ -12,9 +12,9 @@
 
 namespace {
 
-constexpr int kMainMenuLevel = 10;
+constexpr int kMainMenuLevel = level::kMainMenu;
 // The level numbers of cards 1, 2 and 3.
-constexpr int kCardLevels[] = {5, 6, 7};
+constexpr int kCardLevels[] = {level::kCity, level::kCarnival, level::kGold};
 constexpr int kFirstCard = 1;
 constexpr int kLastCard = 3;
 

@@ -14,9 +14,9 @@
 namespace {
 
 // The level numbers of the level table this menu leads to.
-constexpr int kMainMenuLevel = 10;
-constexpr int kFirstLevel = 5;
-constexpr int kLevelSelectionLevel = 11;
+constexpr int kMainMenuLevel = level::kMainMenu;
+constexpr int kFirstLevel = level::kCity;
+constexpr int kLevelSelectionLevel = level::kLevelSelection;
 
 // How far and how fast the board and the gradient slide in when the menu opens.
 constexpr float kBoardSlide = 500.0f;

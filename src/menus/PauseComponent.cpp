@@ -19,7 +19,7 @@ int PauseComponent::messageCount = 0;
 
 namespace {
 
-constexpr int kMainMenuLevel = 10;
+constexpr int kMainMenuLevel = level::kMainMenu;
 
 constexpr NamedPart kButtons[] = {
     {PauseComponent::kResume, "ResumeButton"},

@@ -115,9 +115,7 @@ Outcome Play(const std::string& level, const RunScript& script, size_t moveIndex
             }
         }
         wasHurt = hurt;
-        const LevelManager* levels = LevelManager::instance;
-        if (levels &&
-            watch.Check(levels->levelNumber, levels->changeRequest) == LevelExitWatch::Outcome::Finished) {
+        if (watch.CheckCurrent() == LevelExitWatch::Outcome::Finished) {
             outcome.finished = true;
             break;
         }
@@ -199,9 +197,7 @@ int ListRespawns(const std::string& level, const RunScript& script) {
             std::printf("respawn at frame %d, the script waiting at line %d\n", frame, player.WaitingLine());
         }
         wasHurt = hurt;
-        const LevelManager* levels = LevelManager::instance;
-        if (levels &&
-            watch.Check(levels->levelNumber, levels->changeRequest) == LevelExitWatch::Outcome::Finished) {
+        if (watch.CheckCurrent() == LevelExitWatch::Outcome::Finished) {
             finishedAt = frame;
         }
     }
