@@ -2,9 +2,11 @@
 
 #include "engine/Message.h"
 #include "entities/Entity.h"
+#include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
 #include "gameplay/PlayerController.h"
 #include "hazards/AlternatingLights.h"
+#include "hazards/OnceReport.h"
 #include "physics/BaseCollider.h"
 #include "physics/RigidBody.h"
 
@@ -23,6 +25,22 @@ constexpr std::array<std::string_view, 12> kPassThrough = {
 };
 
 } // namespace
+
+Entity* Bullet::FireableTemplate(const Entity* shooter, OnceReport& report, unsigned noTemplateKind,
+                                 unsigned unfitTemplateKind) {
+    Entity* source = EntityManager::instance ? EntityManager::instance->FindByName("Bullet") : nullptr;
+    if (!source) {
+        report.Report(noTemplateKind, shooter,
+                      "has no \"Bullet\" entity in its level to fire; it does not fire");
+        return nullptr;
+    }
+    if (!source->GetComponent<Bullet>() || !source->FindTransform()) {
+        report.Report(unfitTemplateKind, shooter,
+                      "cannot fire: the \"Bullet\" entity has no Bullet or no Transform; it does not fire");
+        return nullptr;
+    }
+    return source;
+}
 
 Vector3 Bullet::DirectionOf(int code) {
     switch (code) {

@@ -3,6 +3,8 @@
 #include "engine/MathTypes.h"
 #include "entities/Component.h"
 
+class Entity;
+class OnceReport;
 class RigidBody;
 
 // A fired copy of the level's "Bullet" template: flies in a straight line, hurts the player on
@@ -35,6 +37,11 @@ public:
     // The unit-speed velocity of a direction code: x and y of {-1, 0, 1}, (0, 0) for an
     // unknown code. Diagonals are not normalised.
     static Vector3 DirectionOf(int code);
+    // The level's "Bullet" template when a shooter can fire copies of it (it has a Bullet and a
+    // Transform); otherwise null, and the shooter is named once for each fault, under the given
+    // report kinds.
+    static Entity* FireableTemplate(const Entity* shooter, OnceReport& report, unsigned noTemplateKind,
+                                    unsigned unfitTemplateKind);
 
     // Bullets live this long once launched, in seconds.
     static constexpr float kLifetime = 2.0f;

@@ -104,18 +104,11 @@ void ElectricCat::Update(float dt) {
 
 void ElectricCat::OnBeat(float dt) {
     (void)dt;
-    EntityManager* manager = EntityManager::instance;
-    Entity* source = manager ? manager->FindByName("Bullet") : nullptr;
+    Entity* source = Bullet::FireableTemplate(owner, report, kNoTemplate, kUnfitTemplate);
     if (!source) {
-        report.Report(kNoTemplate, owner, "has no \"Bullet\" entity in its level to fire; it does not fire");
         return;
     }
-    if (!source->GetComponent<Bullet>() || !source->FindTransform()) {
-        report.Report(kUnfitTemplate, owner,
-                      "cannot fire: the \"Bullet\" entity has no Bullet or no Transform; it does not fire");
-        return;
-    }
-    Entity* fired = manager->CloneEntity(source);
+    Entity* fired = EntityManager::instance->CloneEntity(source);
     if (Transform* transform = fired->FindTransform()) {
         transform->position = startPosition;
     }

@@ -181,15 +181,8 @@ void PINGU::Attack() {
         Show(kMissLook);
         return;
     }
-    Entity* source = manager->FindByName("Bullet");
+    Entity* source = Bullet::FireableTemplate(owner, report, kNoTemplate, kUnfitTemplate);
     if (!source) {
-        report.Report(kNoTemplate, owner, "has no \"Bullet\" entity in its level to fire; it does not fire");
-        Show(kMissLook);
-        return;
-    }
-    if (!source->GetComponent<Bullet>() || !source->FindTransform()) {
-        report.Report(kUnfitTemplate, owner,
-                      "cannot fire: the \"Bullet\" entity has no Bullet or no Transform; it does not fire");
         Show(kMissLook);
         return;
     }
