@@ -141,11 +141,17 @@ void EntityManager::Update(float dt) {
             going.push_back(component.get());
         }
     }
+    // Only the live entities that lose a component need their lists compacted.
+    std::vector<Entity*> losing;
     for (const auto& entity : entities) {
+        const size_t before = going.size();
         for (const auto& component : entity->components) {
             if (component->dead) {
                 going.push_back(component.get());
             }
+        }
+        if (going.size() != before) {
+            losing.push_back(entity.get());
         }
     }
     ForgetComponents(going);
@@ -153,7 +159,7 @@ void EntityManager::Update(float dt) {
         Remove(entity.get());
         entity.reset();
     }
-    for (auto& entity : entities) {
+    for (Entity* entity : losing) {
         entity->PurgeDeadComponents();
     }
 

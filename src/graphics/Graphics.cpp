@@ -52,14 +52,9 @@ Graphics::Graphics()
     hooks.levelParsing = [this]() { textures->ForgetReports(); };
     // A loaded or copied entity's sprite gets its shader, texture and buffers.
     hooks.entityReady = [this](Entity& entity) {
-        Sprite* sprite = entity.GetComponent<Sprite>();
-        if (!sprite) {
-            return;
+        if (Sprite* sprite = entity.GetComponent<Sprite>()) {
+            SetUpSprite(*sprite);
         }
-        sprite->shader = shaders->Get(sprite->shaderName);
-        textures->CheckListed(entity.name, sprite->textureName);
-        sprite->SetTexture(textures->Get(sprite->textureName));
-        sprite->SetupBuffers();
     };
     // The level's "CAMERA" entity becomes the view and the editor's camera.
     hooks.levelLoaded = [this]() {
@@ -98,6 +93,13 @@ Graphics::~Graphics() {
     if (instance == this) {
         instance = nullptr;
     }
+}
+
+void Graphics::SetUpSprite(Sprite& sprite) {
+    sprite.shader = shaders->Get(sprite.shaderName);
+    textures->CheckListed(sprite.owner ? sprite.owner->name : std::string(), sprite.textureName);
+    sprite.SetTexture(textures->Get(sprite.textureName));
+    sprite.SetupBuffers();
 }
 
 void Graphics::Initialize() {
@@ -141,10 +143,7 @@ void Graphics::Initialize() {
     spriteBatch->Initialize(shaders->Get("batchShader"), shaders->Get("defaultShader"));
 
     for (Sprite* sprite : sprites) {
-        sprite->shader = shaders->Get(sprite->shaderName);
-        textures->CheckListed(sprite->owner ? sprite->owner->name : std::string(), sprite->textureName);
-        sprite->SetTexture(textures->Get(sprite->textureName));
-        sprite->SetupBuffers();
+        SetUpSprite(*sprite);
     }
 
     CameraComponent* found = nullptr;

@@ -91,6 +91,9 @@ public:
     static inline EditorFactory editorFactory = nullptr;
 
 private:
+    // A loaded or copied sprite gets its shader, its texture (an unlisted name is reported) and
+    // its buffers.
+    void SetUpSprite(Sprite& sprite);
     void CreateScreenQuad();
     void CreateFramebuffer();
     // Gives the off-screen colour texture and depth buffer the current size.

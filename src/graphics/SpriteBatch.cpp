@@ -179,7 +179,7 @@ void SpriteBatch::Draw(const Matrix4& view, const Matrix4& projection) {
     }
 
     // The matrices are the same for the whole pass: each program gets them once per frame.
-    std::vector<const Shader*> matricesSet;
+    matricesSet.clear();
     auto setMatrices = [&](const Shader* s) {
         if (!s || s->program == 0) {
             return;

@@ -57,6 +57,8 @@ private:
     size_t bufferBytes = 0;     // size of the vertex buffer's store
     std::vector<float> vertices;
     std::vector<Step> steps;
+    // The programs that have this frame's matrices, kept to spare an allocation per frame.
+    std::vector<const Shader*> matricesSet;
     // What is bound now, so nothing is set twice; 0 after a sprite drew itself.
     uint32_t boundProgram = 0;
     uint32_t boundTexture = 0;
