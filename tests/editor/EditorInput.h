@@ -20,11 +20,6 @@ namespace editor_test {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-class NoControllers : public ControllerSource {
-public:
-    bool GetState(int, ControllerState&) override { return false; }
-};
-
 class EditorInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -98,7 +93,7 @@ protected:
     }
 
     EntityManager manager;
-    InputManager input{std::make_unique<NoControllers>()};
+    InputManager input{std::make_unique<test::NoControllers>()};
     Editor editor;
     Entity* camera = nullptr;
 };

@@ -28,13 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Noon-ish moments in UTC, so the names do not depend on the machine's zone.
 class UtcZone {
 public:
@@ -266,7 +259,7 @@ TEST_F(EditorFixture, WritesTopLevelObjectsWithComponentsBeforeChildren) {
 
     const std::string path = test::TempDir() + "/level.xml";
     ASSERT_TRUE(editor.WriteLevel(path));
-    const std::string text = ReadFile(path);
+    const std::string text = test::ReadFile(path);
     EXPECT_EQ(text.rfind("<Object", 0), 0u) << "no declaration before the first object";
     tinyxml2::XMLDocument document;
     ASSERT_EQ(document.Parse(text.c_str()), tinyxml2::XML_SUCCESS);
@@ -385,21 +378,21 @@ TEST_F(EditorFixture, ASavedLevelOpensAgainWithTheSameEntitiesAndValues) {
     // Saving what was opened again gives the same file.
     const std::string again = test::TempDir() + "/again.xml";
     ASSERT_TRUE(editor.WriteLevel(again));
-    EXPECT_EQ(ReadFile(again), ReadFile(saved));
+    EXPECT_EQ(test::ReadFile(again), test::ReadFile(saved));
 }
 
 TEST_F(EditorFixture, SaveToFileWithNoArchetypesLeavesTheFileAlone) {
     const std::string file = test::WriteTempFile("Archetype.xml", "<Object Name=\"Kept\" ID=\"-1\"/>\n");
     editor.archetypeFile = file;
     editor.SaveArchetypeList();
-    EXPECT_EQ(ReadFile(file), "<Object Name=\"Kept\" ID=\"-1\"/>\n");
+    EXPECT_EQ(test::ReadFile(file), "<Object Name=\"Kept\" ID=\"-1\"/>\n");
 
     // With archetypes the list replaces the file, parents first with their children inside.
     manager.archetypes.push_back(std::make_unique<Entity>());
     manager.archetypes.back()->name = "Stamp";
     manager.archetypes.back()->id = -1;
     editor.SaveArchetypeList();
-    EXPECT_EQ(ReadFile(file), "<Object Name=\"Stamp\" ID=\"-1\"/>\n");
+    EXPECT_EQ(test::ReadFile(file), "<Object Name=\"Stamp\" ID=\"-1\"/>\n");
 }
 
 TEST_F(EditorFixture, AFailedSaveKeepsTheOldFileAndSaysWhy) {
@@ -422,7 +415,7 @@ TEST_F(EditorFixture, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     std::signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(ReadFile(path), "<Object Name=\"Old\" ID=\"1\"/>\n");
+    EXPECT_EQ(test::ReadFile(path), "<Object Name=\"Old\" ID=\"1\"/>\n");
     EXPECT_EQ(err, "Editor: cannot save \"" + path + "\": File too large\n");
     EXPECT_EQ(editor.saveError + "\n", err);
     // Nothing is left beside it.
@@ -621,7 +614,7 @@ TEST(EditorSettingsTest, AnEmptySettingsFileIsNoSettingsAndTheWindowsAreWrittenB
             editor.Render();
         }
         // On exit the windows' places are written back, whole.
-        const std::string saved = ReadFile(path);
+        const std::string saved = test::ReadFile(path);
         EXPECT_NE(saved.find("[Window][ Archetype List]\nPos=310,19\n"), std::string::npos) << saved;
         EXPECT_NE(saved.find("[Window][Performance]\nPos=0,480\n"), std::string::npos) << saved;
     }

@@ -19,12 +19,6 @@
 
 namespace test {
 
-// No controller ever answers: only the keys a test presses count.
-class NoControllers : public ControllerSource {
-public:
-    bool GetState(int, ControllerState&) override { return false; }
-};
-
 // The systems a gameplay component talks to, without a window: the entity manager, the level
 // manager, the input manager with the game's bindings and a frame-stepped audio system over a
 // generated folder. "base.wav" and "next.wav" loop as music (two seconds each); the effects are
@@ -45,7 +39,7 @@ struct GameplayWorld {
                                  effectTones);
         levels = std::make_unique<LevelManager>();
         entities = std::make_unique<EntityManager>();
-        input = std::make_unique<InputManager>(std::make_unique<NoControllers>());
+        input = std::make_unique<InputManager>(std::make_unique<test::NoControllers>());
         input->Initialize();
         AudioOptions options;
         options.output = AudioOutput::FrameStepped;

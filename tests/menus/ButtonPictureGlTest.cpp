@@ -20,11 +20,6 @@
 
 namespace {
 
-class NoControllers : public ControllerSource {
-public:
-    bool GetState(int, ControllerState&) override { return false; }
-};
-
 struct Colour {
     unsigned char r, g, b;
 };
@@ -84,7 +79,7 @@ protected:
                     b.texture + "\"/>\n";
         }
         engine = std::make_unique<Engine>();
-        input = new InputManager(std::make_unique<NoControllers>());
+        input = new InputManager(std::make_unique<test::NoControllers>());
         manager = new EntityManager();
         graphics = new Graphics();
         graphics->Resize(context.width, context.height);

@@ -19,13 +19,6 @@ namespace {
 
 const char* const kSnippet = "Resources/Archetype/InGameMenus.xml";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The in-game menus as the playable levels carry them, under a camera that has scrolled away
 // from the origin.
 struct InGameWorld : MenuWorld {
@@ -88,10 +81,10 @@ const std::vector<bool> kNone6 = {false, false, false, false, false, false};
 // Each playable level ends with the in-game menus exactly as the snippet holds them, so the level
 // designer can move the block from one to the other and the tests of the snippet hold for all.
 TEST(InGameMenusTest, EveryPlayableLevelEndsWithTheMenuBlock) {
-    const std::string block = ReadFile(kSnippet);
+    const std::string block = test::ReadFile(kSnippet);
     ASSERT_NE(block.find("<Object Name=\"InGameMenus\""), std::string::npos);
     for (const char* level : {"TOLVEN - City.xml", "TOLVEN - Carnival.xml", "TOLVEN-Gold.xml"}) {
-        const std::string text = ReadFile(std::string("Resources/Levels/") + level);
+        const std::string text = test::ReadFile(std::string("Resources/Levels/") + level);
         ASSERT_GE(text.size(), block.size()) << level;
         EXPECT_EQ(text.substr(text.size() - block.size()), block) << level;
     }

@@ -24,12 +24,6 @@ using test::RecordingSystem;
 
 namespace {
 
-// No controller is plugged in during these tests.
-class NoControllers : public ControllerSource {
-public:
-    bool GetState(int, ControllerState&) override { return false; }
-};
-
 // The window system and input manager, noting when they are destroyed.
 class LoggedWindows : public WindowsSystem {
 public:
@@ -41,7 +35,7 @@ public:
 class LoggedInput : public InputManager {
 public:
     explicit LoggedInput(std::vector<std::string>* sharedLog)
-        : InputManager(std::make_unique<NoControllers>()), log(sharedLog) {}
+        : InputManager(std::make_unique<test::NoControllers>()), log(sharedLog) {}
     ~LoggedInput() override { log->push_back("destroy InputManager"); }
     std::vector<std::string>* log;
 };

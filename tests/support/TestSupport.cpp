@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace test {
@@ -46,6 +47,13 @@ std::string TempDir() {
     const auto dir = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& text) {

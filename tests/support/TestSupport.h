@@ -3,6 +3,7 @@
 #include "engine/Clock.h"
 #include "engine/MathTypes.h"
 #include "engine/System.h"
+#include "platform/ControllerSource.h"
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,12 @@
 class Message;
 
 namespace test {
+
+// No controller ever answers: only the keys a test presses count.
+class NoControllers : public ControllerSource {
+public:
+    bool GetState(int, ControllerState&) override { return false; }
+};
 
 // A clock that moves only when told to, plus a fixed amount on every reading.
 class FakeClock : public Clock {
@@ -61,6 +68,8 @@ public:
 std::string DataPath(const std::string& name);
 // Writes the text to a fresh file in a per-test temporary folder and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& text);
+// The whole file as bytes; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
 // A fresh, empty per-test temporary folder.
 std::string TempDir();
 
