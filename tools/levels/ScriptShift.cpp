@@ -14,6 +14,15 @@ bool IsScriptMove(const RunScript::Step& step) {
     return step.condition == RunScript::Condition::AtBeat || IsSpaceTap(step);
 }
 
+size_t ScriptMoveEnd(const RunScript& script, size_t k) {
+    size_t next = k + 1;
+    while (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames &&
+           !IsSpaceTap(script.steps[next])) {
+        ++next;
+    }
+    return next;
+}
+
 bool ShiftScriptMove(RunScript script, size_t k, int shift, int baseFrame, RunScript& out) {
     if (k >= script.steps.size()) {
         return false;
@@ -21,11 +30,7 @@ bool ShiftScriptMove(RunScript script, size_t k, int shift, int baseFrame, RunSc
     RunScript::Step& step = script.steps[k];
     step.condition = RunScript::Condition::AtFrame;
     step.value = static_cast<float>(baseFrame + shift);
-    size_t next = k + 1;
-    while (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames &&
-           !IsSpaceTap(script.steps[next])) {
-        ++next;
-    }
+    const size_t next = ScriptMoveEnd(script, k);
     if (next < script.steps.size() && script.steps[next].condition == RunScript::Condition::AfterFrames) {
         script.steps[next].value -= static_cast<float>(shift);
         if (script.steps[next].value < 0.0f) {

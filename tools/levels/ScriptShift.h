@@ -8,6 +8,10 @@
 // it up to the next Space tap (a hop's own key presses belong to it).
 bool IsScriptMove(const RunScript::Step& step);
 
+// The index of the first step after the move at step index k that the move does not carry: past
+// its "after" steps, or the "after" Space tap that ends them (a shift changes that one's count).
+size_t ScriptMoveEnd(const RunScript& script, size_t k);
+
 // The script with the move at step index k started shift frames later (earlier when negative)
 // than baseFrame, the frame it started at as written: the step waits for that frame instead of
 // its own condition. The rest of the script keeps its frames: the step after the move, when it

@@ -1,8 +1,8 @@
 // Measures how much timing slack each move of a level script has: the script is played again
-// with one move started N frames early or late, and the move counts as made while the player is
-// not sent back to a checkpoint in the frames that follow it.
+// with one move started N frames early or late, and the move counts as made only when the player
+// then reaches the exit with no respawn from the move's original frame on (WindowMeasure.h).
 //
-//   briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S] [--hold F]
+//   briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S]
 //   briska_windows LEVEL_FILE SCRIPT --line -1     the whole script once: its respawns, its exit
 //   briska_windows LEVEL_FILE --checkpoints        stand at each checkpoint for a loop and two bars
 //
@@ -13,21 +13,17 @@
 // Output, one line per move: the script line, the frame it started at, and how many frames
 // (in steps of S, up to R) it may start early and late: "+" the whole range, "|" the step before
 // it still runs there. Runs with a display (Xvfb) at the window's size, drawing a tiny scene.
-// BRISKA_WINDOWS_TRACE=1 prints each trial; BRISKA_WINDOWS_SPY=FRAME prints the player and the
-// lights near it for 80 frames from that frame of every play.
 #include "Game.h"
 #include "GameFlow.h"
 #include "RunScript.h"
-#include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "gameplay/PlayerController.h"
-#include "hazards/AlternatingLights.h"
 #include "levels/ScriptShift.h"
-#include "physics/RigidBody.h"
+#include "levels/WindowMeasure.h"
 #include "platform/InputRun.h"
 #include "platform/WindowsSystem.h"
 
@@ -41,13 +37,6 @@
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    bool finished = false; // the level asked for its exit
-    int hurtFrame = -1;    // the first respawn at or after the move, -1 for none
-    int earlyHurt = -1;    // a respawn before the move started
-    int moveFrame = -1;    // the frame the move started
-};
 
 // The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
 // depend on the draw size, and the collision region keeps the window's.
@@ -64,67 +53,6 @@ PlayerController* FindController() {
     EntityManager* entities = EntityManager::instance;
     Entity* player = entities ? entities->FindByName("PLAYER") : nullptr;
     return player ? player->GetComponent<PlayerController>() : nullptr;
-}
-
-Outcome Play(const std::string& level, const RunScript& script, size_t moveIndex, int hold) {
-    std::unique_ptr<Engine> engine = SmallGame();
-    const int start = StartAtLevelFile(level);
-    LevelExitWatch watch(start, false);
-    RunScriptPlayer player(script);
-    const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
-    const int moveLine = script.steps[moveIndex].line;
-    Outcome outcome;
-    bool wasHurt = false;
-    for (int frame = 0; frame < script.endFrame; ++frame) {
-        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
-            QueueKey(key.scancode, key.down, windowId);
-        }
-        if (outcome.moveFrame < 0 && (player.WaitingLine() == 0 || player.WaitingLine() > moveLine)) {
-            outcome.moveFrame = frame;
-        }
-        engine->UpdateSystems();
-        const PlayerController* controller = FindController();
-        if (const char* spy = std::getenv("BRISKA_WINDOWS_SPY")) {
-            const int from = std::atoi(spy);
-            if (frame >= from && frame < from + 80 && controller && controller->owner) {
-                const Transform* t = controller->owner->FindTransform();
-                std::fprintf(stderr, "spy %d: x %.1f y %.1f vy %.1f grounded %d hurt %d lights", frame,
-                             t->position.x, t->position.y,
-                             controller->rigidBody ? controller->rigidBody->velocity.y : 0.0f,
-                             controller->grounded ? 1 : 0, controller->hurt ? 1 : 0);
-                for (const auto& e : EntityManager::instance->entities) {
-                    if (auto* l = e->GetComponent<AlternatingLights>()) {
-                        const Transform* lt = e->FindTransform();
-                        if (std::fabs(lt->position.x - t->position.x) < 300) {
-                            std::fprintf(stderr, " %.0f:%d", lt->position.x, l->lightState);
-                        }
-                    }
-                }
-                std::fprintf(stderr, "\n");
-            }
-        }
-        const bool hurt = controller && controller->hurt;
-        if (hurt && !wasHurt) {
-            if (outcome.moveFrame < 0) {
-                if (outcome.earlyHurt < 0) {
-                    outcome.earlyHurt = frame;
-                }
-            } else {
-                outcome.hurtFrame = frame;
-                break;
-            }
-        }
-        wasHurt = hurt;
-        if (watch.CheckCurrent() == LevelExitWatch::Outcome::Finished) {
-            outcome.finished = true;
-            break;
-        }
-        if (outcome.moveFrame >= 0 && frame > outcome.moveFrame + hold) {
-            break;
-        }
-    }
-    engine->DestroySystems();
-    return outcome;
 }
 
 // Respawns the player at each checkpoint in turn and lets it stand there, without a key, for a
@@ -208,12 +136,8 @@ int ListRespawns(const std::string& level, const RunScript& script) {
     return respawns == 0 && finishedAt >= 0 ? 0 : 1;
 }
 
-bool Passes(const Outcome& outcome) {
-    return outcome.moveFrame >= 0 && outcome.hurtFrame < 0;
-}
-
 int Usage() {
-    std::cerr << "usage: briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S] [--hold F]\n"
+    std::cerr << "usage: briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S]\n"
                  "       briska_windows LEVEL_FILE --checkpoints"
               << std::endl;
     return 2;
@@ -232,7 +156,6 @@ int main(int argc, char** argv) {
     const std::string scriptPath = argv[2];
     int onlyLine = 0;
     int range = 24;
-    int hold = 240;
     int stride = 1;
     for (int i = 3; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -241,8 +164,6 @@ int main(int argc, char** argv) {
             onlyLine = value;
         } else if (option == "--range") {
             range = value;
-        } else if (option == "--hold") {
-            hold = value;
         } else if (option == "--step") {
             stride = value > 0 ? value : 1;
         } else {
@@ -269,53 +190,30 @@ int main(int argc, char** argv) {
     if (onlyLine < 0) {
         return ListRespawns(level, script);
     }
+    WindowMeasure measure(level, script);
+    if (!measure.BaseFinished()) {
+        std::printf("the script as written does not reach the exit\n");
+    }
     for (size_t k = 0; k < script.steps.size(); ++k) {
         const RunScript::Step& step = script.steps[k];
         if (!IsScriptMove(step) || (onlyLine && step.line != onlyLine)) {
             continue;
         }
-        const Outcome base = Play(level, script, k, hold);
+        const WindowMeasure::Window window = measure.Measure(k, range, stride);
+        const std::string& written = lines[static_cast<size_t>(step.line - 1)];
         std::string note;
-        if (base.earlyHurt >= 0) {
-            note = " (a respawn before the move, frame " + std::to_string(base.earlyHurt) + ")";
+        if (window.earlyHurt >= 0) {
+            note = " (a respawn before the move, frame " + std::to_string(window.earlyHurt) + ")";
         }
-        if (!Passes(base)) {
-            std::printf("line %d  %-36s  fails as written (respawn at frame %d)%s\n", step.line,
-                        lines[static_cast<size_t>(step.line - 1)].c_str(), base.hurtFrame, note.c_str());
+        if (!window.usable) {
+            std::printf("line %d  %-36s  fails as written%s\n", step.line, written.c_str(), note.c_str());
             std::fflush(stdout);
             continue;
         }
-        int limits[2] = {0, 0};
-        bool blocked[2] = {false, false};
-        for (int side = 0; side < 2; ++side) {
-            const int sign = side == 0 ? -1 : 1;
-            int made = 0;
-            for (int d = stride; d <= range; d += stride) {
-                RunScript shifted;
-                if (!ShiftScriptMove(script, k, sign * d, base.moveFrame, shifted)) {
-                    break;
-                }
-                const Outcome trial = Play(level, shifted, k, hold);
-                if (std::getenv("BRISKA_WINDOWS_TRACE")) {
-                    std::fprintf(stderr, "trace: line %d shift %d: move at frame %d, respawn at %d\n",
-                                 step.line, sign * d, trial.moveFrame, trial.hurtFrame);
-                }
-                if (!Passes(trial) || trial.moveFrame != base.moveFrame + sign * d) {
-                    // A move that cannot start that early (the step before it still runs) is
-                    // not a miss of the player's, but the window ends there all the same.
-                    if (Passes(trial)) {
-                        blocked[side] = true;
-                    }
-                    break;
-                }
-                made = d;
-            }
-            limits[side] = made;
-        }
-        auto mark = [&](int side) { return limits[side] >= range ? "+" : blocked[side] ? "|" : " "; };
-        std::printf("line %d  %-36s  frame %5d  early %2d%s  late %2d%s%s\n", step.line,
-                    lines[static_cast<size_t>(step.line - 1)].c_str(), base.moveFrame, limits[0], mark(0),
-                    limits[1], mark(1), note.c_str());
+        auto mark = [&](int made, bool blocked) { return made >= range ? "+" : blocked ? "|" : " "; };
+        std::printf("line %d  %-36s  frame %5d  early %2d%s  late %2d%s%s\n", step.line, written.c_str(),
+                    window.moveFrame, window.early, mark(window.early, window.earlyBlocked), window.late,
+                    mark(window.late, window.lateBlocked), note.c_str());
         std::fflush(stdout);
     }
     return 0;
