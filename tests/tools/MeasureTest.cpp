@@ -165,6 +165,30 @@ TEST(Measure, BeatClarityAndTempoOfGrooves) {
     }
 }
 
+// Plain flux hears every onset nearly alike, however soft: quiet hats between loud kicks pull it
+// down from the kicks alone towards even eighths.
+TEST(Measure, PlainFluxClarityOfGrooves) {
+    struct Case {
+        const char* name;
+        double bpm;
+        double onHz, onGain, offHz, offGain;
+        double minFlux, maxFlux;
+    };
+    const Case cases[] = {
+        {"kick on the beat, silence between", 118, 60, 0.8, 60, 0.0, 5.0, 99.9},
+        {"kick on the beat, quiet hats between", 118, 60, 0.8, 8000, 0.1, 1.2, 2.5},
+        {"kick off the beat", 96, 8000, 0.1, 60, 0.8, 0.0, 0.9},
+        {"even eighths", 134, 60, 0.5, 60, 0.5, 0.9, 1.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const measure::LoopReport r =
+            measure::MeasureLoop(Groove(c.bpm, c.onHz, c.onGain, c.offHz, c.offGain), c.bpm);
+        EXPECT_GE(r.clarityFlux, c.minFlux);
+        EXPECT_LE(r.clarityFlux, c.maxFlux);
+    }
+}
+
 TEST(Measure, SeamOfALoopThatWrapsAndOfOneCutMidWave) {
     // 8 bars at 120 bpm; 441 Hz fits a whole number of cycles into the loop, 440.3 Hz does not.
     for (const auto& [hz, seamless] : {std::pair{441.0, true}, std::pair{440.3, false}}) {
@@ -261,6 +285,7 @@ TEST(Measure, EachLimitIsEnforcedOnAStack) {
     good.clarity = 3;
     good.clarityLow = 3;
     good.clarityHigh = 3;
+    good.clarityFlux = 2.5;
     good.peakDb = -1.5;
     good.truePeakDb = -1.2;
     good.lufs = -16.2;
@@ -279,6 +304,7 @@ TEST(Measure, EachLimitIsEnforcedOnAStack) {
         {"beat unclear", [](measure::LoopReport& r) { r.clarity = 1.9; }, false},
         {"beat unclear below 200 Hz", [](measure::LoopReport& r) { r.clarityLow = 1.9; }, false},
         {"beat unclear on small speakers", [](measure::LoopReport& r) { r.clarityHigh = 1.9; }, false},
+        {"beat unclear by plain flux", [](measure::LoopReport& r) { r.clarityFlux = 1.7; }, false},
         {"too loud", [](measure::LoopReport& r) { r.lufs = -13.5; }, false},
         {"too quiet", [](measure::LoopReport& r) { r.lufs = -18.5; }, false},
         {"tempo", [](measure::LoopReport& r) { r.tempo.bpm = 96.2; }, false},

@@ -409,32 +409,33 @@ std::vector<AudioClip> CitySong() {
           {{DrumVoice::Kick, "x.......x.......", "", 0.6f, 0},
            {DrumVoice::Rim, "....x.......x...", "", 0.25f, 0.3f}},
           0.12f, 101);
-    // Kick on 1 and 3, snare on 2 and 4; the hats whisper between.
+    // Kick on 1 and 3, snare on 2 and 4; the hats whisper into each beat. Nothing starts on the
+    // off-beat eighths, where a plain onset count would hear a second beat.
     Loop drums(s.frames);
     Drums(drums, s,
           {{DrumVoice::Kick, "x.......x.......", "x.......x...x.o.", 0.8f, 0},
            {DrumVoice::Snare, "....x.......x...", "....x.......x.oo", 0.55f, 0.05f},
-           {DrumVoice::HatClosed, "x.o.x.o.x.o.x.o.", "", 0.14f, -0.35f},
+           {DrumVoice::HatClosed, "x..ox..ox..ox..o", "", 0.14f, -0.35f},
            {DrumVoice::HatOpen, "..............o.", "", 0.1f, 0.35f}},
           0.12f, 102);
     Loop bass(s.frames);
-    BassLine(bass, s, chords, "r--.r--.r--.f-o.", BassKind::Synth, 0.55f);
+    BassLine(bass, s, chords, "r--.r--.r--.f---", BassKind::Synth, 0.55f);
     Loop lead(s.frames);
     const auto melody = Compose(103, chords, 45, kMinor, 64, 81,
-                                {{{0, 1.5}, {1.5, 0.5}, {2, 1}, {3, 1}},
-                                 {{0, 0.5}, {0.5, 0.5}, {1, 1}, {2.5, 1.5}},
-                                 {{0, 1}, {1, 0.5}, {1.5, 0.5}, {2, 2}},
-                                 {{0.5, 0.5}, {1, 1}, {2, 0.5}, {2.5, 0.5}, {3, 1}}});
+                                {{{0, 1}, {1, 1}, {2, 1}, {3, 1}},
+                                 {{0, 1}, {1, 1}, {2, 2}},
+                                 {{0, 2}, {2, 1}, {3, 1}},
+                                 {{1, 1}, {2, 1}, {3, 1}}});
     Play(lead, s, melody, Voice::Lead, 0.28f, 0.1f, 104);
-    Arpeggio(lead, s, chords, 2, 0.5, Voice::Pluck, 0.18f, -0.4f, 105);
+    Arpeggio(lead, s, chords, 2, 1.0, Voice::Pluck, 0.18f, -0.4f, 105);
     lead.Echo(s.At(1.0), 0.3f, 0.3f, true);
 
-    // Section 2, in place of the base: the same chords, brighter, with a sixteenth arpeggio and
+    // Section 2, in place of the base: the same chords, brighter, with an arpeggio on the beats and
     // a four-to-the-floor kick under the clap.
     Loop section(s.frames);
     Pads(section, s, chords, 1, 2600, 0.6f);
     Loop sparkle(s.frames);
-    Arpeggio(sparkle, s, chords, 2, 0.25, Voice::Pluck, 0.16f, 0.4f, 109, 0.5f);
+    Arpeggio(sparkle, s, chords, 2, 1.0, Voice::Pluck, 0.16f, 0.4f, 109, 0.5f);
     sparkle.Echo(s.At(1.0), 0.25f, 0.25f, true);
     section.Mix(sparkle);
     Drums(section, s,
@@ -509,7 +510,7 @@ std::vector<AudioClip> GoldSong() {
                                        Ch(43, {0, 4, 7}), Ch(40, {0, 4, 7})};
     Loop base(s.frames);
     // A drone on E and B an octave over the bass, which moves to F and D under it, plus an
-    // oud-like plucked ostinato leaning on the beats.
+    // oud-like plucked ostinato on the beats.
     for (int bar = 0; bar < 8; bar += 2) {
         base.Add(instrument::Pad({NoteHz(52), NoteHz(59)}, s.Seconds(7.8), 900), s.At(bar * 4.0), 0.45f, 0);
     }
@@ -518,7 +519,7 @@ std::vector<AudioClip> GoldSong() {
         const int figure[8] = {0, 1, 0, 4, 0, 1, 7, 4};
         for (int bar = 0; bar < 8; ++bar) {
             for (int i = 0; i < 8; ++i) {
-                if (i == 5) {
+                if (i % 2) {
                     continue;
                 }
                 const int note = chords[bar].root + 12 + figure[i];
@@ -530,21 +531,22 @@ std::vector<AudioClip> GoldSong() {
     Drums(base, s, {{DrumVoice::TomLow, "x.......x.......", "", 0.6f, 0}}, 0.0f, 302);
     Loop drums(s.frames);
     // A goblet-drum rhythm on a steady kick: low "doum" on 1 and 3, high "tek" on 2 and 4, soft
-    // teks between, and shakers under everything.
+    // teks leading into the beats, and shakers under everything; the off-beat eighths stay
+    // empty so the beat is the strongest onset in every band.
     Drums(drums, s,
           {{DrumVoice::Kick, "x...x...x...x...", "", 0.55f, 0},
-           {DrumVoice::TomLow, "x.......x.......", "x.......x...x.o.", 0.4f, 0},
-           {DrumVoice::TomHigh, "..o.x.o...o.x.o.", "", 0.35f, 0.25f},
+           {DrumVoice::TomLow, "x.......x.......", "x.......x...x..o", 0.4f, 0},
+           {DrumVoice::TomHigh, "...ox..o...ox..o", "", 0.35f, 0.25f},
            {DrumVoice::Rim, "....x.......x...", "", 0.2f, -0.2f},
-           {DrumVoice::Shaker, "xoooxoooxoooxooo", "", 0.2f, -0.45f}},
+           {DrumVoice::Shaker, "xo.oxo.oxo.oxo.o", "", 0.2f, -0.45f}},
           0.05f, 303);
     Loop bass(s.frames);
     BassLine(bass, s, chords, "r-----..r---f---", BassKind::Sub, 0.55f);
     Loop lead(s.frames);
     const auto tune = Compose(304, chords, 40, kPhrygianDominant, 64, 83,
-                              {{{0, 1.5}, {1.5, 0.5}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
-                               {{0, 2}, {2, 0.5}, {2.5, 0.5}, {3, 1}},
-                               {{0, 0.5}, {0.5, 0.5}, {1, 0.5}, {1.5, 0.5}, {2, 2}}});
+                              {{{0, 1}, {1, 1}, {2, 1}, {3, 1}},
+                               {{0, 2}, {2, 1}, {3, 1}},
+                               {{0, 1}, {1, 1}, {2, 2}}});
     Play(lead, s, tune, Voice::Flute, 0.3f, 0.15f, 305);
     lead.Echo(s.At(1.0), 0.3f, 0.3f, true);
 
@@ -572,15 +574,15 @@ std::vector<AudioClip> MenuSong() {
                                        Ch(38, {0, 3, 7, 10}), Ch(43, {0, 4, 7, 10})};
     Loop loop(s.frames);
     Pads(loop, s, chords, 1, 1200, 0.5f);
-    Arpeggio(loop, s, chords, 2, 0.5, Voice::Pluck, 0.22f, 0.3f, 401);
+    Arpeggio(loop, s, chords, 2, 1.0, Voice::Pluck, 0.22f, 0.3f, 401);
     Drums(loop, s,
           {{DrumVoice::Kick, "x.......x.......", "", 0.45f, 0},
            {DrumVoice::Rim, "....x.......x...", "", 0.2f, 0.2f},
-           {DrumVoice::Shaker, "..o...o...o...o.", "", 0.25f, -0.4f}},
+           {DrumVoice::Shaker, "...o...o...o...o", "", 0.25f, -0.4f}},
           0.1f, 402);
     BassLine(loop, s, chords, "r-------r---f---", BassKind::Sub, 0.4f);
     const auto tune =
-        Compose(403, chords, 41, kMajor, 65, 81, {{{0, 2}, {2, 1}, {3, 1}}, {{0, 1.5}, {1.5, 0.5}, {2, 2}}});
+        Compose(403, chords, 41, kMajor, 65, 81, {{{0, 2}, {2, 1}, {3, 1}}, {{0, 1}, {1, 1}, {2, 2}}});
     Loop bells(s.frames);
     Play(bells, s, tune, Voice::Bell, 0.22f, -0.1f, 404);
     bells.Echo(s.At(1.0), 0.4f, 0.4f, true);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <map>
 #include <numeric>
@@ -403,6 +404,127 @@ Onsets OnsetStrength(const Signal& s, bool loop) {
     return onsets;
 }
 
+namespace {
+
+// In-place radix-2 FFT of a power-of-two length.
+void Fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) {
+            j ^= bit;
+        }
+        j ^= bit;
+        if (i < j) {
+            std::swap(a[i], a[j]);
+        }
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+        const double angle = -2.0 * std::acos(-1.0) / static_cast<double>(len);
+        const std::complex<double> step(std::cos(angle), std::sin(angle));
+        for (size_t i = 0; i < n; i += len) {
+            std::complex<double> w(1.0, 0.0);
+            for (size_t k = 0; k < len / 2; ++k) {
+                const std::complex<double> u = a[i + k];
+                const std::complex<double> v = a[i + k + len / 2] * w;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+                w *= step;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+size_t FluxHop(const Signal& s) {
+    return std::max<size_t>(1, static_cast<size_t>(s.rate / 100));
+}
+
+} // namespace
+
+std::vector<double> SpectralFlux(const Signal& s, bool loop) {
+    const size_t n = s.Frames();
+    const size_t hop = FluxHop(s);
+    const size_t hops = (n + hop - 1) / hop;
+    std::vector<double> flux(hops, 0.0);
+    if (n == 0) {
+        return flux;
+    }
+    std::vector<double> mono(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        for (int ch = 0; ch < s.channels; ++ch) {
+            mono[i] += s.samples[i * s.channels + ch];
+        }
+        mono[i] /= s.channels;
+    }
+    const double pi = std::acos(-1.0);
+    std::vector<double> window(kFluxWindow);
+    for (size_t i = 0; i < kFluxWindow; ++i) {
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * pi * static_cast<double>(i) / kFluxWindow);
+    }
+    const long length = static_cast<long>(n);
+    auto sample = [&](long i) {
+        if (loop) {
+            return mono[static_cast<size_t>(((i % length) + length) % length)];
+        }
+        return i >= 0 && i < length ? mono[static_cast<size_t>(i)] : 0.0;
+    };
+    std::vector<std::complex<double>> spectrum(kFluxWindow);
+    std::vector<double> last(kFluxWindow / 2 + 1, 0.0);
+    std::vector<double> now(kFluxWindow / 2 + 1, 0.0);
+    // A loop's first spectrum is compared with the one before it, across the wrap.
+    const long first = loop ? -1 : 0;
+    for (long h = first; h < static_cast<long>(hops); ++h) {
+        const long centre = h * static_cast<long>(hop);
+        for (size_t i = 0; i < kFluxWindow; ++i) {
+            spectrum[i] =
+                sample(centre - static_cast<long>(kFluxWindow / 2) + static_cast<long>(i)) * window[i];
+        }
+        Fft(spectrum);
+        double rise = 0;
+        for (size_t k = 0; k < now.size(); ++k) {
+            now[k] = std::log1p(100.0 * std::abs(spectrum[k]));
+            rise += std::max(0.0, now[k] - last[k]);
+        }
+        std::swap(now, last);
+        if (h >= 0) {
+            flux[static_cast<size_t>(h)] = rise;
+        }
+    }
+    return flux;
+}
+
+double FluxBeatClarity(const Signal& s, int beats) {
+    const std::vector<double> flux = SpectralFlux(s, true);
+    if (flux.empty() || beats <= 0) {
+        return 0;
+    }
+    const double beat = static_cast<double>(s.Frames()) / beats;
+    const double hop = static_cast<double>(FluxHop(s));
+    const long count = static_cast<long>(flux.size());
+    auto strongest = [&](double frame) {
+        const long centre = std::lround(frame / hop);
+        double best = 0;
+        for (long k = centre - 1; k <= centre + 1; ++k) {
+            best = std::max(best, flux[static_cast<size_t>(((k % count) + count) % count)]);
+        }
+        return best;
+    };
+    double on = 0;
+    double off = 0;
+    for (int k = 0; k < beats; ++k) {
+        on += strongest(k * beat);
+        off += strongest((k + 0.5) * beat);
+    }
+    if (off <= 0) {
+        return on > 0 ? 99.9 : 0.0;
+    }
+    return std::min(99.9, on / off);
+}
+
 double BeatClarity(const std::vector<double>& onsets, size_t frames, int beats) {
     if (onsets.empty() || beats <= 0) {
         return 0;
@@ -564,6 +686,7 @@ LoopReport MeasureLoop(const Signal& s, double bpm) {
     r.clarity = BeatClarity(onsets.full, n, beats);
     r.clarityLow = BeatClarity(onsets.low, n, beats);
     r.clarityHigh = BeatClarity(onsets.high, n, beats);
+    r.clarityFlux = FluxBeatClarity(s, beats);
     r.peakDb = SamplePeakDb(s);
     r.truePeakDb = TruePeakDb(s, true);
     r.lufs = IntegratedLoudness(s, true);
@@ -679,8 +802,9 @@ std::string LoopLine(const Row& row, double bpm) {
            Format("%.2f", r.seam) + " | " + Format("%.2f", r.tempo.bpm) + " | " +
            Format("%.2f", bpm / r.tempo.strongest) + " | " + Format("%.2f", r.clarity) + " | " +
            Format("%.2f", r.clarityLow) + " | " + Format("%.2f", r.clarityHigh) + " | " +
-           Format("%.1f", r.peakDb) + " | " + Format("%.1f", r.truePeakDb) + " | " + Format("%.1f", r.lufs) +
-           " | " + Format("%.4f", r.dc) + " |\n";
+           Format("%.2f", r.clarityFlux) + " | " + Format("%.1f", r.peakDb) + " | " +
+           Format("%.1f", r.truePeakDb) + " | " + Format("%.1f", r.lufs) + " | " + Format("%.4f", r.dc) +
+           " |\n";
 }
 
 } // namespace
@@ -706,6 +830,9 @@ std::vector<std::string> LoopProblems(const LoopReport& r, double bpm, bool stac
     if (r.clarity < kMinClarity || r.clarityLow < kMinClarity || r.clarityHigh < kMinClarity) {
         out.push_back("beat unclear: " + Format("%.2f", r.clarity) + " (below 200 Hz " +
                       Format("%.2f", r.clarityLow) + ", above " + Format("%.2f", r.clarityHigh) + ")");
+    }
+    if (r.clarityFlux < kMinFluxClarity) {
+        out.push_back("beat unclear by plain spectral flux: " + Format("%.2f", r.clarityFlux));
     }
     if (std::fabs(r.lufs - kTargetLufs) > kLufsTolerance) {
         out.push_back("loudness " + Format("%.1f", r.lufs) + " LUFS");
@@ -823,9 +950,9 @@ Analysis Analyse(const std::string& folder, const std::vector<std::string>& musi
 
 std::string FormatTables(const Analysis& a) {
     const std::string header = " | Frames | Off 8 bars | Seam | Tempo | Strongest period (beats) | Clarity | "
-                               "Clarity < 200 Hz | Clarity > 200 Hz | "
+                               "Clarity < 200 Hz | Clarity > 200 Hz | Clarity, plain flux | "
                                "Peak dBFS | True peak dBTP | LUFS | DC |\n"
-                               "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+                               "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     std::string out = "| Track" + header;
     for (const Row& row : a.tracks) {
         out += LoopLine(row, TempoOfName(row.name));

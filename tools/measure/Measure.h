@@ -55,6 +55,16 @@ struct Onsets {
 };
 Onsets OnsetStrength(const Signal& s, bool loop);
 
+// Plain spectral flux, the textbook onset measure, to hold the beat against beside ours: every
+// 10 ms the summed rise of every bin's log magnitude, log(1 + 100 |X|), between Hann-windowed
+// spectra of kFluxWindow frames centred there; one full band with no weighting, so a soft note
+// anywhere in the spectrum counts nearly as much as a drum.
+constexpr size_t kFluxWindow = 2048;
+std::vector<double> SpectralFlux(const Signal& s, bool loop);
+// Its beat clarity: the mean flux at the beats over the mean at the off-beat eighths, each the
+// strongest value within a hop of the grid point.
+double FluxBeatClarity(const Signal& s, int beats);
+
 // Beat clarity of a loop of `beats` equal beats: the mean onset strength at the beats over the
 // mean at the off-beat eighths between them. 1 means the off-beats hit as hard as the beats.
 double BeatClarity(const std::vector<double>& onsets, size_t frames, int beats);
@@ -75,6 +85,7 @@ struct LoopReport {
     double clarity = 0;
     double clarityLow = 0;  // below 200 Hz
     double clarityHigh = 0; // above 200 Hz
+    double clarityFlux = 0; // by plain spectral flux, full band
     double peakDb = 0;
     double truePeakDb = 0;
     double lufs = 0;
@@ -145,6 +156,9 @@ constexpr int kBars = 8;
 constexpr double kMaxTruePeakDb = -1.0;
 constexpr double kMaxDc = 0.002;
 constexpr double kMinClarity = 2.0;
+// By plain spectral flux a mix's cymbals and pads count for as much as its drums, so the beat
+// reads lower than by ours; at 1.8 it is still the strongest onset of the bar by a clear margin.
+constexpr double kMinFluxClarity = 1.8;
 constexpr double kTargetLufs = -16.0;
 constexpr double kLufsTolerance = 2.0;
 // No effect more than this over the music it plays over.
