@@ -192,7 +192,8 @@ Canvas CatFrame(int state, int frame) {
     const int s = 48;
     Canvas c(s, s);
     Rng rng(100 + state * 10 + frame);
-    const Rgba fur = Hex("#3a4a8a");
+    // A light steel blue, not the night's navy: the cat reads against every backdrop.
+    const Rgba fur = Hex("#7f94e0");
     const Rgba stripe = ink::kYellow;
     const float raise = state == 1 ? frame * 0.5f : state == 2 ? 2.0f : 0.0f;
     // Tail sways in idle, stands up when charging.
@@ -256,7 +257,11 @@ Canvas CatFrame(int state, int frame) {
             c.FillCircle(26, 28, 5 - frame * 2, WithAlpha(ink::kWhite, 200));
         }
     }
-    return Finish(c);
+    // The dark outline, then a pale one round it, so the shape stands out on dark and light
+    // scenery alike.
+    c = Finish(c);
+    c.Outline(Hex("#e8ecff"));
+    return c;
 }
 
 Canvas ElectricCat() {
@@ -419,18 +424,27 @@ Canvas LanternFrame(int state, int frame) {
         }
     }
     c.Blit(body, 0, 0);
+    // The states differ in shape as well as colour, for players who cannot tell red from green:
+    // safe is a smooth lantern with a ring-shaped flame and a flat step on top of its glow, deadly
+    // a lantern in a rim of dark spikes with a cross for a flame.
     if (state == 0) {
-        c.FillEllipse(16, 24, 4, 6 + frame, ink::kWhite);
+        c.FillEllipse(16, 24, 6, 8 + frame, ink::kWhite);
+        c.FillEllipse(16, 24, 3, 5 + frame, Mix(light, ink::kWhite, 0.15f));
+        c.FillRect(8, 9, 16, 2, ink::kWhite);
     }
     if (state == 2) {
-        // Spikes all round: this one hurts.
-        for (int i = 0; i < 6; ++i) {
-            const float a = i * kPi / 3 + frame * 0.2f;
-            const float x = 16 + std::cos(a) * 11;
+        for (int i = 0; i < 10; ++i) {
+            const float a = i * kPi / 5 + frame * 0.15f;
+            const float x = 16 + std::cos(a) * 10;
             const float y = 24 + std::sin(a) * 13;
-            c.FillPolygon({x - 2, y, x + std::cos(a) * 5, y + std::sin(a) * 5, x + 2, y}, ink::kYellow);
+            const float nx = -std::sin(a) * 2.5f;
+            const float ny = std::cos(a) * 2.5f;
+            c.FillPolygon({x - nx, y - ny, x + std::cos(a) * 7, y + std::sin(a) * 7, x + nx, y + ny},
+                          ink::kDarkSteel);
+            c.Set(static_cast<int>(x + std::cos(a) * 6), static_cast<int>(y + std::sin(a) * 6), ink::kYellow);
         }
-        c.FillEllipse(16, 24, 3, 5 + frame, ink::kYellow);
+        c.ThickLine(11, 18 - frame, 21, 30 + frame, 3, ink::kYellow);
+        c.ThickLine(21, 18 - frame, 11, 30 + frame, 3, ink::kYellow);
     }
     c.Line(16, 0, 16, 4, ink::kSteel);
     c.FillRect(15, 40, 2, 6 - frame, state == 1 ? ink::kSteel : light);
