@@ -181,7 +181,7 @@ bool RealRow(fields::Table table, size_t index, Component& component) {
             return false;
         }
         Vector3 shown(value, *y, *z);
-        if (!Float3Box(inspect.label, inspect.id, shown, inspect.format ? inspect.format : "%.3f")) {
+        if (!Float3Box(inspect.label, inspect.id, shown)) {
             return false;
         }
         value = shown.x;

@@ -49,14 +49,13 @@ struct Inspect {
     float fastStep = 0.0f;
     float low = 0.0f; // sliders
     float high = 1.0f;
-    const char* format = nullptr; // reals: the box's printf format when not the usual
-    float shown = 1.0f;           // reals: the inspector shows the value times this
+    float shown = 1.0f; // reals: the inspector shows the value times this
     // Called after the designer changed the value, for a class that must follow at once.
     void (*changed)(Component&) = nullptr;
 };
 
-// The rows after the first of a Triple or a Colour.
-constexpr Inspect kInTriple = {.widget = Widget::Hidden};
+// The rows after the first of a Triple or a Colour: the first row's box shows them.
+constexpr Inspect kSharesTheBox = {.widget = Widget::Hidden};
 
 struct Field {
     const char* key = "";

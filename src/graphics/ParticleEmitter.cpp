@@ -231,15 +231,15 @@ fields::Table ParticleEmitter::Fields() const {
                                          .changed = &Sprite::FollowTexture}),
         fields::RealAt("red", &Colour<0>, 1.0f,
                        {.label = "Colour: \t", .id = "##COLPE", .widget = fields::Widget::Colour}),
-        fields::RealAt("green", &Colour<1>, 1.0f, fields::kInTriple),
-        fields::RealAt("blue", &Colour<2>, 1.0f, fields::kInTriple),
-        fields::RealAt("alpha", &Colour<3>, 1.0f, fields::kInTriple),
+        fields::RealAt("green", &Colour<1>, 1.0f, fields::kSharesTheBox),
+        fields::RealAt("blue", &Colour<2>, 1.0f, fields::kSharesTheBox),
+        fields::RealAt("alpha", &Colour<3>, 1.0f, fields::kSharesTheBox),
         fields::Real<&E::randomRed>(
             "RandomRed", 0.0f,
             {.label = "Randomize Colour: \t", .id = "##RANDCOLPE", .widget = fields::Widget::Colour}),
-        fields::Real<&E::randomGreen>("RandomGreen", 0.0f, fields::kInTriple),
-        fields::Real<&E::randomBlue>("RandomBlue", 0.0f, fields::kInTriple),
-        fields::Real<&E::randomAlpha>("RandomAlpha", 0.0f, fields::kInTriple),
+        fields::Real<&E::randomGreen>("RandomGreen", 0.0f, fields::kSharesTheBox),
+        fields::Real<&E::randomBlue>("RandomBlue", 0.0f, fields::kSharesTheBox),
+        fields::Real<&E::randomAlpha>("RandomAlpha", 0.0f, fields::kSharesTheBox),
     };
     return kFields;
 }
