@@ -5,6 +5,7 @@
 #include "entities/Component.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
+#include "entities/Fields.h"
 #include "entities/LevelManager.h"
 
 #include <tinyxml2.h>
@@ -256,23 +257,39 @@ private:
         }
     }
 
-    // What the component reads is what it writes back: a key it does not write back is one it
-    // ignored (misspelt, or not one of its keys), and a value it writes back as a number that is
-    // no number in the file was not read.
+    // A key is the component's when its class's table has a row for it; a number key whose value
+    // does not scan keeps the value the component read instead. Children follow their class's own
+    // rules: what the component writes back of them is what it read.
     void CheckKeys(const EntityInfo& entity, const XMLElement* source, Component& prototype) {
         tinyxml2::XMLDocument scratch;
         XMLElement* written = scratch.NewElement("Component");
         scratch.InsertEndChild(written);
+        std::unique_ptr<Component> component;
         {
             MutedOutput muted;
-            std::unique_ptr<Component> component = prototype.Deserialize(source);
+            component = prototype.Deserialize(source);
             if (!component) {
                 return;
             }
             component->Serialize(written);
         }
         const std::string id = Attribute(source, "Name");
-        CompareAttributes(entity, id, "", source, written);
+        const fields::Table table = component->Fields();
+        for (const tinyxml2::XMLAttribute* attribute = source->FirstAttribute(); attribute;
+             attribute = attribute->Next()) {
+            const fields::Field* field = fields::Find(table, attribute->Name());
+            if (!field) {
+                Add(entity.label,
+                    Quoted(id) + " has no key " + Quoted(attribute->Name()) + ": it is ignored");
+                continue;
+            }
+            if (WritesNumber(field->kind) && !ScansAsNumber(attribute->Value()) &&
+                !IsBoolWord(attribute->Value())) {
+                Add(entity.label, Quoted(id) + " cannot read " + attribute->Name() + "=" +
+                                      Quoted(attribute->Value()) + ": it keeps " +
+                                      fields::Text(*field, *component));
+            }
+        }
 
         // Children are matched by element name and "Name", in order.
         std::map<std::pair<std::string, std::string>, std::vector<const XMLElement*>> writtenChildren;
@@ -294,6 +311,11 @@ private:
             }
             CompareAttributes(entity, id, " child " + where, child, candidates[next++]);
         }
+    }
+
+    static bool WritesNumber(fields::Kind kind) {
+        return kind == fields::Kind::Real || kind == fields::Kind::Int || kind == fields::Kind::BoolDigit ||
+               kind == fields::Kind::Count;
     }
 
     void CompareAttributes(const EntityInfo& entity, const std::string& id, const std::string& where,

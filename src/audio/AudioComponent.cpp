@@ -83,8 +83,7 @@ void AudioComponent::Update(float dt) {
 
 std::unique_ptr<Component> AudioComponent::Deserialize(const tinyxml2::XMLElement* element) {
     auto component = std::make_unique<AudioComponent>();
-    xml::QueryString(element, "filename", component->filename);
-    xml::QueryBool(element, "OneShot", component->OneShot);
+    fields::Read(component->Fields(), *component, element);
     return component;
 }
 
@@ -93,13 +92,33 @@ std::unique_ptr<Component> AudioComponent::Create() {
 }
 
 std::unique_ptr<Component> AudioComponent::Clone() {
-    return std::make_unique<AudioComponent>(*this);
+    auto copy = std::make_unique<AudioComponent>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void AudioComponent::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "AudioID");
-    xml::SetString(element, "filename", filename);
-    xml::SetBoolDigit(element, "OneShot", OneShot);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table AudioComponent::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("AudioID"),
+        // A track chosen in the inspector plays at once.
+        fields::String<&AudioComponent::filename>("filename", "01.Base_Loop_96bpm.ogg",
+                                                  {.label = "Audio: \t",
+                                                   .id = "##audio",
+                                                   .widget = fields::Widget::MusicName,
+                                                   .changed =
+                                                       [](Component& component) {
+                                                           auto& audio =
+                                                               static_cast<AudioComponent&>(component);
+                                                           audio.Rebind(audio.filename);
+                                                       }}),
+        fields::BoolDigit<&AudioComponent::OneShot>("OneShot", false,
+                                                    {.label = "OneShot:\t", .id = "##OneShot"}),
+    };
+    return kFields;
 }
 
 void AudioComponent::Forget(const Component& dying) {

@@ -29,6 +29,7 @@ public:
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "AudioID"; }
 
     // Names another listed file: the sound is looked up again and the layer registration follows.

@@ -2,19 +2,13 @@
 #include "editor/Editor.h"
 #include "editor/InspectorWidgets.h"
 
-#include "audio/AudioComponent.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
-#include "entities/Transform.h"
-#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
-#include "graphics/ParticleEmitter.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
-#include "physics/AABB.h"
-#include "physics/RigidBody.h"
 
 #include <algorithm>
 #include <iostream>
@@ -26,23 +20,14 @@ using namespace inspector;
 constexpr size_t kNameLength = 60;
 constexpr size_t kAnimationNameLength = 30;
 
-void TransformRows(Transform& transform) {
-    Float3Box("Transform: ", "##Trans", transform.position);
-    Float3Box("Scale: \t", "##scale", transform.scale);
-    Vector3 rotation = transform.rotation;
-    if (Float3Box("Rotate:\t", "##rotate", rotation)) {
-        transform.rotation = Vector3(Editor::WrapDegrees(rotation.x), Editor::WrapDegrees(rotation.y),
-                                     Editor::WrapDegrees(rotation.z));
+// The animations a sprite keeps as children of its element: the one it starts with, chosen by
+// name, and each one's own rows.
+void SpriteChildRows(Component& component) {
+    auto* found = dynamic_cast<Sprite*>(&component);
+    if (!found) {
+        return;
     }
-}
-
-void SpriteRows(Sprite& sprite) {
-    Label("Sprite:\t");
-    const std::vector<std::string> textures = TextureNames();
-    const int texture = NameCombo("##textures", textures, sprite.textureName);
-    if (texture >= 0 && TextureManager::instance) {
-        sprite.SetTexture(TextureManager::instance->Get(textures[static_cast<size_t>(texture)]));
-    }
+    Sprite& sprite = *found;
     std::vector<std::string> animationNames;
     for (const Animation& animation : sprite.animations) {
         animationNames.push_back(animation.name);
@@ -78,127 +63,25 @@ void SpriteRows(Sprite& sprite) {
         sprite.AddAnimation();
     }
     ImGui::Separator();
-    DeleteButton("Delete Sprite", sprite);
 }
 
-void EmitterRows(ParticleEmitter& emitter) {
-    Label("Texture:\t");
-    const std::vector<std::string> textures = TextureNames();
-    const int texture = NameCombo("##petextures", textures, emitter.textureName);
-    if (texture >= 0 && TextureManager::instance) {
-        emitter.SetTexture(TextureManager::instance->Get(textures[static_cast<size_t>(texture)]));
-    }
-    CheckBox("Active:\t", "##Active", emitter.active);
-    FloatBox("EmitterRate: \t", "##EmitterRate", emitter.rate);
-    IntBox("CountEmitter: \t", "##CountEmitter", emitter.count, 1, 100);
-    FloatBox("Min Speed: ", "##speedMin", emitter.speedMin);
-    FloatBox("Max Speed: ", "##speedMax", emitter.speedMax);
-    FloatBox("Min Size: ", "##sizeMin", emitter.sizeMin);
-    FloatBox("Max Size: ", "##sizeMax", emitter.sizeMax);
-    FloatBox("Min Angle: ", "##AngleMin", emitter.angleMin);
-    FloatBox("Max Angle: ", "##AngleMax", emitter.angleMax);
-    FloatBox("Min Time: \t", "##Min Time", emitter.timeMin);
-    FloatBox("Max Time: \t", "##Max Time", emitter.timeMax);
-    Label("Colour: \t");
-    ImGui::ColorEdit4("##COLPE", emitter.color);
-    Spot("##COLPE");
-    Label("Randomize Colour: \t");
-    float random[4] = {emitter.randomRed, emitter.randomGreen, emitter.randomBlue, emitter.randomAlpha};
-    const bool randomChanged = ImGui::ColorEdit4("##RANDCOLPE", random);
-    Spot("##RANDCOLPE");
-    if (randomChanged) {
-        emitter.randomRed = random[0];
-        emitter.randomGreen = random[1];
-        emitter.randomBlue = random[2];
-        emitter.randomAlpha = random[3];
-    }
-    DeleteButton("Delete ParticleEmitter", emitter);
-}
+// Each section is the header, the rows of the class's key table, what the class keeps in
+// children elements and the delete button; the transform has none, every entity keeps one.
+const SectionRows kSections[] = {
+    {CT_TRANSFORM, "Transform", nullptr},
+    {CT_SPRITE, "Sprite", "Delete Sprite", &SpriteChildRows},
+    {CT_AUDIO, "Audio", "Delete Audio Component"},
+    {CT_CAMERA, "Camera", "Delete Camera Component"},
+    {CT_RIGID_BODY, "RigidBody", "Delete RigidBody"},
+    {CT_AABB, "AABBCollider", "Delete AABB"},
+    {CT_CIRCLE, "CircleCollider", "Delete Circle Collider"},
+    {CT_EMITTER, "ParticleEmitter", "Delete ParticleEmitter"},
+};
 
 // The section of one component, chosen by its type number; type 0 shows nothing.
 void ComponentSection(Component& component) {
-    const auto header = [](const char* text) { return Section(text); };
-    switch (component.type) {
-    case CT_TRANSFORM:
-        if (auto* transform = dynamic_cast<Transform*>(&component); transform && header("Transform")) {
-            TransformRows(*transform);
-        }
-        break;
-    case CT_SPRITE:
-        if (auto* sprite = dynamic_cast<Sprite*>(&component); sprite && header("Sprite")) {
-            SpriteRows(*sprite);
-        }
-        break;
-    case CT_AUDIO:
-        if (auto* audio = dynamic_cast<AudioComponent*>(&component); audio && header("Audio")) {
-            Label("Audio: \t");
-            const std::vector<std::string> names = MusicNames();
-            const int chosen = NameCombo("##audio", names, audio->filename);
-            if (chosen >= 0) {
-                audio->filename = names[static_cast<size_t>(chosen)];
-                audio->Rebind(audio->filename);
-            }
-            DeleteButton("Delete Audio Component", *audio);
-        }
-        break;
-    case CT_CAMERA:
-        if (auto* camera = dynamic_cast<CameraComponent*>(&component); camera && header("Camera")) {
-            if (FloatBox("Zoom:  \t", "##Zoom", camera->zoom)) {
-                camera->UpdateProjection();
-            }
-            DeleteButton("Delete Camera Component", *camera);
-        }
-        break;
-    case CT_RIGID_BODY:
-        if (auto* body = dynamic_cast<RigidBody*>(&component); body && header("RigidBody")) {
-            float mass = body->mass;
-            if (FloatBox("Mass:  \t", "##Mass", mass, 32.0f, 0.0f)) {
-                body->SetMass(mass);
-            }
-            Label("Res:   \t");
-            ImGui::SliderFloat("##restitution", &body->restitution, 0.0f, 1.0f);
-            Spot("##restitution");
-            Label("sFriction: ");
-            ImGui::SliderFloat("##staticFriction", &body->staticFriction, 0.0f, 1.0f);
-            Spot("##staticFriction");
-            Label("dFriction: ");
-            ImGui::SliderFloat("##dynamicFriction", &body->dynamicFriction, 0.0f, 1.0f);
-            Spot("##dynamicFriction");
-            DeleteButton("Delete RigidBody", *body);
-        }
-        break;
-    case CT_AABB:
-        if (auto* box = dynamic_cast<AABB*>(&component); box && header("AABBCollider")) {
-            // The box keeps half extents; the designer reads and types whole ones.
-            float width = box->halfWidth * 2.0f;
-            if (FloatBox("Width: \t", "##Width", width)) {
-                box->halfWidth = width / 2.0f;
-            }
-            float height = box->halfHeight * 2.0f;
-            if (FloatBox("Height:\t", "##Height", height)) {
-                box->halfHeight = height / 2.0f;
-            }
-            CheckBox("Ghost:\t", "##Ghost", box->ghost);
-            DeleteButton("Delete AABB", *box);
-        }
-        break;
-    case CT_CIRCLE:
-        if (header("CircleCollider")) {
-            ImGui::TextUnformatted("CircleCollider: \n");
-            DeleteButton("Delete Circle Collider", component);
-        }
-        break;
-    case CT_EMITTER:
-        if (auto* emitter = dynamic_cast<ParticleEmitter*>(&component);
-            emitter && header("ParticleEmitter")) {
-            EmitterRows(*emitter);
-        }
-        break;
-    default:
-        if (!HazardSection(component)) {
-            GameplaySection(component);
-        }
-        break;
+    if (!ListedSection(kSections, component) && !HazardSection(component)) {
+        GameplaySection(component);
     }
 }
 

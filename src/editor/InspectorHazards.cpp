@@ -1,16 +1,10 @@
-// The inspector's sections of the beat-driven components and the bullet: their own fields, the
-// shared beat rows and the waypoint rows.
+// The inspector's sections of the beat-driven components and the bullet: their tables' rows,
+// then the beats and waypoints their files keep as children.
 #include "editor/InspectorWidgets.h"
 
-#include "entities/EntityManager.h"
-#include "hazards/AlternatingLights.h"
-#include "hazards/BeatAnimationSync.h"
-#include "hazards/Bullet.h"
-#include "hazards/ElectricCat.h"
+#include "hazards/Hazard.h"
 #include "hazards/MovingPlatform.h"
 #include "hazards/PINGU.h"
-#include "hazards/RotatingMoths.h"
-#include "hazards/TransitionMusic.h"
 
 #include <imgui.h>
 
@@ -18,106 +12,60 @@ namespace inspector {
 
 namespace {
 
-int LevelTempo() {
-    return EntityManager::instance ? EntityManager::instance->tempo : 0;
-}
-
-void MovingPlatformRows(MovingPlatform& platform) {
-    FloatBox("Moving Speed:  \t", "##MovingSpeed", platform.MoveSpeed);
-    BeatRows(platform, false);
+void PlatformChildRows(Component& component) {
+    BeatListRows(component);
     ImGui::Separator();
-    WaypointRows(platform.waypoints);
-    DeleteButton("Delete Moving Platform", platform);
+    if (auto* platform = dynamic_cast<MovingPlatform*>(&component)) {
+        WaypointRows(platform->waypoints);
+    }
 }
 
-void RotatingMothsRows(RotatingMoths& moths) {
-    FloatBox("RotateVal:  \t", "##RotateVal", moths.RotValue);
-    BeatRows(moths, false);
-    DeleteButton("Delete Rotating Moths", moths);
-}
-
-void PinguRows(PINGU& pingu) {
-    IntBox("Starting Direction:  \t", "##StartingDirection", pingu.Direction, 1, 100);
-    FloatBox("Walking Speed:  \t", "##WalkingSpeed", pingu.walkSpeed);
-    FloatBox("Distance To Fire:  \t", "##DistanceToFire", pingu.DistanceToFire);
-    BeatListRows(pingu);
+void PinguChildRows(Component& component) {
+    BeatListRows(component);
     ImGui::Separator();
-    WaypointRows(pingu.waypoints);
-    DeleteButton("Delete Pingu", pingu);
-}
-
-void ElectricCatRows(ElectricCat& cat) {
-    ImGui::TextUnformatted("Electric Cat: \n");
-    BeatRows(cat, true);
-    ImGui::Separator();
-    Float3Box("End Pos: ", "##EndPos", cat.endPosition);
-    Float3Box("Start Pos: ", "##StartPos", cat.startPosition);
-    IntBox("Direction:  \t", "##Direction", cat.Direction, 1, 100);
-    DeleteButton("Delete Electric Cat", cat);
-}
-
-void AlternatingLightsRows(AlternatingLights& lights) {
-    int hazardous = lights.Hazardous ? 1 : 0;
-    if (IntBox("Hazardous:  \t", "##Hazardous", hazardous, 1, 100)) {
-        lights.Hazardous = hazardous != 0;
+    if (auto* pingu = dynamic_cast<PINGU*>(&component)) {
+        WaypointRows(pingu->waypoints);
     }
-    IntBox("Type of Alternating:  \t", "##Type", lights.Type, 1, 100);
-    IntBox("LightState:  \t", "##LightState", lights.lightState, 1, 100);
-    BeatRows(lights, true);
-    DeleteButton("Delete Alternating Light", lights);
 }
 
-void TransitionMusicRows(TransitionMusic& transition) {
-    FloatBox("Delay Time:  \t", "##DelayTime", transition.DelayTime);
-    ImGui::TextUnformatted("TransitionMusicFileName");
-    const std::vector<std::string> effects = EffectNames();
-    const int effect = NameCombo("##TransMusicFileName", effects, transition.TransitionMusicFileName);
-    if (effect >= 0) {
-        transition.TransitionMusicFileName = effects[static_cast<size_t>(effect)];
-    }
-    ImGui::TextUnformatted("NewFileName");
-    const std::vector<std::string> music = MusicNames();
-    const int track = NameCombo("##NewFileName", music, transition.NewBGMFileName);
-    if (track >= 0) {
-        transition.NewBGMFileName = music[static_cast<size_t>(track)];
-    }
-    BeatRows(transition, false);
-    DeleteButton("Delete Transition Music", transition);
-}
-
-void BulletRows(Bullet& bullet) {
-    FloatBox("Speed: \t", "##BulletSpeed", bullet.speed);
-    DeleteButton("Delete Bullet", bullet);
-}
+const SectionRows kHazardSections[] = {
+    {CT_MOVING_PLATFORM, "MovingPlatform", "Delete Moving Platform", &PlatformChildRows},
+    {CT_ROTATING_MOTHS, "RotatingMoths", "Delete Rotating Moths", &BeatListRows},
+    {CT_PINGU, "Pingu", "Delete Pingu", &PinguChildRows},
+    {CT_BULLET, "Bullet", "Delete Bullet"},
+    {CT_ELECTRIC_CAT, "Electric Cat", "Delete Electric Cat", &BeatListRows},
+    {CT_ALTERNATING_LIGHTS, "AlternatingLights", "Delete Alternating Light", &BeatListRows},
+    {CT_TRANSITION_MUSIC, "TransitionMusic", "Delete Transition Music", &BeatListRows},
+    {CT_BEAT_ANIMATION_SYNC, "BeatAnimationSync", "Delete Beat Animation Sync", &BeatListRows},
+};
 
 } // namespace
 
-void BeatListRows(Hazard& hazard) {
-    for (size_t i = 0; i < hazard.beats.size(); ++i) {
+void BeatListRows(Component& component) {
+    auto* hazard = dynamic_cast<Hazard*>(&component);
+    if (!hazard) {
+        return;
+    }
+    for (size_t i = 0; i < hazard->beats.size(); ++i) {
         const std::string id = "##beat" + std::to_string(i);
-        ImGui::InputInt(id.c_str(), &hazard.beats[i], 1, 100);
+        ImGui::InputInt(id.c_str(), &hazard->beats[i], 1, 100);
         Spot(id.c_str());
     }
     if (Button("Add Beat")) {
-        hazard.beats.push_back(0);
+        hazard->beats.push_back(0);
     }
-}
-
-void BeatRows(Hazard& hazard, bool visibleDividerLabel) {
-    IntBox("section:  \t", "##section", hazard.Section, 1, 100);
-    if (IntBox("BeatDivider:  \t", visibleDividerLabel ? "BeatDivider" : "##BeatDivider", hazard.TotalBeat, 1,
-               100)) {
-        // A divider of 0 or less, or a level without a tempo, gives no slot rather than an
-        // endless one: the hazard then stays still instead of firing on every frame.
-        hazard.slotDuration = Hazard::SlotDuration(LevelTempo(), hazard.TotalBeat);
-    }
-    BeatListRows(hazard);
 }
 
 void WaypointRows(std::vector<Vector3>& waypoints) {
+    // The file keeps x and y of a waypoint; a z typed here would be lost on the next save.
     for (size_t i = 0; i < waypoints.size(); ++i) {
         const std::string id = "##Waypoint" + std::to_string(i);
-        Float3Box(nullptr, id.c_str(), waypoints[i], "%f");
+        float xy[2] = {waypoints[i].x, waypoints[i].y};
+        if (ImGui::InputFloat2(id.c_str(), xy, "%f")) {
+            waypoints[i].x = xy[0];
+            waypoints[i].y = xy[1];
+        }
+        Spot(id.c_str());
     }
     if (Button("Add Waypoint")) {
         waypoints.emplace_back(0.0f, 0.0f, 0.0f);
@@ -125,54 +73,7 @@ void WaypointRows(std::vector<Vector3>& waypoints) {
 }
 
 bool HazardSection(Component& component) {
-    switch (component.type) {
-    case CT_MOVING_PLATFORM:
-        if (auto* platform = dynamic_cast<MovingPlatform*>(&component);
-            platform && Section("MovingPlatform")) {
-            MovingPlatformRows(*platform);
-        }
-        return true;
-    case CT_ROTATING_MOTHS:
-        if (auto* moths = dynamic_cast<RotatingMoths*>(&component); moths && Section("RotatingMoths")) {
-            RotatingMothsRows(*moths);
-        }
-        return true;
-    case CT_PINGU:
-        if (auto* pingu = dynamic_cast<PINGU*>(&component); pingu && Section("Pingu")) {
-            PinguRows(*pingu);
-        }
-        return true;
-    case CT_BULLET:
-        if (auto* bullet = dynamic_cast<Bullet*>(&component); bullet && Section("Bullet")) {
-            BulletRows(*bullet);
-        }
-        return true;
-    case CT_ELECTRIC_CAT:
-        if (auto* cat = dynamic_cast<ElectricCat*>(&component); cat && Section("Electric Cat")) {
-            ElectricCatRows(*cat);
-        }
-        return true;
-    case CT_ALTERNATING_LIGHTS:
-        if (auto* lights = dynamic_cast<AlternatingLights*>(&component);
-            lights && Section("AlternatingLights")) {
-            AlternatingLightsRows(*lights);
-        }
-        return true;
-    case CT_TRANSITION_MUSIC:
-        if (auto* transition = dynamic_cast<TransitionMusic*>(&component);
-            transition && Section("TransitionMusic")) {
-            TransitionMusicRows(*transition);
-        }
-        return true;
-    case CT_BEAT_ANIMATION_SYNC:
-        if (auto* sync = dynamic_cast<BeatAnimationSync*>(&component); sync && Section("BeatAnimationSync")) {
-            BeatRows(*sync, true);
-            DeleteButton("Delete Beat Animation Sync", *sync);
-        }
-        return true;
-    default:
-        return false;
-    }
+    return ListedSection(kHazardSections, component);
 }
 
 } // namespace inspector

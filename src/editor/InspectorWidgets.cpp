@@ -3,6 +3,7 @@
 #include "audio/AudioSystem.h"
 #include "editor/Editor.h"
 #include "entities/Component.h"
+#include "entities/Fields.h"
 #include "graphics/TextureManager.h"
 
 #include <imgui.h>
@@ -42,6 +43,9 @@ bool Section(const char* header) {
 }
 
 void Label(const char* text) {
+    if (!text) {
+        return;
+    }
     ImGui::TextUnformatted(text);
     ImGui::SameLine();
 }
@@ -120,6 +124,167 @@ void DeleteButton(const char* text, Component& component) {
     if (Button(text)) {
         component.dead = true;
     }
+}
+
+namespace {
+
+constexpr size_t kTextLength = 60;
+
+// A string chosen from a list; the list's names come from the loaded data.
+bool NameRow(const fields::Inspect& inspect, std::string& value, const std::vector<std::string>& names) {
+    Label(inspect.label);
+    const int chosen = NameCombo(inspect.id, names, value);
+    if (chosen < 0) {
+        return false;
+    }
+    value = names[static_cast<size_t>(chosen)];
+    return true;
+}
+
+bool StringRow(const fields::Field& field, Component& component) {
+    const fields::Inspect& inspect = field.inspect;
+    std::string& value = *field.text(component);
+    switch (inspect.widget) {
+    case fields::Widget::TextureName:
+        return NameRow(inspect, value, TextureNames());
+    case fields::Widget::MusicName:
+        return NameRow(inspect, value, MusicNames());
+    case fields::Widget::EffectName:
+        return NameRow(inspect, value, EffectNames());
+    default:
+        Label(inspect.label);
+        return TextBox(inspect.id, value, kTextLength);
+    }
+}
+
+// The rows after a Triple's or a Colour's first, which share its box.
+float* Following(fields::Table table, size_t index, size_t offset, Component& component) {
+    const size_t at = index + offset;
+    return at < table.size() && table[at].kind == fields::Kind::Real ? table[at].real(component) : nullptr;
+}
+
+bool RealRow(fields::Table table, size_t index, Component& component) {
+    const fields::Field& field = table[index];
+    const fields::Inspect& inspect = field.inspect;
+    float& value = *field.real(component);
+    switch (inspect.widget) {
+    case fields::Widget::Slider: {
+        Label(inspect.label);
+        const bool changed = ImGui::SliderFloat(inspect.id, &value, inspect.low, inspect.high);
+        Spot(inspect.id);
+        return changed;
+    }
+    case fields::Widget::Triple: {
+        float* y = Following(table, index, 1, component);
+        float* z = Following(table, index, 2, component);
+        if (!y || !z) {
+            return false;
+        }
+        Vector3 shown(value, *y, *z);
+        if (!Float3Box(inspect.label, inspect.id, shown)) {
+            return false;
+        }
+        value = shown.x;
+        *y = shown.y;
+        *z = shown.z;
+        return true;
+    }
+    case fields::Widget::Colour: {
+        float* channels[4] = {&value, Following(table, index, 1, component),
+                              Following(table, index, 2, component), Following(table, index, 3, component)};
+        if (!channels[1] || !channels[2] || !channels[3]) {
+            return false;
+        }
+        float colour[4] = {*channels[0], *channels[1], *channels[2], *channels[3]};
+        Label(inspect.label);
+        const bool changed = ImGui::ColorEdit4(inspect.id, colour);
+        Spot(inspect.id);
+        if (changed) {
+            for (size_t i = 0; i < 4; ++i) {
+                *channels[i] = colour[i];
+            }
+        }
+        return changed;
+    }
+    default: {
+        float shown = value * inspect.shown;
+        if (!FloatBox(inspect.label, inspect.id, shown, inspect.step, inspect.fastStep)) {
+            return false;
+        }
+        value = shown / inspect.shown;
+        return true;
+    }
+    }
+}
+
+int Steps(float step, int fallback) {
+    return step > 0.0f ? static_cast<int>(step) : fallback;
+}
+
+bool Row(fields::Table table, size_t index, Component& component) {
+    const fields::Field& field = table[index];
+    const fields::Inspect& inspect = field.inspect;
+    switch (field.kind) {
+    case fields::Kind::Real:
+        return RealRow(table, index, component);
+    case fields::Kind::Int:
+        return IntBox(inspect.label, inspect.id, *field.integer(component), Steps(inspect.step, 1),
+                      Steps(inspect.fastStep, 100));
+    case fields::Kind::BoolWord:
+    case fields::Kind::BoolDigit: {
+        bool& value = *field.boolean(component);
+        if (inspect.widget != fields::Widget::NumberBox) {
+            return CheckBox(inspect.label, inspect.id, value);
+        }
+        int number = value ? 1 : 0;
+        if (!IntBox(inspect.label, inspect.id, number, Steps(inspect.step, 1),
+                    Steps(inspect.fastStep, 100))) {
+            return false;
+        }
+        value = number != 0;
+        return true;
+    }
+    case fields::Kind::String:
+        return StringRow(field, component);
+    case fields::Kind::Name:
+    case fields::Kind::Count:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+void FieldRows(Component& component) {
+    const fields::Table table = component.Fields();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const fields::Field& field = table[i];
+        if (!field.IsRead() || field.inspect.widget == fields::Widget::Hidden || !field.inspect.id) {
+            continue;
+        }
+        if (Row(table, i, component) && field.inspect.changed) {
+            field.inspect.changed(component);
+        }
+    }
+}
+
+bool ListedSection(std::span<const SectionRows> sections, Component& component) {
+    for (const SectionRows& section : sections) {
+        if (section.type != component.type) {
+            continue;
+        }
+        if (Section(section.header)) {
+            FieldRows(component);
+            if (section.childRows) {
+                section.childRows(component);
+            }
+            if (section.deleteText) {
+                DeleteButton(section.deleteText, component);
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 std::vector<std::string> TextureNames() {

@@ -4,6 +4,7 @@
 // and writing it back on the frame it reports a change. Shared by the inspector's sections.
 #include "engine/MathTypes.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,24 @@ std::vector<std::string> TextureNames();
 std::vector<std::string> MusicNames();
 std::vector<std::string> EffectNames();
 
-// The shared rows of a beat-driven component: its section, its TotalBeat (the slot duration
-// follows from the level's tempo), one box per beat and "Add Beat". A visible divider label
-// names the TotalBeat box "BeatDivider" instead of "##BeatDivider".
-void BeatRows(Hazard& hazard, bool visibleDividerLabel);
-// Only the beat boxes and "Add Beat".
-void BeatListRows(Hazard& hazard);
-// One box per waypoint and "Add Waypoint".
+// The rows of the component's key table that the inspector offers, in the table's order: each
+// edits the value the file stores, so whatever the designer types is saved and read back.
+void FieldRows(Component& component);
+
+// A component class's section: its header, its table's rows, the rows of what its class keeps
+// in children elements (when it has any) and its delete button (none when null).
+struct SectionRows {
+    int type;
+    const char* header;
+    const char* deleteText;
+    void (*childRows)(Component&) = nullptr;
+};
+// Draws the section listed for the component's type number; false when none is.
+bool ListedSection(std::span<const SectionRows> sections, Component& component);
+
+// The beat boxes of a beat-driven component and "Add Beat".
+void BeatListRows(Component& component);
+// One box per waypoint (x and y, what the file stores of each) and "Add Waypoint".
 void WaypointRows(std::vector<Vector3>& waypoints);
 
 // The sections of the hazards, and of the player, checkpoint, menus and the rest; each returns

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entities/Fields.h"
+
 #include <memory>
 #include <string>
 
@@ -128,6 +130,9 @@ public:
     virtual void Serialize(tinyxml2::XMLElement* element) = 0;
     // The component's ID string.
     virtual std::string GetID() = 0;
+    // The class's keys, one row each, in the order the file holds them (see entities/Fields.h);
+    // empty for a class the file stores nothing of.
+    virtual fields::Table Fields() const { return {}; }
     // The copy the entity manager's entity copy makes: the class's copy constructor, which for
     // most classes is what Clone returns. Classes whose copy constructor differs override this.
     virtual std::unique_ptr<Component> CopyForEntity() { return Clone(); }

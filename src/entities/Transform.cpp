@@ -66,36 +66,25 @@ void PrintVector(const char* label, const Vector3& v) {
     out.write(line, at - line);
 }
 
-// The value a transform attribute of a level file sets: "PosX" to "ScaleZ", or null.
-float* FieldNamed(Transform& transform, const char* name) {
-    Vector3* vector = nullptr;
-    const char* axis = nullptr;
-    if (std::strncmp(name, "Pos", 3) == 0) {
-        vector = &transform.position;
-        axis = name + 3;
-    } else if (std::strncmp(name, "Rot", 3) == 0) {
-        vector = &transform.rotation;
-        axis = name + 3;
-    } else if (std::strncmp(name, "Scale", 5) == 0) {
-        vector = &transform.scale;
-        axis = name + 5;
-    } else {
-        return nullptr;
+// Rotations typed in the inspector are brought back into range once, as the editor's drags do.
+float WrapOnce(float degrees) {
+    if (degrees >= 360.0f) {
+        return degrees - 360.0f;
     }
-    if (axis[0] == '\0' || axis[1] != '\0') {
-        return nullptr;
+    if (degrees < 0.0f) {
+        return degrees + 360.0f;
     }
-    switch (axis[0]) {
-    case 'X':
-        return &vector->x;
-    case 'Y':
-        return &vector->y;
-    case 'Z':
-        return &vector->z;
-    default:
-        return nullptr;
-    }
+    return degrees;
 }
+
+void WrapRotation(Component& component) {
+    Vector3& rotation = static_cast<Transform&>(component).rotation;
+    rotation = Vector3(WrapOnce(rotation.x), WrapOnce(rotation.y), WrapOnce(rotation.z));
+}
+
+// The rotation's row in the inspector: the three angles in one box, brought into range.
+constexpr fields::Inspect kRotationRow = {
+    .label = "Rotate:\t", .id = "##rotate", .widget = fields::Widget::Triple, .changed = &WrapRotation};
 
 } // namespace
 
@@ -155,15 +144,7 @@ void Transform::ComputeMatrix() {
 
 std::unique_ptr<Component> Transform::Deserialize(const tinyxml2::XMLElement* element) {
     auto result = std::make_unique<Transform>();
-    // One pass over the attributes instead of a search per value: a level holds thousands of
-    // transforms. Attribute names are unique within an element, so this reads what nine
-    // searches would.
-    for (const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr; attribute;
-         attribute = attribute->Next()) {
-        if (float* field = FieldNamed(*result, attribute->Name())) {
-            xml::ScanReal(attribute->Value(), *field);
-        }
-    }
+    fields::Read(result->Fields(), *result, element);
     PrintVector("Position:", result->position);
     PrintVector("Rotation:", result->rotation);
     PrintVector("Scale:", result->scale);
@@ -176,21 +157,35 @@ std::unique_ptr<Component> Transform::Create() {
 }
 
 std::unique_ptr<Component> Transform::Clone() {
-    return std::make_unique<Transform>(*this);
+    auto copy = std::make_unique<Transform>();
+    fields::Copy(Fields(), *this, *copy);
+    // Drawn as it stands until its first update computes the matrix again.
+    copy->matrix = matrix;
+    return copy;
 }
 
 void Transform::Serialize(tinyxml2::XMLElement* element) {
-    // Files carry the factory key, not what GetID answers.
-    xml::SetString(element, "Name", "TransformID");
-    xml::SetReal(element, "PosX", position.x);
-    xml::SetReal(element, "PosY", position.y);
-    xml::SetReal(element, "PosZ", position.z);
-    xml::SetReal(element, "RotX", rotation.x);
-    xml::SetReal(element, "RotY", rotation.y);
-    xml::SetReal(element, "RotZ", rotation.z);
-    xml::SetReal(element, "ScaleX", scale.x);
-    xml::SetReal(element, "ScaleY", scale.y);
-    xml::SetReal(element, "ScaleZ", scale.z);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table Transform::Fields() const {
+    // Files carry the factory key, not what GetID answers. A new transform is all zeros, scale
+    // included: files always write the scale.
+    static constexpr fields::Field kFields[] = {
+        fields::Name("TransformID"),
+        fields::Real<&Transform::position, &Vector3::x>(
+            "PosX", 0.0f, {.label = "Transform: ", .id = "##Trans", .widget = fields::Widget::Triple}),
+        fields::Real<&Transform::position, &Vector3::y>("PosY", 0.0f, fields::kSharesTheBox),
+        fields::Real<&Transform::position, &Vector3::z>("PosZ", 0.0f, fields::kSharesTheBox),
+        fields::Real<&Transform::rotation, &Vector3::x>("RotX", 0.0f, kRotationRow),
+        fields::Real<&Transform::rotation, &Vector3::y>("RotY", 0.0f, fields::kSharesTheBox),
+        fields::Real<&Transform::rotation, &Vector3::z>("RotZ", 0.0f, fields::kSharesTheBox),
+        fields::Real<&Transform::scale, &Vector3::x>(
+            "ScaleX", 0.0f, {.label = "Scale: \t", .id = "##scale", .widget = fields::Widget::Triple}),
+        fields::Real<&Transform::scale, &Vector3::y>("ScaleY", 0.0f, fields::kSharesTheBox),
+        fields::Real<&Transform::scale, &Vector3::z>("ScaleZ", 0.0f, fields::kSharesTheBox),
+    };
+    return kFields;
 }
 
 // Letters swapped on purpose: code that recognises a transform by its ID compares with this.

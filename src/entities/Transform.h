@@ -15,6 +15,7 @@ public:
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
     std::string GetID() override;
+    fields::Table Fields() const override;
 
     // Recomputes the matrix from the fields and the parent's current matrix.
     void ComputeMatrix();

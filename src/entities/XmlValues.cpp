@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <string_view>
 
-
 namespace xml {
 
 bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value) {
@@ -33,7 +32,10 @@ bool ScanReal(const char* text, float& value) {
 }
 
 bool QueryInt(const tinyxml2::XMLElement* element, const char* name, int& value) {
-    const char* text = element ? element->Attribute(name) : nullptr;
+    return ScanInt(element ? element->Attribute(name) : nullptr, value);
+}
+
+bool ScanInt(const char* text, int& value) {
     int scanned = 0;
     if (!text || std::sscanf(text, "%d", &scanned) != 1) {
         return false;
@@ -58,7 +60,10 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 } // namespace
 
 bool QueryBool(const tinyxml2::XMLElement* element, const char* name, bool& value) {
-    const char* text = element ? element->Attribute(name) : nullptr;
+    return ScanBool(element ? element->Attribute(name) : nullptr, value);
+}
+
+bool ScanBool(const char* text, bool& value) {
     if (!text) {
         return false;
     }

@@ -18,8 +18,10 @@ bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& val
 bool ScanReal(const char* text, float& value);
 // Integers are scanned with "%d".
 bool QueryInt(const tinyxml2::XMLElement* element, const char* name, int& value);
+bool ScanInt(const char* text, int& value);
 // "true", "yes", "1" and "false", "no", "0", in any case.
 bool QueryBool(const tinyxml2::XMLElement* element, const char* name, bool& value);
+bool ScanBool(const char* text, bool& value);
 bool QueryString(const tinyxml2::XMLElement* element, const char* name, std::string& value);
 
 // Reals are written from the float as a double with "%g" (six significant digits).

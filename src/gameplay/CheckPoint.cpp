@@ -74,8 +74,9 @@ void CheckPoint::HandleCollision(Entity* a, Entity* b) {
 }
 
 std::unique_ptr<Component> CheckPoint::Deserialize(const tinyxml2::XMLElement* element) {
-    (void)element;
-    return std::make_unique<CheckPoint>();
+    auto checkPoint = std::make_unique<CheckPoint>();
+    fields::Read(checkPoint->Fields(), *checkPoint, element);
+    return checkPoint;
 }
 
 std::unique_ptr<Component> CheckPoint::Create() {
@@ -92,5 +93,11 @@ std::unique_ptr<Component> CheckPoint::Clone() {
 }
 
 void CheckPoint::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "CheckPointID");
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table CheckPoint::Fields() const {
+    // Where the post stands is its transform's; it keeps nothing else in the file.
+    static constexpr fields::Field kFields[] = {fields::Name("CheckPointID")};
+    return kFields;
 }

@@ -20,6 +20,7 @@ public:
     std::unique_ptr<Component> Clone() override;
     // "Name" only; the activated flag is not stored.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "CheckPointID"; }
 
     bool activated = false;

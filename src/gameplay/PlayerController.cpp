@@ -447,8 +447,7 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
 
 std::unique_ptr<Component> PlayerController::Deserialize(const tinyxml2::XMLElement* element) {
     auto controller = std::make_unique<PlayerController>();
-    xml::QueryReal(element, "MoveSpeed", controller->MoveSpeed);
-    xml::QueryReal(element, "JumpForce", controller->JumpForce);
+    fields::Read(controller->Fields(), *controller, element);
     return controller;
 }
 
@@ -461,8 +460,7 @@ std::unique_ptr<Component> PlayerController::Clone() {
     copy->type = type;
     copy->owner = owner;
     copy->dead = dead;
-    copy->MoveSpeed = MoveSpeed;
-    copy->JumpForce = JumpForce;
+    fields::Copy(Fields(), *this, *copy);
     copy->grounded = grounded;
     copy->running = running;
     copy->hurtDuration = 0.0f;
@@ -470,9 +468,18 @@ std::unique_ptr<Component> PlayerController::Clone() {
 }
 
 void PlayerController::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "PlayerControllerID");
-    xml::SetReal(element, "MoveSpeed", MoveSpeed);
-    xml::SetReal(element, "JumpForce", JumpForce);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table PlayerController::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("PlayerControllerID"),
+        fields::Real<&PlayerController::MoveSpeed>("MoveSpeed", 150.0f,
+                                                   {.label = "Speed: \t", .id = "##PlayerSpeed"}),
+        fields::Real<&PlayerController::JumpForce>("JumpForce", 3000.0f,
+                                                   {.label = "Jump:  \t", .id = "##JumpSpeed"}),
+    };
+    return kFields;
 }
 
 bool PlayerController::EntityFlies(const Entity& entity) {

@@ -33,6 +33,7 @@ public:
     std::unique_ptr<Component> Clone() override;
     // "Name", "MoveSpeed", "JumpForce".
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "PlayerControllerID"; }
 
     // Back to the respawn point with input ignored for a while; nothing in fly mode.

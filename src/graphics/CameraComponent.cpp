@@ -357,7 +357,7 @@ FrustumResult Frustum::ClassifyQuad(const Vector3& p1, const Vector3& p2, const 
 
 std::unique_ptr<Component> CameraComponent::Deserialize(const tinyxml2::XMLElement* element) {
     auto camera = std::make_unique<CameraComponent>();
-    xml::QueryString(element, "Target", camera->targetName);
+    fields::Read(camera->Fields(), *camera, element);
     camera->ResolveTarget();
     return camera;
 }
@@ -375,12 +375,32 @@ std::unique_ptr<Component> CameraComponent::Clone() {
     copy->zoom = 0.0f;
     copy->projection = Matrix4();
     copy->view = Matrix4();
+    fields::Copy(Fields(), *this, *copy);
+    copy->ResolveTarget();
     return copy;
 }
 
 void CameraComponent::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Target", targetName);
-    xml::SetString(element, "Name", GetID());
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table CameraComponent::Fields() const {
+    // The zoom is not one of them: the file has no key for it and the projection never used it.
+    static constexpr fields::Field kFields[] = {
+        // A target typed in the inspector is looked up at once.
+        fields::String<&CameraComponent::targetName>("Target", "",
+                                                     {.label = "Target:\t",
+                                                      .id = "##Target",
+                                                      .changed =
+                                                          [](Component& component) {
+                                                              auto& camera =
+                                                                  static_cast<CameraComponent&>(component);
+                                                              camera.target = nullptr;
+                                                              camera.ResolveTarget();
+                                                          }}),
+        fields::Name("CameraID"),
+    };
+    return kFields;
 }
 
 void CameraComponent::Forget(const Component& dying) {

@@ -17,7 +17,7 @@ std::unique_ptr<Component> ParallaxScroll::Deserialize(const tinyxml2::XMLElemen
     auto layer = std::make_unique<ParallaxScroll>();
     // Only layers read from a file carry their type number; made or copied ones carry 0.
     layer->type = CT_PARALLAX;
-    xml::QueryReal(element, "Depth", layer->depth);
+    fields::Read(layer->Fields(), *layer, element);
     return layer;
 }
 
@@ -27,13 +27,20 @@ std::unique_ptr<Component> ParallaxScroll::Create() {
 
 std::unique_ptr<Component> ParallaxScroll::Clone() {
     auto copy = std::make_unique<ParallaxScroll>();
-    copy->depth = depth;
+    fields::Copy(Fields(), *this, *copy);
     return copy;
 }
 
 void ParallaxScroll::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
-    xml::SetReal(element, "Depth", depth);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table ParallaxScroll::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("ParallaxID"),
+        fields::Real<&ParallaxScroll::depth>("Depth", 10.0f, {.label = "Depth: \t", .id = "##Depth"}),
+    };
+    return kFields;
 }
 
 void ParallaxScroll::Forget(const Component& dying) {

@@ -161,26 +161,7 @@ void ParticleEmitter::Draw() {
 
 std::unique_ptr<Component> ParticleEmitter::Deserialize(const tinyxml2::XMLElement* element) {
     auto emitter = std::make_unique<ParticleEmitter>();
-    xml::QueryReal(element, "rate", emitter->rate);
-    xml::QueryInt(element, "count", emitter->count);
-    xml::QueryReal(element, "speedMin", emitter->speedMin);
-    xml::QueryReal(element, "speedMax", emitter->speedMax);
-    xml::QueryReal(element, "angleMin", emitter->angleMin);
-    xml::QueryReal(element, "angleMax", emitter->angleMax);
-    xml::QueryReal(element, "minTime", emitter->timeMin);
-    xml::QueryReal(element, "MaxTime", emitter->timeMax);
-    xml::QueryReal(element, "minSize", emitter->sizeMin);
-    xml::QueryReal(element, "maxSize", emitter->sizeMax);
-    xml::QueryBool(element, "isActive", emitter->active);
-    xml::QueryString(element, "TextureName", emitter->textureName);
-    xml::QueryReal(element, "red", emitter->color[0]);
-    xml::QueryReal(element, "green", emitter->color[1]);
-    xml::QueryReal(element, "blue", emitter->color[2]);
-    xml::QueryReal(element, "alpha", emitter->color[3]);
-    xml::QueryReal(element, "RandomRed", emitter->randomRed);
-    xml::QueryReal(element, "RandomGreen", emitter->randomGreen);
-    xml::QueryReal(element, "RandomBlue", emitter->randomBlue);
-    xml::QueryReal(element, "RandomAlpha", emitter->randomAlpha);
+    fields::Read(emitter->Fields(), *emitter, element);
     emitter->shader = DefaultShader();
     if (TextureManager::instance) {
         emitter->SetTexture(TextureManager::instance->Get(emitter->textureName));
@@ -210,29 +191,55 @@ std::unique_ptr<Component> ParticleEmitter::Clone() {
     copy->randomGreen = randomGreen;
     copy->randomBlue = randomBlue;
     copy->randomAlpha = randomAlpha;
+    fields::Copy(Fields(), *this, *copy);
     return copy;
 }
 
 void ParticleEmitter::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetReal(element, "rate", rate);
-    xml::SetInt(element, "count", count);
-    xml::SetReal(element, "speedMin", speedMin);
-    xml::SetReal(element, "speedMax", speedMax);
-    xml::SetReal(element, "angleMin", angleMin);
-    xml::SetReal(element, "angleMax", angleMax);
-    xml::SetReal(element, "minTime", timeMin);
-    xml::SetReal(element, "MaxTime", timeMax);
-    xml::SetReal(element, "minSize", sizeMin);
-    xml::SetReal(element, "maxSize", sizeMax);
-    xml::SetBoolDigit(element, "isActive", active);
-    xml::SetString(element, "Name", GetID());
-    xml::SetString(element, "TextureName", textureName);
-    xml::SetReal(element, "red", color[0]);
-    xml::SetReal(element, "green", color[1]);
-    xml::SetReal(element, "blue", color[2]);
-    xml::SetReal(element, "alpha", color[3]);
-    xml::SetReal(element, "RandomRed", randomRed);
-    xml::SetReal(element, "RandomGreen", randomGreen);
-    xml::SetReal(element, "RandomBlue", randomBlue);
-    xml::SetReal(element, "RandomAlpha", randomAlpha);
+    fields::Write(Fields(), *this, element);
+}
+
+namespace {
+
+template <int Index> float* Colour(Component& component) {
+    return &static_cast<ParticleEmitter&>(component).color[Index];
+}
+
+} // namespace
+
+fields::Table ParticleEmitter::Fields() const {
+    using E = ParticleEmitter;
+    static constexpr fields::Field kFields[] = {
+        fields::Real<&E::rate>("rate", 0.0f, {.label = "EmitterRate: \t", .id = "##EmitterRate"}),
+        fields::Int<&E::count>(
+            "count", 0,
+            {.label = "CountEmitter: \t", .id = "##CountEmitter", .step = 1.0f, .fastStep = 100.0f}),
+        fields::Real<&E::speedMin>("speedMin", 0.0f, {.label = "Min Speed: ", .id = "##speedMin"}),
+        fields::Real<&E::speedMax>("speedMax", 0.0f, {.label = "Max Speed: ", .id = "##speedMax"}),
+        fields::Real<&E::angleMin>("angleMin", 0.0f, {.label = "Min Angle: ", .id = "##AngleMin"}),
+        fields::Real<&E::angleMax>("angleMax", 0.0f, {.label = "Max Angle: ", .id = "##AngleMax"}),
+        fields::Real<&E::timeMin>("minTime", 0.0f, {.label = "Min Time: \t", .id = "##Min Time"}),
+        fields::Real<&E::timeMax>("MaxTime", 0.0f, {.label = "Max Time: \t", .id = "##Max Time"}),
+        fields::Real<&E::sizeMin>("minSize", 0.0f, {.label = "Min Size: ", .id = "##sizeMin"}),
+        fields::Real<&E::sizeMax>("maxSize", 0.0f, {.label = "Max Size: ", .id = "##sizeMax"}),
+        fields::BoolDigit<&E::active>("isActive", false, {.label = "Active:\t", .id = "##Active"}),
+        fields::Name("EmitterID"),
+        fields::String<&E::textureName>("TextureName", "Ground_Floor.png",
+                                        {.label = "Texture:\t",
+                                         .id = "##petextures",
+                                         .widget = fields::Widget::TextureName,
+                                         .changed = &Sprite::FollowTexture}),
+        fields::RealAt("red", &Colour<0>, 1.0f,
+                       {.label = "Colour: \t", .id = "##COLPE", .widget = fields::Widget::Colour}),
+        fields::RealAt("green", &Colour<1>, 1.0f, fields::kSharesTheBox),
+        fields::RealAt("blue", &Colour<2>, 1.0f, fields::kSharesTheBox),
+        fields::RealAt("alpha", &Colour<3>, 1.0f, fields::kSharesTheBox),
+        fields::Real<&E::randomRed>(
+            "RandomRed", 0.0f,
+            {.label = "Randomize Colour: \t", .id = "##RANDCOLPE", .widget = fields::Widget::Colour}),
+        fields::Real<&E::randomGreen>("RandomGreen", 0.0f, fields::kSharesTheBox),
+        fields::Real<&E::randomBlue>("RandomBlue", 0.0f, fields::kSharesTheBox),
+        fields::Real<&E::randomAlpha>("RandomAlpha", 0.0f, fields::kSharesTheBox),
+    };
+    return kFields;
 }

@@ -40,6 +40,7 @@ public:
     // Steps the sprite, emits a burst when the rate has passed and moves the live particles.
     void Update(float dt) override;
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::unique_ptr<Component> Create() override;
     // Carries the settings, colour and texture; the pool is built by the copy's Initialize.
     std::unique_ptr<Component> Clone() override;

@@ -287,8 +287,7 @@ void Sprite::MarkAnimationForRemoval(int index) {
 
 std::unique_ptr<Component> Sprite::Deserialize(const tinyxml2::XMLElement* element) {
     auto sprite = std::make_unique<Sprite>();
-    xml::QueryString(element, "TextureName", sprite->textureName);
-    xml::QueryInt(element, "StartAnimation", sprite->startAnimation);
+    fields::Read(sprite->Fields(), *sprite, element);
     sprite->animations.clear();
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
@@ -335,15 +334,14 @@ void Sprite::CopySpriteFrom(const Sprite& source) {
 std::unique_ptr<Component> Sprite::Clone() {
     auto copy = std::make_unique<Sprite>();
     copy->CopySpriteFrom(*this);
+    fields::Copy(Fields(), *this, *copy);
     copy->SetupBuffers();
     return copy;
 }
 
 void Sprite::Serialize(tinyxml2::XMLElement* element) {
     flipX = false;
-    xml::SetString(element, "Name", GetID());
-    xml::SetString(element, "TextureName", textureName);
-    xml::SetInt(element, "StartAnimation", startAnimation);
+    fields::Write(Fields(), *this, element);
     for (const Animation& a : animations) {
         if (a.name == kNoAnimation) {
             break;
@@ -355,4 +353,25 @@ void Sprite::Serialize(tinyxml2::XMLElement* element) {
         xml::SetReal(child, "AnimationSpeed", a.speed);
         xml::SetBoolWord(child, "Looping", a.looping);
     }
+}
+
+void Sprite::FollowTexture(Component& component) {
+    auto& sprite = static_cast<Sprite&>(component);
+    if (TextureManager::instance) {
+        sprite.SetTexture(TextureManager::instance->Get(sprite.textureName));
+    }
+}
+
+fields::Table Sprite::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("SpriteID"),
+        fields::String<&Sprite::textureName>("TextureName", "Ground_Floor.png",
+                                             {.label = "Sprite:\t",
+                                              .id = "##textures",
+                                              .widget = fields::Widget::TextureName,
+                                              .changed = &FollowTexture}),
+        // Chosen in the inspector by the animation's name, with the animations' own rows.
+        fields::Hidden(fields::Int<&Sprite::startAnimation>("StartAnimation", 0)),
+    };
+    return kFields;
 }

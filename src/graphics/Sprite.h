@@ -42,6 +42,9 @@ public:
     std::unique_ptr<Component> Clone() override;
     // Clears flipX first, as saving always has.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
+    // Takes the texture named by textureName, as a texture chosen in the inspector must.
+    static void FollowTexture(Component& component);
     std::string GetID() override { return "SpriteID"; }
     // Draws with the program the renderer made current (view and projection already set).
     virtual void Draw();

@@ -102,10 +102,8 @@ void AlternatingLights::OnBeat(float dt) {
 
 std::unique_ptr<Component> AlternatingLights::Deserialize(const tinyxml2::XMLElement* element) {
     auto lights = std::make_unique<AlternatingLights>();
+    fields::Read(lights->Fields(), *lights, element);
     lights->ReadHazard(element);
-    xml::QueryBool(element, "Hazardous", lights->Hazardous);
-    xml::QueryInt(element, "Type", lights->Type);
-    xml::QueryInt(element, "InitialLightState", lights->lightState);
     return lights;
 }
 
@@ -114,15 +112,35 @@ std::unique_ptr<Component> AlternatingLights::Create() {
 }
 
 std::unique_ptr<Component> AlternatingLights::Clone() {
-    return std::make_unique<AlternatingLights>(*this);
+    auto copy = std::make_unique<AlternatingLights>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void AlternatingLights::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "AlternatingLightsID");
-    xml::SetBoolDigit(element, "Hazardous", Hazardous);
-    xml::SetInt(element, "Type", Type);
-    xml::SetInt(element, "TotalBeat", TotalBeat);
-    // Saving after some beats keeps the state the level is in now.
-    xml::SetInt(element, "InitialLightState", lightState);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
+}
+
+fields::Table AlternatingLights::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("AlternatingLightsID"),
+        // Typed as a number in the inspector: 0 is false, anything else true.
+        fields::BoolDigit<&AlternatingLights::Hazardous>("Hazardous", false,
+                                                         {.label = "Hazardous:  \t",
+                                                          .id = "##Hazardous",
+                                                          .widget = fields::Widget::NumberBox,
+                                                          .step = 1.0f,
+                                                          .fastStep = 100.0f}),
+        fields::Int<&AlternatingLights::Type>(
+            "Type", 0,
+            {.label = "Type of Alternating:  \t", .id = "##Type", .step = 1.0f, .fastStep = 100.0f}),
+        TotalBeatRow(true),
+        // Saving after some beats keeps the state the level is in now.
+        fields::Int<&AlternatingLights::lightState>(
+            "InitialLightState", 0,
+            {.label = "LightState:  \t", .id = "##LightState", .step = 1.0f, .fastStep = 100.0f}),
+        SectionRow(),
+    };
+    return kFields;
 }

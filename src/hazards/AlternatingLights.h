@@ -24,6 +24,7 @@ public:
     // "Name", "Hazardous", "Type", "TotalBeat", "InitialLightState" (the current state), then
     // "Section" and the beats.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "AlternatingLightsID"; }
 
     // The state that follows on a beat for a pattern; states a pattern does not list stay.

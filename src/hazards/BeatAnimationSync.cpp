@@ -39,6 +39,7 @@ void BeatAnimationSync::OnBeat(float dt) {
 
 std::unique_ptr<Component> BeatAnimationSync::Deserialize(const tinyxml2::XMLElement* element) {
     auto sync = std::make_unique<BeatAnimationSync>();
+    fields::Read(sync->Fields(), *sync, element);
     sync->ReadHazard(element);
     return sync;
 }
@@ -48,11 +49,21 @@ std::unique_ptr<Component> BeatAnimationSync::Create() {
 }
 
 std::unique_ptr<Component> BeatAnimationSync::Clone() {
-    return std::make_unique<BeatAnimationSync>(*this);
+    auto copy = std::make_unique<BeatAnimationSync>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void BeatAnimationSync::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "BeatAnimationSyncID");
-    xml::SetInt(element, "TotalBeat", TotalBeat);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
+}
+
+fields::Table BeatAnimationSync::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("BeatAnimationSyncID"),
+        TotalBeatRow(true),
+        SectionRow(),
+    };
+    return kFields;
 }

@@ -20,6 +20,7 @@ public:
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "BeatAnimationSyncID"; }
 
     // The music section now playing: the level manager's, 0 without one.

@@ -127,7 +127,7 @@ void Bullet::SendMessage(Message& message) {
 
 std::unique_ptr<Component> Bullet::Deserialize(const tinyxml2::XMLElement* element) {
     auto bullet = std::make_unique<Bullet>();
-    xml::QueryReal(element, "speed", bullet->speed);
+    fields::Read(bullet->Fields(), *bullet, element);
     return bullet;
 }
 
@@ -136,12 +136,21 @@ std::unique_ptr<Component> Bullet::Create() {
 }
 
 std::unique_ptr<Component> Bullet::Clone() {
-    return std::make_unique<Bullet>(*this);
+    auto copy = std::make_unique<Bullet>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void Bullet::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "BulletID");
-    xml::SetReal(element, "speed", speed);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table Bullet::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("BulletID"),
+        fields::Real<&Bullet::speed>("speed", 0.0f, {.label = "Speed: \t", .id = "##BulletSpeed"}),
+    };
+    return kFields;
 }
 
 void Bullet::Forget(const Component& dying) {

@@ -30,6 +30,7 @@ public:
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "BulletID"; }
 
     // Launches the bullet along one of the eight direction codes at its speed.

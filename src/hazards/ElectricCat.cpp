@@ -133,15 +133,8 @@ void ElectricCat::OnBeat(float dt) {
 
 std::unique_ptr<Component> ElectricCat::Deserialize(const tinyxml2::XMLElement* element) {
     auto cat = std::make_unique<ElectricCat>();
+    fields::Read(cat->Fields(), *cat, element);
     cat->ReadHazard(element);
-    xml::QueryReal(element, "EndPosX", cat->endPosition.x);
-    xml::QueryReal(element, "EndPosY", cat->endPosition.y);
-    xml::QueryReal(element, "EndPosZ", cat->endPosition.z);
-    xml::QueryReal(element, "StartPosX", cat->startPosition.x);
-    xml::QueryReal(element, "StartPosY", cat->startPosition.y);
-    xml::QueryReal(element, "StartPosZ", cat->startPosition.z);
-    xml::QueryInt(element, "Direction", cat->Direction);
-    xml::QueryString(element, "BulletPicName", cat->BulletPicName);
     return cat;
 }
 
@@ -150,20 +143,37 @@ std::unique_ptr<Component> ElectricCat::Create() {
 }
 
 std::unique_ptr<Component> ElectricCat::Clone() {
-    return std::make_unique<ElectricCat>(*this);
+    auto copy = std::make_unique<ElectricCat>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void ElectricCat::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "ElectricCatID");
-    xml::SetInt(element, "TotalBeat", TotalBeat);
-    xml::SetInt(element, "NumOfBeats", static_cast<int>(beats.size()));
-    xml::SetReal(element, "EndPosX", endPosition.x);
-    xml::SetReal(element, "EndPosY", endPosition.y);
-    xml::SetReal(element, "EndPosZ", endPosition.z);
-    xml::SetReal(element, "StartPosX", startPosition.x);
-    xml::SetReal(element, "StartPosY", startPosition.y);
-    xml::SetReal(element, "StartPosZ", startPosition.z);
-    xml::SetInt(element, "Direction", Direction);
-    xml::SetString(element, "BulletPicName", BulletPicName);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
+}
+
+fields::Table ElectricCat::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("ElectricCatID"),
+        TotalBeatRow(true),
+        BeatCountRow(),
+        fields::Real<&ElectricCat::endPosition, &Vector3::x>(
+            "EndPosX", 0.0f, {.label = "End Pos: ", .id = "##EndPos", .widget = fields::Widget::Triple}),
+        fields::Real<&ElectricCat::endPosition, &Vector3::y>("EndPosY", 0.0f, fields::kSharesTheBox),
+        fields::Real<&ElectricCat::endPosition, &Vector3::z>("EndPosZ", 0.0f, fields::kSharesTheBox),
+        fields::Real<&ElectricCat::startPosition, &Vector3::x>(
+            "StartPosX", 0.0f,
+            {.label = "Start Pos: ", .id = "##StartPos", .widget = fields::Widget::Triple}),
+        fields::Real<&ElectricCat::startPosition, &Vector3::y>("StartPosY", 0.0f, fields::kSharesTheBox),
+        fields::Real<&ElectricCat::startPosition, &Vector3::z>("StartPosZ", 0.0f, fields::kSharesTheBox),
+        fields::Int<&ElectricCat::Direction>(
+            "Direction", 3,
+            {.label = "Direction:  \t", .id = "##Direction", .step = 1.0f, .fastStep = 100.0f}),
+        fields::String<&ElectricCat::BulletPicName>(
+            "BulletPicName", "Bullet.png",
+            {.label = "Bullet Texture:  \t", .id = "##BulletPicName", .widget = fields::Widget::TextureName}),
+        SectionRow(),
+    };
+    return kFields;
 }

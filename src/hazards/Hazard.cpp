@@ -78,8 +78,6 @@ void Hazard::ResetBeats() {
 }
 
 void Hazard::ReadHazard(const tinyxml2::XMLElement* element) {
-    TotalBeat = 0;
-    xml::QueryInt(element, "TotalBeat", TotalBeat);
     slotDuration = SlotDuration(CurrentTempo(), TotalBeat);
     // A "Beat" child without a value repeats the value read last.
     int beat = 0;
@@ -92,18 +90,49 @@ void Hazard::ReadHazard(const tinyxml2::XMLElement* element) {
         xml::QueryInt(child, "Beat", beat);
         beats.push_back(beat);
     }
-    Section = 0;
-    xml::QueryInt(element, "Section", Section);
 }
 
 void Hazard::WriteHazard(tinyxml2::XMLElement* element) const {
-    xml::SetInt(element, "Section", Section);
     for (int beat : beats) {
         tinyxml2::XMLElement* child = element->GetDocument()->NewElement("Beat");
         xml::SetString(child, "Name", "Beat");
         xml::SetInt(child, "Beat", beat);
         element->InsertEndChild(child);
     }
+}
+
+namespace {
+
+// A divider typed in the inspector applies at once. A divider of 0 or less, or a level without
+// a tempo, gives no slot rather than an endless one: the hazard then stays still instead of
+// firing on every frame.
+void FollowTotalBeat(Component& component) {
+    auto& hazard = static_cast<Hazard&>(component);
+    hazard.slotDuration = Hazard::SlotDuration(CurrentTempo(), hazard.TotalBeat);
+}
+
+int BeatCount(Component& component) {
+    return static_cast<int>(static_cast<Hazard&>(component).beats.size());
+}
+
+} // namespace
+
+fields::Field Hazard::TotalBeatRow(bool visibleDividerLabel) {
+    return fields::Int<&Hazard::TotalBeat>("TotalBeat", 0,
+                                           {.label = "BeatDivider:  \t",
+                                            .id = visibleDividerLabel ? "BeatDivider" : "##BeatDivider",
+                                            .step = 1.0f,
+                                            .fastStep = 100.0f,
+                                            .changed = &FollowTotalBeat});
+}
+
+fields::Field Hazard::BeatCountRow() {
+    return fields::Count("NumOfBeats", &BeatCount);
+}
+
+fields::Field Hazard::SectionRow() {
+    return fields::Int<&Hazard::Section>(
+        "Section", 0, {.label = "section:  \t", .id = "##section", .step = 1.0f, .fastStep = 100.0f});
 }
 
 bool Hazard::HasSchedule() const {

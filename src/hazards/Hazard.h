@@ -40,10 +40,17 @@ public:
     // The derived class's action on its beat.
     virtual void OnBeat(float dt) = 0;
 
-    // The shared part of every derived Deserialize: "TotalBeat", the "Beat" children, "Section".
+    // The shared part of every derived Deserialize, after its table is read: the "Beat"
+    // children, and the slot duration of the TotalBeat read.
     void ReadHazard(const tinyxml2::XMLElement* element);
-    // The shared part written last by every derived Serialize: "Section", then the "Beat" children.
+    // The shared part written last by every derived Serialize: the "Beat" children.
     void WriteHazard(tinyxml2::XMLElement* element) const;
+
+    // The rows every derived table holds, each where its class writes it. A visible divider
+    // label names the TotalBeat box "BeatDivider" in the inspector instead of "##BeatDivider".
+    static fields::Field TotalBeatRow(bool visibleDividerLabel);
+    static fields::Field BeatCountRow();
+    static fields::Field SectionRow();
 
     // Seconds of one slot: a bar of 4 beats of the tempo divided into TotalBeat slots; 0 when
     // either is not positive.

@@ -137,8 +137,8 @@ void MovingPlatform::ResetBeats() {
 
 std::unique_ptr<Component> MovingPlatform::Deserialize(const tinyxml2::XMLElement* element) {
     auto platform = std::make_unique<MovingPlatform>();
+    fields::Read(platform->Fields(), *platform, element);
     platform->ReadHazard(element);
-    xml::QueryReal(element, "MoveSpeed", platform->MoveSpeed);
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         const char* name = child->Attribute("Name");
@@ -158,14 +158,13 @@ std::unique_ptr<Component> MovingPlatform::Create() {
 }
 
 std::unique_ptr<Component> MovingPlatform::Clone() {
-    return std::make_unique<MovingPlatform>(*this);
+    auto copy = std::make_unique<MovingPlatform>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void MovingPlatform::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "MovingPlatformID");
-    xml::SetInt(element, "TotalBeat", TotalBeat);
-    xml::SetInt(element, "NumOfBeats", static_cast<int>(beats.size()));
-    xml::SetReal(element, "MoveSpeed", MoveSpeed);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
     for (const Vector3& waypoint : waypoints) {
         tinyxml2::XMLElement* child = element->GetDocument()->NewElement("Waypoint");
@@ -174,6 +173,18 @@ void MovingPlatform::Serialize(tinyxml2::XMLElement* element) {
         xml::SetReal(child, "PosY", waypoint.y);
         element->InsertEndChild(child);
     }
+}
+
+fields::Table MovingPlatform::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("MovingPlatformID"),
+        TotalBeatRow(false),
+        BeatCountRow(),
+        fields::Real<&MovingPlatform::MoveSpeed>("MoveSpeed", 300.0f,
+                                                 {.label = "Moving Speed:  \t", .id = "##MovingSpeed"}),
+        SectionRow(),
+    };
+    return kFields;
 }
 
 void MovingPlatform::Forget(const Component& dying) {

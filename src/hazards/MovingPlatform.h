@@ -34,6 +34,7 @@ public:
     std::unique_ptr<Component> Clone() override;
     // "Name", "TotalBeat", "NumOfBeats", "MoveSpeed", "Section", the beats, then the waypoints.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "MovingPlatformID"; }
 
     // Stops within this distance of the target.

@@ -202,6 +202,7 @@ void PINGU::Attack() {
 
 std::unique_ptr<Component> PINGU::Deserialize(const tinyxml2::XMLElement* element) {
     auto pingu = std::make_unique<PINGU>();
+    fields::Read(pingu->Fields(), *pingu, element);
     pingu->ReadHazard(element);
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
@@ -214,9 +215,6 @@ std::unique_ptr<Component> PINGU::Deserialize(const tinyxml2::XMLElement* elemen
         xml::QueryReal(child, "PosY", point.y);
         pingu->waypoints.push_back(point);
     }
-    xml::QueryInt(element, "Direction", pingu->Direction);
-    xml::QueryReal(element, "walkSpeed", pingu->walkSpeed);
-    xml::QueryReal(element, "DistanceToFire", pingu->DistanceToFire);
     return pingu;
 }
 
@@ -225,16 +223,13 @@ std::unique_ptr<Component> PINGU::Create() {
 }
 
 std::unique_ptr<Component> PINGU::Clone() {
-    return std::make_unique<PINGU>(*this);
+    auto copy = std::make_unique<PINGU>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void PINGU::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "PINGUID");
-    xml::SetInt(element, "TotalBeat", TotalBeat);
-    xml::SetInt(element, "NumOfBeats", static_cast<int>(beats.size()));
-    xml::SetInt(element, "Direction", Direction);
-    xml::SetReal(element, "walkSpeed", walkSpeed);
-    xml::SetReal(element, "DistanceToFire", DistanceToFire);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
     for (const Vector3& point : waypoints) {
         tinyxml2::XMLElement* child = element->GetDocument()->NewElement("Waypoint");
@@ -243,6 +238,25 @@ void PINGU::Serialize(tinyxml2::XMLElement* element) {
         xml::SetReal(child, "PosY", point.y);
         element->InsertEndChild(child);
     }
+}
+
+fields::Table PINGU::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("PINGUID"),
+        TotalBeatRow(false),
+        BeatCountRow(),
+        fields::Int<&PINGU::Direction>("Direction", 0,
+                                       {.label = "Starting Direction:  \t",
+                                        .id = "##StartingDirection",
+                                        .step = 1.0f,
+                                        .fastStep = 100.0f}),
+        fields::Real<&PINGU::walkSpeed>("walkSpeed", 0.0f,
+                                        {.label = "Walking Speed:  \t", .id = "##WalkingSpeed"}),
+        fields::Real<&PINGU::DistanceToFire>("DistanceToFire", 1000.0f,
+                                             {.label = "Distance To Fire:  \t", .id = "##DistanceToFire"}),
+        SectionRow(),
+    };
+    return kFields;
 }
 
 void PINGU::Forget(const Component& dying) {

@@ -45,6 +45,7 @@ public:
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "PINGUID"; }
 
     // The action for a position in the schedule.

@@ -42,8 +42,8 @@ void RotatingMoths::OnBeat(float dt) {
 
 std::unique_ptr<Component> RotatingMoths::Deserialize(const tinyxml2::XMLElement* element) {
     auto moths = std::make_unique<RotatingMoths>();
+    fields::Read(moths->Fields(), *moths, element);
     moths->ReadHazard(element);
-    xml::QueryReal(element, "RotValue", moths->RotValue);
     return moths;
 }
 
@@ -52,13 +52,24 @@ std::unique_ptr<Component> RotatingMoths::Create() {
 }
 
 std::unique_ptr<Component> RotatingMoths::Clone() {
-    return std::make_unique<RotatingMoths>(*this);
+    auto copy = std::make_unique<RotatingMoths>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void RotatingMoths::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "RotatingMothsID");
-    xml::SetInt(element, "TotalBeat", TotalBeat);
-    xml::SetInt(element, "NumOfBeats", static_cast<int>(beats.size()));
-    xml::SetReal(element, "RotValue", RotValue);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
+}
+
+fields::Table RotatingMoths::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("RotatingMothsID"),
+        TotalBeatRow(false),
+        BeatCountRow(),
+        fields::Real<&RotatingMoths::RotValue>("RotValue", 0.0f,
+                                               {.label = "RotateVal:  \t", .id = "##RotateVal"}),
+        SectionRow(),
+    };
+    return kFields;
 }

@@ -19,6 +19,7 @@ public:
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "RotatingMothsID"; }
 
     // One subtraction or addition of 360 at most: an angle more than a turn out of range stays

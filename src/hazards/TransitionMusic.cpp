@@ -99,9 +99,7 @@ void TransitionMusic::Switch() {
 
 std::unique_ptr<Component> TransitionMusic::Deserialize(const tinyxml2::XMLElement* element) {
     auto transition = std::make_unique<TransitionMusic>();
-    xml::QueryString(element, "TransitionMusicFileName", transition->TransitionMusicFileName);
-    xml::QueryString(element, "NewBGMFileName", transition->NewBGMFileName);
-    xml::QueryReal(element, "DelayTime", transition->DelayTime);
+    fields::Read(transition->Fields(), *transition, element);
     transition->ReadHazard(element);
     return transition;
 }
@@ -111,14 +109,30 @@ std::unique_ptr<Component> TransitionMusic::Create() {
 }
 
 std::unique_ptr<Component> TransitionMusic::Clone() {
-    return std::make_unique<TransitionMusic>(*this);
+    auto copy = std::make_unique<TransitionMusic>(*this);
+    fields::Copy(Fields(), *this, *copy);
+    return copy;
 }
 
 void TransitionMusic::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", "TransitionMusicID");
-    xml::SetInt(element, "TotalBeat", TotalBeat);
-    xml::SetString(element, "TransitionMusicFileName", TransitionMusicFileName);
-    xml::SetString(element, "NewBGMFileName", NewBGMFileName);
-    xml::SetReal(element, "DelayTime", DelayTime);
+    fields::Write(Fields(), *this, element);
     WriteHazard(element);
+}
+
+fields::Table TransitionMusic::Fields() const {
+    static const fields::Field kFields[] = {
+        fields::Name("TransitionMusicID"),
+        TotalBeatRow(false),
+        fields::String<&TransitionMusic::TransitionMusicFileName>("TransitionMusicFileName", "",
+                                                                  {.label = "TransitionMusicFileName",
+                                                                   .id = "##TransMusicFileName",
+                                                                   .widget = fields::Widget::EffectName}),
+        fields::String<&TransitionMusic::NewBGMFileName>(
+            "NewBGMFileName", "",
+            {.label = "NewFileName", .id = "##NewFileName", .widget = fields::Widget::MusicName}),
+        fields::Real<&TransitionMusic::DelayTime>("DelayTime", 0.0f,
+                                                  {.label = "Delay Time:  \t", .id = "##DelayTime"}),
+        SectionRow(),
+    };
+    return kFields;
 }

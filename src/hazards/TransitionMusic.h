@@ -24,6 +24,7 @@ public:
     // "Name", "TotalBeat", "TransitionMusicFileName", "NewBGMFileName", "DelayTime", then
     // "Section" and the beats.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "TransitionMusicID"; }
 
     // The classes whose schedules follow the new track from its first bar.

@@ -157,8 +157,7 @@ void ButtonComponent::SetShown(bool shown) {
 
 std::unique_ptr<Component> ButtonComponent::Deserialize(const tinyxml2::XMLElement* element) {
     auto button = std::make_unique<ButtonComponent>();
-    xml::QueryInt(element, "buttonID", button->buttonID);
-    xml::QueryBool(element, "visibility", button->visibility);
+    fields::Read(button->Fields(), *button, element);
     return button;
 }
 
@@ -168,17 +167,34 @@ std::unique_ptr<Component> ButtonComponent::Create() {
 
 std::unique_ptr<Component> ButtonComponent::Clone() {
     auto copy = std::make_unique<ButtonComponent>();
-    copy->buttonID = buttonID;
-    copy->visibility = visibility;
+    fields::Copy(Fields(), *this, *copy);
     copy->clicked = clicked;
     copy->mouseWorld = mouseWorld;
     return copy;
 }
 
 void ButtonComponent::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
-    xml::SetInt(element, "buttonID", buttonID);
-    xml::SetBoolDigit(element, "visibility", visibility);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table ButtonComponent::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("ButtonID"),
+        fields::Int<&ButtonComponent::buttonID>(
+            "buttonID", 0, {.label = "Button:  \t", .id = "##Button Id", .step = 1.0f, .fastStep = 100.0f}),
+        // The sprite and the collider follow at once, so a hidden button is neither drawn nor
+        // clicked from this frame on.
+        fields::BoolDigit<&ButtonComponent::visibility>("visibility", false,
+                                                        {.label = "Visbility:\t",
+                                                         .id = "##Visbility",
+                                                         .changed =
+                                                             [](Component& component) {
+                                                                 auto& button =
+                                                                     static_cast<ButtonComponent&>(component);
+                                                                 button.SetShown(button.visibility);
+                                                             }}),
+    };
+    return kFields;
 }
 
 void ButtonComponent::Forget(const Component& dying) {

@@ -25,6 +25,7 @@ public:
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "ButtonID"; }
 
     // Shows or hides the button: visibility, the sprite's visible flag and the collider's ghost

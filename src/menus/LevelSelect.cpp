@@ -207,8 +207,8 @@ void LevelSelect::SendMessage(Message& message) {
 }
 
 std::unique_ptr<Component> LevelSelect::Deserialize(const tinyxml2::XMLElement* element) {
-    (void)element;
     auto screen = std::make_unique<LevelSelect>();
+    fields::Read(screen->Fields(), *screen, element);
     screen->type = CT_LEVEL_SELECTION;
     return screen;
 }
@@ -226,7 +226,13 @@ std::unique_ptr<Component> LevelSelect::Clone() {
 }
 
 void LevelSelect::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table LevelSelect::Fields() const {
+    // The cards and buttons are found by name when the screen starts.
+    static constexpr fields::Field kFields[] = {fields::Name("LevelSelectionID")};
+    return kFields;
 }
 
 void LevelSelect::Forget(const Component& dying) {

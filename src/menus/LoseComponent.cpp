@@ -124,8 +124,9 @@ void LoseComponent::Update(float dt) {
 }
 
 std::unique_ptr<Component> LoseComponent::Deserialize(const tinyxml2::XMLElement* element) {
-    (void)element;
-    return std::make_unique<LoseComponent>();
+    auto component = std::make_unique<LoseComponent>();
+    fields::Read(component->Fields(), *component, element);
+    return component;
 }
 
 std::unique_ptr<Component> LoseComponent::Create() {
@@ -139,7 +140,13 @@ std::unique_ptr<Component> LoseComponent::Clone() {
 }
 
 void LoseComponent::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table LoseComponent::Fields() const {
+    // Everything it shows is found by name or made when the level starts.
+    static constexpr fields::Field kFields[] = {fields::Name("LoseID")};
+    return kFields;
 }
 
 void LoseComponent::Forget(const Component& dying) {

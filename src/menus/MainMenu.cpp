@@ -197,8 +197,9 @@ void MainMenu::ConfirmQuit() {
 }
 
 std::unique_ptr<Component> MainMenu::Deserialize(const tinyxml2::XMLElement* element) {
-    (void)element;
-    return std::make_unique<MainMenu>();
+    auto component = std::make_unique<MainMenu>();
+    fields::Read(component->Fields(), *component, element);
+    return component;
 }
 
 std::unique_ptr<Component> MainMenu::Create() {
@@ -216,7 +217,13 @@ std::unique_ptr<Component> MainMenu::Clone() {
 }
 
 void MainMenu::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table MainMenu::Fields() const {
+    // Everything it shows is found by name or made when the level starts.
+    static constexpr fields::Field kFields[] = {fields::Name("MainMenuID")};
+    return kFields;
 }
 
 void MainMenu::Forget(const Component& dying) {

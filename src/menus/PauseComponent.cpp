@@ -230,8 +230,9 @@ void PauseComponent::BackFromConfirmation() {
 }
 
 std::unique_ptr<Component> PauseComponent::Deserialize(const tinyxml2::XMLElement* element) {
-    (void)element;
-    return std::make_unique<PauseComponent>();
+    auto component = std::make_unique<PauseComponent>();
+    fields::Read(component->Fields(), *component, element);
+    return component;
 }
 
 std::unique_ptr<Component> PauseComponent::Create() {
@@ -247,7 +248,13 @@ std::unique_ptr<Component> PauseComponent::Clone() {
 }
 
 void PauseComponent::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table PauseComponent::Fields() const {
+    // Everything it shows is found by name or made when the level starts.
+    static constexpr fields::Field kFields[] = {fields::Name("PauseID")};
+    return kFields;
 }
 
 void PauseComponent::Forget(const Component& dying) {

@@ -163,9 +163,7 @@ Contact AABB::BoxTest(float dt, AABB& other) {
 
 std::unique_ptr<Component> AABB::Deserialize(const tinyxml2::XMLElement* element) {
     auto box = std::make_unique<AABB>();
-    xml::QueryReal(element, "width", box->halfWidth);
-    xml::QueryReal(element, "height", box->halfHeight);
-    xml::QueryBool(element, "ghost", box->ghost);
+    fields::Read(box->Fields(), *box, element);
     return box;
 }
 
@@ -190,12 +188,22 @@ std::unique_ptr<Component> AABB::Clone() {
     // The outline's program and matrix; its GPU buffers are its own, made when it is set up.
     box->debugBox.shader = debugBox.shader;
     box->debugBox.model = debugBox.model;
+    fields::Copy(Fields(), *this, *box);
     return box;
 }
 
 void AABB::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
-    xml::SetReal(element, "width", halfWidth);
-    xml::SetReal(element, "height", halfHeight);
-    xml::SetBoolWord(element, "ghost", ghost);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table AABB::Fields() const {
+    // The file's "width" and "height" are half extents; the designer reads and types whole ones.
+    static constexpr fields::Field kFields[] = {
+        fields::Name("AABBColliderID"),
+        fields::Real<&AABB::halfWidth>("width", 0.0f, {.label = "Width: \t", .id = "##Width", .shown = 2.0f}),
+        fields::Real<&AABB::halfHeight>("height", 0.0f,
+                                        {.label = "Height:\t", .id = "##Height", .shown = 2.0f}),
+        fields::BoolWord<&AABB::ghost>("ghost", false, {.label = "Ghost:\t", .id = "##Ghost"}),
+    };
+    return kFields;
 }

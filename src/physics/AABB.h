@@ -25,6 +25,7 @@ public:
     std::unique_ptr<Component> Clone() override;
     // Writes "Name" and the keys, in file order.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "AABBColliderID"; }
 
     // The box test against another box: the overlap contact, or for a non-discrete body the

@@ -89,8 +89,7 @@ Contact Circle::CircleTest(Circle& other) {
 
 std::unique_ptr<Component> Circle::Deserialize(const tinyxml2::XMLElement* element) {
     auto circle = std::make_unique<Circle>();
-    xml::QueryReal(element, "radius", circle->radius);
-    xml::QueryBool(element, "ghost", circle->ghost);
+    fields::Read(circle->Fields(), *circle, element);
     return circle;
 }
 
@@ -105,11 +104,19 @@ std::unique_ptr<Component> Circle::Clone() {
     circle->dead = dead;
     circle->ghost = ghost;
     circle->radius = radius;
+    fields::Copy(Fields(), *this, *circle);
     return circle;
 }
 
 void Circle::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
-    xml::SetReal(element, "radius", radius);
-    xml::SetBoolWord(element, "ghost", ghost);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table Circle::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("CircleColliderID"),
+        fields::Real<&Circle::radius>("radius", 0.0f, {.label = "Radius:\t", .id = "##Radius"}),
+        fields::BoolWord<&Circle::ghost>("ghost", false, {.label = "Ghost:\t", .id = "##CircleGhost"}),
+    };
+    return kFields;
 }

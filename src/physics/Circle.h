@@ -21,6 +21,7 @@ public:
     std::unique_ptr<Component> Clone() override;
     // Writes "Name" and the keys, in file order.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "CircleColliderID"; }
 
     // The circle test against another circle. Apart, it sweeps instead, and a contact found

@@ -4,7 +4,7 @@
 
 std::unique_ptr<Component> LineSegment::Deserialize(const tinyxml2::XMLElement* element) {
     auto segment = std::make_unique<LineSegment>();
-    xml::QueryBool(element, "ghost", segment->ghost);
+    fields::Read(segment->Fields(), *segment, element);
     return segment;
 }
 
@@ -17,12 +17,19 @@ std::unique_ptr<Component> LineSegment::Clone() {
     segment->type = type;
     segment->owner = owner;
     segment->dead = dead;
-    segment->ghost = ghost;
+    fields::Copy(Fields(), *this, *segment);
     return segment;
 }
 
 void LineSegment::Serialize(tinyxml2::XMLElement* element) {
-    // Without "Name" the element would be dropped on the next load, and the segment with it.
-    xml::SetString(element, "Name", GetID());
-    xml::SetBoolWord(element, "ghost", ghost);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table LineSegment::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        // Without "Name" the element would be dropped on the next load, and the segment with it.
+        fields::Name("LineSegmentColliderID"),
+        fields::BoolWord<&LineSegment::ghost>("ghost", false, {.label = "Ghost:\t", .id = "##SegmentGhost"}),
+    };
+    return kFields;
 }

@@ -15,5 +15,6 @@ public:
     std::unique_ptr<Component> Clone() override;
     // Writes "Name" and "ghost", so a saved level reloads with the segment and its flag.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "LineSegmentColliderID"; }
 };

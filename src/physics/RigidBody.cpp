@@ -81,16 +81,8 @@ void RigidBody::SetMass(float newMass) {
 
 std::unique_ptr<Component> RigidBody::Deserialize(const tinyxml2::XMLElement* element) {
     auto body = std::make_unique<RigidBody>();
-    float fileMass = body->mass;
-    xml::QueryReal(element, "mass", fileMass);
-    xml::QueryReal(element, "restitution", body->restitution);
-    xml::QueryReal(element, "staticFriction", body->staticFriction);
-    xml::QueryReal(element, "dynamicFriction", body->dynamicFriction);
-    xml::QueryBool(element, "gravity", body->gravity);
-    xml::QueryBool(element, "kinematics", body->kinematics);
-    xml::QueryBool(element, "staticObj", body->staticObject);
-    xml::QueryBool(element, "discreteCollision", body->discreteCollision);
-    body->SetMass(fileMass);
+    fields::Read(body->Fields(), *body, element);
+    body->SetMass(body->mass);
     // No flush: a level prints this for every body, and the level parse flushes once at its end.
     std::cout << "rigidBody created\n";
     return body;
@@ -114,23 +106,50 @@ std::unique_ptr<Component> RigidBody::Clone() {
     body->kinematics = kinematics;
     body->staticObject = staticObject;
     body->discreteCollision = discreteCollision;
+    fields::Copy(Fields(), *this, *body);
     return body;
 }
 
 std::unique_ptr<Component> RigidBody::CopyForEntity() {
     auto body = std::make_unique<RigidBody>(*this);
     body->unusableMass = false; // reported once, for the body read from the file
+    fields::Copy(Fields(), *this, *body);
     return body;
 }
 
 void RigidBody::Serialize(tinyxml2::XMLElement* element) {
-    xml::SetString(element, "Name", GetID());
-    xml::SetReal(element, "mass", mass);
-    xml::SetReal(element, "restitution", restitution);
-    xml::SetReal(element, "staticFriction", staticFriction);
-    xml::SetReal(element, "dynamicFriction", dynamicFriction);
-    xml::SetBoolWord(element, "gravity", gravity);
-    xml::SetBoolWord(element, "kinematics", kinematics);
-    xml::SetBoolWord(element, "staticObj", staticObject);
-    xml::SetBoolWord(element, "discreteCollision", discreteCollision);
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table RigidBody::Fields() const {
+    static constexpr fields::Field kFields[] = {
+        fields::Name("RigidBodyID"),
+        // The inverse mass follows the mass typed in the inspector at once.
+        fields::Real<&RigidBody::mass>("mass", 10.0f,
+                                       {.label = "Mass:  \t",
+                                        .id = "##Mass",
+                                        .step = 32.0f,
+                                        .changed =
+                                            [](Component& component) {
+                                                auto& body = static_cast<RigidBody&>(component);
+                                                body.SetMass(body.mass);
+                                            }}),
+        fields::Real<&RigidBody::restitution>(
+            "restitution", 0.0f,
+            {.label = "Res:   \t", .id = "##restitution", .widget = fields::Widget::Slider}),
+        fields::Real<&RigidBody::staticFriction>(
+            "staticFriction", 0.0f,
+            {.label = "sFriction: ", .id = "##staticFriction", .widget = fields::Widget::Slider}),
+        fields::Real<&RigidBody::dynamicFriction>(
+            "dynamicFriction", 0.0f,
+            {.label = "dFriction: ", .id = "##dynamicFriction", .widget = fields::Widget::Slider}),
+        fields::BoolWord<&RigidBody::gravity>("gravity", false, {.label = "Gravity:\t", .id = "##gravity"}),
+        fields::BoolWord<&RigidBody::kinematics>("kinematics", false,
+                                                 {.label = "Kinematic:\t", .id = "##kinematics"}),
+        fields::BoolWord<&RigidBody::staticObject>("staticObj", true,
+                                                   {.label = "Static:\t", .id = "##staticObj"}),
+        fields::BoolWord<&RigidBody::discreteCollision>(
+            "discreteCollision", true, {.label = "Discrete:\t", .id = "##discreteCollision"}),
+    };
+    return kFields;
 }

@@ -34,6 +34,7 @@ public:
     std::unique_ptr<Component> CopyForEntity() override;
     // Writes "Name" and the keys, in file order.
     void Serialize(tinyxml2::XMLElement* element) override;
+    fields::Table Fields() const override;
     std::string GetID() override { return "RigidBodyID"; }
 
     // One semi-implicit Euler step of length h, skipped while the editor is on or the game paused.

@@ -4,6 +4,7 @@
 #include "editor/Editor.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
+#include "entities/Fields.h"
 #include "entities/Transform.h"
 #include "gameplay/PlayerController.h"
 #include "graphics/Sprite.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,8 +62,9 @@ protected:
     }
 
     // A click a little right of the widget's left edge, halfway down: inside a text field, a
-    // checkbox or a button.
-    bool ClickWidget(const std::string& section, const std::string& id) {
+    // checkbox or a button. Across a given share of the widget's width instead, the click lands
+    // in a later box of a row of two or three.
+    bool ClickWidget(const std::string& section, const std::string& id, float across = -1.0f) {
         const std::optional<InspectorWidget> widget = Locate(section, id);
         if (!widget) {
             ADD_FAILURE() << "no widget " << id << " in section \"" << section << "\"";
@@ -71,7 +74,8 @@ protected:
             ADD_FAILURE() << id << " lies below the window";
             return false;
         }
-        const float x = widget->min.x + 4.0f;
+        const float x =
+            across < 0.0f ? widget->min.x + 4.0f : widget->min.x + (widget->max.x - widget->min.x) * across;
         const float y = (widget->min.y + widget->max.y) * 0.5f;
         Click(x, y);
         return true;
@@ -86,8 +90,9 @@ protected:
     }
 
     // Clicks into the field (a number field selects its text), types over it and presses Enter.
-    void TypeInto(const std::string& section, const std::string& id, const std::string& text) {
-        if (!ClickWidget(section, id)) {
+    void TypeInto(const std::string& section, const std::string& id, const std::string& text,
+                  float across = -1.0f) {
+        if (!ClickWidget(section, id, across)) {
             return;
         }
         for (char c : text) {
@@ -500,6 +505,182 @@ TEST_F(InspectorTest, AComponentOfTypeZeroShowsNoSection) {
         EXPECT_NE(widget.section, "Bullet");
     }
     EXPECT_TRUE(Locate("Transform", "##Trans"));
+}
+
+// The fixture with every key of every class away from its default, one component of each.
+class EveryClassTest : public InspectorTest {
+protected:
+    void SetUp() override {
+        InspectorTest::SetUp();
+        const std::string text = test::ReadFile("tests/data/levels/every_key.xml");
+        ASSERT_EQ(fixture.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
+    }
+
+    // A new entity holding the class's component read from the fixture (the transform is the
+    // entity's own, set from the fixture); null for a class the fixture lacks.
+    Component* Holding(const std::string& id) {
+        const XMLElementPointer element = Element(id);
+        const auto found = ComponentPrototypes().find(id);
+        if (!element || found == ComponentPrototypes().end()) {
+            ADD_FAILURE() << id << " is not in the fixture";
+            return nullptr;
+        }
+        Entity* entity = Add(id, {0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 1.0f});
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        std::unique_ptr<Component> read = found->second->Deserialize(element);
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
+        Component* component = nullptr;
+        if (id == "TransformID") {
+            component = entity->FindTransform();
+            fields::Copy(read->Fields(), *read, *component);
+        } else {
+            component = read.get();
+            entity->AttachComponent(std::move(read));
+        }
+        editor.selectedEntity = entity;
+        return component;
+    }
+
+    // The component written to an element and read back by its class.
+    std::unique_ptr<Component> ReadBack(const std::string& id, Component& component) {
+        tinyxml2::XMLDocument document;
+        tinyxml2::XMLElement* element = document.NewElement("Component");
+        document.InsertEndChild(element);
+        component.Serialize(element);
+        testing::internal::CaptureStdout();
+        std::unique_ptr<Component> read = ComponentPrototypes().at(id)->Deserialize(element);
+        testing::internal::GetCapturedStdout();
+        return read;
+    }
+
+    // The section a widget id was drawn in, outside the entity's own rows.
+    std::string SectionOf(const std::string& id) {
+        drawn.clear();
+        Frame();
+        for (const InspectorWidget& widget : drawn) {
+            if (widget.id == id && !widget.section.empty()) {
+                return widget.section;
+            }
+        }
+        return "";
+    }
+
+    using XMLElementPointer = const tinyxml2::XMLElement*;
+    XMLElementPointer Element(const std::string& id) const {
+        for (XMLElementPointer element = fixture.FirstChildElement()->FirstChildElement("Component"); element;
+             element = element->NextSiblingElement("Component")) {
+            if (element->Attribute("Name", id.c_str())) {
+                return element;
+            }
+        }
+        return nullptr;
+    }
+
+    tinyxml2::XMLDocument fixture;
+};
+
+// No box edits a value the file does not keep (the camera's zoom, a waypoint's z): each row of a
+// section is a key of the class's table that the class reads back, a row of what it keeps in
+// children, the header or the delete button.
+TEST_F(EveryClassTest, EveryRowOfEverySectionIsAKeyTheFileKeeps) {
+    const std::set<std::string> childRows = {
+        "Add Beat",   "Add Waypoint",     "##animation", "##animationNode",  "##ANIMNAME",   "##StartFrame",
+        "##EndFrame", "##AnimationSpeed", "##Looping",   "Delete Animation", "Add Animation"};
+    for (const auto& [id, prototype] : ComponentPrototypes()) {
+        SCOPED_TRACE(id);
+        Component* component = Holding(id);
+        ASSERT_NE(component, nullptr);
+        drawn.clear();
+        Frame();
+        const std::string own = id == "TransformID" ? "Transform" : "";
+        int rows = 0;
+        for (const InspectorWidget& widget : drawn) {
+            const bool transformRow = widget.section == "Transform";
+            if (widget.section.empty() || transformRow != (id == "TransformID") ||
+                widget.id == widget.section || widget.id.rfind("Delete ", 0) == 0 ||
+                childRows.count(widget.id) || widget.id.rfind("##beat", 0) == 0 ||
+                widget.id.rfind("##Waypoint", 0) == 0) {
+                continue;
+            }
+            ++rows;
+            const fields::Table table = component->Fields();
+            const bool kept = std::any_of(table.begin(), table.end(), [&](const fields::Field& field) {
+                return field.IsRead() && field.inspect.id && widget.id == field.inspect.id;
+            });
+            EXPECT_TRUE(kept) << widget.section << " offers " << widget.id
+                              << ", which the file does not keep";
+        }
+        const fields::Table table = component->Fields();
+        const auto offered = std::count_if(table.begin(), table.end(), [](const fields::Field& field) {
+            return field.IsRead() && field.inspect.widget != fields::Widget::Hidden;
+        });
+        EXPECT_EQ(rows, offered) << "each offered key has its one row";
+    }
+}
+
+// What the designer types into a row is what the saved file holds and what reading it gives.
+TEST_F(EveryClassTest, AValueTypedIntoAnyBoxIsSavedAndReadBack) {
+    int typed = 0;
+    for (const auto& [id, prototype] : ComponentPrototypes()) {
+        SCOPED_TRACE(id);
+        Component* component = Holding(id);
+        ASSERT_NE(component, nullptr);
+        const fields::Table table = component->Fields();
+        for (const fields::Field& field : table) {
+            const fields::Widget widget = field.inspect.widget;
+            if (!field.IsRead() || !field.inspect.id || widget == fields::Widget::Hidden ||
+                widget == fields::Widget::Slider || widget == fields::Widget::Colour ||
+                widget == fields::Widget::TextureName || widget == fields::Widget::MusicName ||
+                widget == fields::Widget::EffectName) {
+                continue;
+            }
+            SCOPED_TRACE(field.key);
+            const std::string section = SectionOf(field.inspect.id);
+            ASSERT_FALSE(section.empty()) << field.inspect.id << " is not drawn";
+            const std::string before = fields::Text(field, *component);
+            const bool checkBox =
+                (field.kind == fields::Kind::BoolWord || field.kind == fields::Kind::BoolDigit) &&
+                widget != fields::Widget::NumberBox;
+            if (checkBox) {
+                ClickWidget(section, field.inspect.id);
+            } else {
+                TypeInto(section, field.inspect.id, field.kind == fields::Kind::String ? "Z" : "0");
+            }
+            const std::string after = fields::Text(field, *component);
+            EXPECT_NE(after, before) << "the row did not change " << field.key;
+            std::unique_ptr<Component> read = ReadBack(id, *component);
+            EXPECT_EQ(fields::Text(field, *read), after);
+            ++typed;
+        }
+    }
+    EXPECT_GT(typed, 40);
+}
+
+TEST_F(EveryClassTest, AWaypointRowEditsTheXAndYTheFileKeeps) {
+    for (const char* id : {"PINGUID", "MovingPlatformID"}) {
+        SCOPED_TRACE(id);
+        Component* component = Holding(id);
+        ASSERT_NE(component, nullptr);
+        std::vector<Vector3>& waypoints = id == std::string("PINGUID")
+                                              ? static_cast<PINGU*>(component)->waypoints
+                                              : static_cast<MovingPlatform*>(component)->waypoints;
+        ASSERT_EQ(waypoints.size(), 2u);
+        waypoints[1].z = 6.0f;
+        const std::string section = SectionOf("##Waypoint1");
+        // The right end of the row is its last box.
+        TypeInto(section, "##Waypoint1", "9", 0.9f);
+        EXPECT_EQ(waypoints[1].y, 9.0f);
+        EXPECT_EQ(waypoints[1].z, 6.0f);
+        std::unique_ptr<Component> read = ReadBack(id, *component);
+        const std::vector<Vector3>& back = id == std::string("PINGUID")
+                                               ? static_cast<PINGU*>(read.get())->waypoints
+                                               : static_cast<MovingPlatform*>(read.get())->waypoints;
+        ASSERT_EQ(back.size(), 2u);
+        EXPECT_EQ(back[1].y, 9.0f);
+        EXPECT_EQ(back[1].x, waypoints[1].x);
+    }
 }
 
 } // namespace

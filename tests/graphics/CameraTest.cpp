@@ -235,7 +235,8 @@ TEST(CameraXml, RoundTripAndClone) {
     auto* copy = static_cast<CameraComponent*>(cloned.get());
     EXPECT_FLOAT_EQ(copy->offsetX, 0.0f);
     EXPECT_FLOAT_EQ(copy->zoom, 0.0f);
-    EXPECT_TRUE(copy->targetName.empty());
+    // The target is the file's; the follow offset and the matrices start afresh.
+    EXPECT_EQ(copy->targetName, "PLAYER");
     EXPECT_EQ(copy->type, CT_CAMERA);
 }
 

@@ -295,7 +295,7 @@ TEST(SpriteXml, WithoutAnimationsGetsNoAnim) {
     EXPECT_EQ(sprite->animations[0].name, "NOANIM");
 }
 
-TEST(SpriteClone, CopiesLookAndAnimationsButNotPlayState) {
+TEST(SpriteClone, CopiesLookAnimationsAndStartAnimationButNotPlayState) {
     auto source = Read(kSpriteXml);
     source->color[0] = 0.5f;
     source->visible = false;
@@ -309,7 +309,7 @@ TEST(SpriteClone, CopiesLookAndAnimationsButNotPlayState) {
     EXPECT_EQ(copy->texture, 42u);
     EXPECT_EQ(copy->textureName, "Cat.png");
     EXPECT_EQ(copy->animations.size(), 2u);
-    EXPECT_EQ(copy->startAnimation, 0);
+    EXPECT_EQ(copy->startAnimation, 1);
     EXPECT_FALSE(copy->flipX);
     EXPECT_FALSE(copy->onScreen);
     EXPECT_FLOAT_EQ(copy->timer, 0.0f);

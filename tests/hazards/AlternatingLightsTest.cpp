@@ -167,7 +167,7 @@ TEST(AlternatingLightsTest, TheEditorStopsItButThePauseDoesNot) {
     }
 }
 
-TEST(AlternatingLightsTest, SavingWritesTheCurrentStateAndCloneStartsDark) {
+TEST(AlternatingLightsTest, SavingAndCopyingKeepTheCurrentStateButNotTheBlink) {
     LanternWorld world(2, 0, {2, 4});
     world.lights->OnBeat(kFixedStep);
     world.lights->OnBeat(kFixedStep);
@@ -202,7 +202,8 @@ TEST(AlternatingLightsTest, SavingWritesTheCurrentStateAndCloneStartsDark) {
     EXPECT_TRUE(copy->Hazardous);
     EXPECT_EQ(copy->beats, (std::vector<int>{2, 4}));
     EXPECT_EQ(copy->TotalBeat, 8);
-    EXPECT_EQ(copy->lightState, 0);
+    // The copy holds what the file would: the state the light is in now.
+    EXPECT_EQ(copy->lightState, 2);
     EXPECT_EQ(copy->warningState, 0);
 }
 

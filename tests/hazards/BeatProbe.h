@@ -35,12 +35,21 @@ public:
     }
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override {
         auto probe = std::make_unique<BeatProbe>();
+        fields::Read(probe->Fields(), *probe, element);
         probe->ReadHazard(element);
         return probe;
     }
+    // The keys every hazard shares.
+    fields::Table Fields() const override {
+        static const fields::Field kFields[] = {TotalBeatRow(false), SectionRow()};
+        return kFields;
+    }
     std::unique_ptr<Component> Create() override { return std::make_unique<BeatProbe>(); }
     std::unique_ptr<Component> Clone() override { return std::make_unique<BeatProbe>(*this); }
-    void Serialize(tinyxml2::XMLElement* element) override { WriteHazard(element); }
+    void Serialize(tinyxml2::XMLElement* element) override {
+        fields::Write(Fields(), *this, element);
+        WriteHazard(element);
+    }
     std::string GetID() override { return "RotatingMothsID"; }
 
     struct Fire {

@@ -187,7 +187,7 @@ TEST(TransitionMusicTest, ANewTrackMissingFromTheListKeepsTheOldMusicButRewindsO
     EXPECT_EQ(out.find(line, out.find(line) + 1), std::string::npos) << "once";
 }
 
-TEST(TransitionMusicTest, XmlReadsItsOwnKeysFirstAndCloneKeepsOnlyTheFlags) {
+TEST(TransitionMusicTest, XmlReadsItsOwnKeysAndCloneKeepsThemAndTheFlags) {
     tinyxml2::XMLDocument document;
     document.Parse(
         R"(<Component Name="TransitionMusicID" TransitionMusicFileName="riser.wav" NewBGMFileName="next.wav" DelayTime="1.5" TotalBeat="8" Section="4">
@@ -222,9 +222,10 @@ TEST(TransitionMusicTest, XmlReadsItsOwnKeysFirstAndCloneKeepsOnlyTheFlags) {
     EXPECT_TRUE(copy->armed);
     EXPECT_TRUE(copy->triggered);
     EXPECT_FALSE(copy->done);
-    EXPECT_TRUE(copy->TransitionMusicFileName.empty());
-    EXPECT_TRUE(copy->NewBGMFileName.empty());
-    EXPECT_EQ(copy->DelayTime, 0.0f);
+    // A stamped trigger switches the music as the original does.
+    EXPECT_EQ(copy->TransitionMusicFileName, "riser.wav");
+    EXPECT_EQ(copy->NewBGMFileName, "next.wav");
+    EXPECT_EQ(copy->DelayTime, 1.5f);
     EXPECT_EQ(copy->beats, std::vector<int>{16});
 }
 

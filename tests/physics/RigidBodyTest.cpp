@@ -266,7 +266,7 @@ TEST(RigidBodyCopyTest, CreateKeepsInverseMassZero) {
     EXPECT_EQ(body->type, CT_RIGID_BODY);
 }
 
-TEST(RigidBodyCopyTest, CloneDropsInverseMassRestitutionAndFrozenFlags) {
+TEST(RigidBodyCopyTest, CloneKeepsEveryFileKeyButDropsInverseMassAndFrozenFlags) {
     RigidBody source;
     source.SetMass(4.0f);
     source.restitution = 0.7f;
@@ -286,7 +286,7 @@ TEST(RigidBodyCopyTest, CloneDropsInverseMassRestitutionAndFrozenFlags) {
     EXPECT_EQ(clone->type, CT_RIGID_BODY);
     EXPECT_FLOAT_EQ(clone->mass, 4.0f);
     EXPECT_EQ(clone->inverseMass, 0.0f);
-    EXPECT_EQ(clone->restitution, 0.0f);
+    EXPECT_FLOAT_EQ(clone->restitution, 0.7f);
     EXPECT_FLOAT_EQ(clone->staticFriction, 0.2f);
     EXPECT_FLOAT_EQ(clone->dynamicFriction, 0.1f);
     EXPECT_EQ(clone->force, Vector3(1, 2, 3));
