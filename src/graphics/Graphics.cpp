@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <iostream>
 
+#include <unistd.h>
+
 namespace {
 
 // The full-screen quad as two triangles of (x, y, u, v).
@@ -424,12 +426,15 @@ void Graphics::CopySceneToWindow() {
     // The quad stretches the buffer over the whole window; the overlays keep this viewport.
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
+    // The copy writes alpha 1 over every pixel: blending would only read the window for nothing.
+    glDisable(GL_BLEND);
     glUseProgram(shaders->Get("screenShader")->program);
     glBindVertexArray(screenVertexArray);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, framebufferTexture);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
+    glEnable(GL_BLEND);
 }
 
 void Graphics::DrawOverlays() {
@@ -452,6 +457,29 @@ void Graphics::Present() {
     }
     if (WindowsSystem::instance) {
         WindowsSystem::instance->SwapBuffers();
+        ReportFirstFrame();
+    }
+}
+
+void Graphics::ReportFirstFrame() {
+    // The start-up benchmark times exec to the first presented frame: it passes the write end
+    // of a pipe in BRISKA_FIRST_FRAME_FD and reads one byte from it.
+    static bool reported = false;
+    if (reported) {
+        return;
+    }
+    reported = true;
+    const char* fdText = std::getenv("BRISKA_FIRST_FRAME_FD");
+    if (!fdText) {
+        return;
+    }
+    const int fd = std::atoi(fdText);
+    if (fd > 2) {
+        glFinish();
+        const char byte = 1;
+        if (::write(fd, &byte, 1) == 1) {
+            ::close(fd);
+        }
     }
 }
 

@@ -125,6 +125,7 @@ private:
     void CopySceneToWindow();
     void DrawOverlays();
     void Present();
+    void ReportFirstFrame();
     // The missing-camera line, once until a camera is set again.
     void ReportMissingCamera();
 

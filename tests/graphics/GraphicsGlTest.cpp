@@ -1,5 +1,6 @@
 // Rendering checks on a real OpenGL context with the game's own shaders: pixels are read back.
 #include "engine/Engine.h"
+#include "engine/Message.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
@@ -649,7 +650,8 @@ TEST_F(GlWorld, TheDirectAndTheOffScreenPathGiveTheSamePixels) {
     engine->RunFrames(1);
     ASSERT_FALSE(SpriteOf("Away")->onScreen);
     if (graphics->UsesSceneCopy()) {
-        GTEST_SKIP() << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
+        GTEST_SKIP()
+            << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
     }
     const WindowPixels direct;
     graphics->keepSceneCopy = true;
@@ -772,6 +774,78 @@ TEST_F(GlWorld, FramesWithEveryDrawableRaiseNoGlError) {
     engine->RunFrames(2);
     EXPECT_EQ(glErrors(), std::vector<GLenum>{});
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
+}
+
+// One-pixel red and blue columns over the whole window: at full size every pixel is one stripe,
+// drawn at half size and scaled up each pixel is a blend of two; the scene still fills the window,
+// a pause menu draws at full size, and going back to Full gives the first frame byte for byte.
+TEST_F(GlWorld, TheRenderScaleDrawsTheSceneSmallerAndScalesItToTheWindow) {
+    FrameImage stripes{kWidth, 1, std::vector<uint8_t>(kWidth * 4)};
+    for (int x = 0; x < kWidth; ++x) {
+        stripes.rgba[x * 4 + 0] = x % 2 == 0 ? 255 : 0;
+        stripes.rgba[x * 4 + 2] = x % 2 == 0 ? 0 : 255;
+        stripes.rgba[x * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(SavePng(stripes, dir + "/stripes.png"));
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"stripes.png\" Filename=\"" + dir +
+                            "/stripes.png\"/>\n<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                            "/red.png\"/>\n");
+    graphics->captureFrames = false;
+    const float halfHeight = 351.0f * kT;
+    const float halfWidth = halfHeight * kWidth / kHeight;
+    // The stripes over the top half of the view, a red block in the lower left.
+    Start(std::string(kCamera) + SpriteObject("Stripes", 0, halfHeight / 2, 0, 1, "stripes.png") +
+              SpriteObject("Block", -halfWidth / 2, -halfHeight / 2, 0, 100, "red.png"),
+          1);
+    Transform* transform = manager->FindByName("Stripes")->transform;
+    transform->scale = Vector3(2.0f * halfWidth, halfHeight, 1.0f);
+    transform->ComputeMatrix();
+    const auto pureColumns = [](const WindowPixels& window) {
+        int pure = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = window.At(x, kHeight * 3 / 4);
+            pure += (p.r > 240 && p.b < 15) || (p.b > 240 && p.r < 15);
+        }
+        return pure;
+    };
+    EXPECT_EQ(graphics->GetRenderScale(), RenderScale::Full);
+    engine->RunFrames(1);
+    const WindowPixels full;
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 1.0f);
+    EXPECT_GT(pureColumns(full), kWidth * 9 / 10);
+
+    graphics->SetRenderScale(RenderScale::Half);
+    engine->RunFrames(1);
+    const WindowPixels half;
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 0.5f);
+    EXPECT_LT(pureColumns(half), kWidth / 10);
+    const Rgb blend = half.At(kWidth / 2, kHeight * 3 / 4);
+    EXPECT_GT(blend.r, 60);
+    EXPECT_GT(blend.b, 60);
+    // Scaled up over the whole window, not drawn into a corner of it.
+    EXPECT_TRUE(IsColour(half.At(kWidth / 4, kHeight / 4), 255, 0, 0));
+    const Rgb farCorner = half.At(kWidth - 1, kHeight - 1);
+    EXPECT_GT(farCorner.r + farCorner.b, 120); // the stripes, not the clear colour
+    EXPECT_TRUE(IsColour(half.At(kWidth * 3 / 4, kHeight / 4), 0, 0, 0));
+
+    // A menu over the level is drawn at full size, so its text stays sharp.
+    MessagePause paused(true, false);
+    graphics->SendMessage(paused);
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 1.0f);
+    EXPECT_GT(pureColumns(WindowPixels()), kWidth * 9 / 10);
+    MessagePause resumed(false, false);
+    graphics->SendMessage(resumed);
+    graphics->SetRenderScale(RenderScale::ThreeQuarters);
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 0.75f);
+
+    graphics->SetRenderScale(RenderScale::Full);
+    engine->RunFrames(1);
+    const WindowPixels again;
+    ASSERT_EQ(again.image.rgba.size(), full.image.rgba.size());
+    EXPECT_TRUE(again.image.rgba == full.image.rgba);
 }
 
 } // namespace
