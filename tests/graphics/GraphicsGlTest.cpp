@@ -382,6 +382,57 @@ TEST_F(GlWorld, UndecodableImageGivesTextureZeroAndNamesTheFile) {
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 255, 255));
 }
 
+class GlTextureOrder : public GlWorld, public ::testing::WithParamInterface<bool> {};
+
+// Decoded on worker threads (started ahead of the manager or by it), the list still loads as one
+// image after another: texture numbers in list order, a duplicate name keeping the later image,
+// and the failures' lines in list order among the skipped element's.
+TEST_P(GlTextureOrder, WorkerDecodingKeepsListOrderNumbersAndMessages) {
+    test::WriteTempFile("broken.png", "this is not a picture");
+    test::WriteSolidPng(dir + "/green.png", 3, 5, 0, 255, 0);
+    const std::string list = test::WriteTempFile(
+        "TextureList.xml", "<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                               "/red.png\"/>\n<Texture TextureName=\"gone.png\" Filename=\"" + dir +
+                               "/gone.png\"/>\n<Texture Filename=\"" + dir +
+                               "/green.png\"/>\n<Texture TextureName=\"broken.png\" Filename=\"" + dir +
+                               "/broken.png\"/>\n<Texture TextureName=\"blue.png\" Filename=\"" + dir +
+                               "/blue.png\"/>\n<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                               "/green.png\"/>\n");
+    if (GetParam()) {
+        TextureManager::StartDecoding(list);
+    }
+    testing::internal::CaptureStderr();
+    Start(kCamera, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const TextureManager& textures = *graphics->textures;
+    ASSERT_EQ(textures.count, 3);
+    EXPECT_LT(textures.slots[0], textures.slots[1]);
+    EXPECT_LT(textures.slots[1], textures.slots[2]);
+    EXPECT_EQ(textures.textures.at("blue.png"), textures.slots[1]);
+    EXPECT_EQ(textures.textures.at("red.png"), textures.slots[2]); // the later green image
+    EXPECT_EQ(textures.textures.at("gone.png"), 0u);
+    EXPECT_EQ(textures.textures.at("broken.png"), 0u);
+    const size_t gone = err.find("cannot decode \"" + dir + "/gone.png\"");
+    const size_t skipped = err.find("without TextureName or Filename skipped");
+    const size_t broken = err.find("cannot decode \"" + dir + "/broken.png\": not a PNG file");
+    ASSERT_NE(gone, std::string::npos) << err;
+    ASSERT_NE(skipped, std::string::npos) << err;
+    ASSERT_NE(broken, std::string::npos) << err;
+    EXPECT_LT(gone, skipped);
+    EXPECT_LT(skipped, broken);
+    // The green image's pixels made it into its texture.
+    glBindTexture(GL_TEXTURE_2D, textures.slots[2]);
+    GLint w = 0;
+    GLint h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, GlTextureOrder, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "StartedAhead" : "StartedByTheList"; });
+
 TEST_F(GlWorld, TexturesPastTheTableSizeAreRefusedWithAMessage) {
     Start(kCamera, 0);
     const std::string png = dir + "/red.png";
