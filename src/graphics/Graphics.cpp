@@ -77,6 +77,8 @@ Graphics::Graphics()
     };
     // The level's "CAMERA" entity becomes the view and the editor's camera.
     hooks.levelLoaded = [this]() {
+        // A level starts unpaused, whatever message the menu that left the last one sent.
+        menuShown = false;
         Entity* cameraEntity =
             EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
         SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
