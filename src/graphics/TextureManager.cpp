@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -55,6 +56,11 @@ bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, 
 // Reads a whole file without a word on failure; false on any fault (the main thread then reads
 // it again the ordinary way, which reports the fault).
 bool ReadQuietly(const std::string& path, std::vector<unsigned char>& bytes) {
+    // Only plain files: opening a pipe or a device could block the worker, and the list with it.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
         return false;
@@ -75,7 +81,9 @@ public:
 
     explicit ListDecode(std::string path) : listPath(std::move(path)) {
         tinyxml2::XMLDocument document;
-        if (document.LoadFile(listPath.c_str()) == tinyxml2::XML_SUCCESS) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(listPath, error) &&
+            document.LoadFile(listPath.c_str()) == tinyxml2::XML_SUCCESS) {
             for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
                  element = element->NextSiblingElement()) {
                 std::string name;
