@@ -440,7 +440,14 @@ void BM_PlainSleeper(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PlainLayers)->ArgName("layers")->Arg(0)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(5.0)->UseRealTime();
+BENCHMARK(BM_PlainLayers)
+    ->ArgName("layers")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseRealTime();
 BENCHMARK(BM_CityRun)
     ->ArgName("scale")
     ->Arg(static_cast<int>(RenderScale::Full))
