@@ -55,7 +55,8 @@ assets: build
 
 # Runs every benchmark; a benchmark that fails makes the target fail after the others have run.
 # Without a display each runs under its own Xvfb: the game's at 1920 x 1080, the renderer against
-# the plain GL program at 2560 x 1440, once with two llvmpipe threads and once with all.
+# the plain GL program at 2560 x 1440, once with two llvmpipe threads and once with all;
+# bench_speed (the weak machine: city run, start-up, frame pacing) with two llvmpipe threads.
 BENCH_SCREEN = $(if $(filter bench_frame,$(notdir $(1))),2560x1440x24,1920x1080x24)
 ifeq ($(strip $(DISPLAY)),)
 BENCH_WRAP = xvfb-run -a -s "-screen 0 $(call BENCH_SCREEN,$(1))"
@@ -71,6 +72,9 @@ bench: build
 	            LP_NUM_THREADS=2 $(call BENCH_WRAP,bench_frame) "$$b" || status=1; \
 	            echo "== $$b, all threads"; \
 	            $(call BENCH_WRAP,bench_frame) "$$b" || status=1;; \
+	        */bench_speed) \
+	            echo "== $$b, LP_NUM_THREADS=2"; \
+	            LP_NUM_THREADS=2 $(call BENCH_WRAP,other) "$$b" || status=1;; \
 	        *) $(call BENCH_WRAP,other) "$$b" || status=1;; \
 	        esac; \
 	    fi; \

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "GameFlow.h"
 #include "LevelChecker.h"
+#include "graphics/TextureManager.h"
 
 #include <iostream>
 #include <string>
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
     case CommandLine::Mode::Check:
         return CheckLevelFiles(commandLine.checkFiles, std::cout);
     default:
+        // The images decode on worker threads while the window and the sounds are set up.
+        TextureManager::StartDecoding();
         return RunFromCommandLine(commandLine);
     }
 }

@@ -1,5 +1,9 @@
 #include "editor/PerformanceStats.h"
 
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "graphics/Graphics.h"
+
 #include <imgui.h>
 
 #include <cstdio>
@@ -13,9 +17,10 @@ void Shift(float (&history)[PerformanceStats::kHistory]) {
     }
 }
 
+// The histories hold seconds; the labels say milliseconds.
 std::string Label(const char* prefix, float seconds) {
     char number[32];
-    std::snprintf(number, sizeof number, "%f", static_cast<double>(seconds));
+    std::snprintf(number, sizeof number, "%.2f", static_cast<double>(seconds) * 1000.0);
     return std::string(prefix) + number + " ms";
 }
 
@@ -29,7 +34,26 @@ void PerformanceStats::Sample(float dt, const Readings& readings) {
     overlay = "DrawCalls: " + std::to_string(readings.spritesDrawn);
     sampleTimer = 0.0f;
     const int last = kHistory - 1;
-    frameTimes[last] = dt;
+    float frameTime = dt;
+    drawScale = 1.0f;
+    if (const Graphics* graphics = Graphics::instance) {
+        if (graphics->FrameInterval() > 0.0f) {
+            frameTime = graphics->FrameInterval();
+        }
+        drawScale = graphics->DrawScale();
+    }
+    shares.clear();
+    if (const Engine* engine = Engine::instance) {
+        const auto& systems = engine->GetSystems();
+        for (size_t i = 0; i < systems.size() && i < engine->updateNanoseconds.size(); ++i) {
+            if (systems[i]) {
+                const float seconds = SecondsBetween(0, engine->updateNanoseconds[i]);
+                shares.push_back(
+                    {systems[i]->GetName(), seconds, frameTime > 0.0f ? seconds / frameTime : 0.0f});
+            }
+        }
+    }
+    frameTimes[last] = frameTime;
     drawTimes[last] = readings.drawTime;
     entityTimes[last] = readings.entityTime;
     collisionTimes[last] = readings.collisionTime;
@@ -72,5 +96,14 @@ void PerformanceStats::Draw(float width, float height, bool& open) {
     ImGui::PlotLines(Label("\n\n\n Collision    - ", collisionTimes[last]).c_str(), collisionTimes, kHistory,
                      0, nullptr, 0.0f, kScaleMax, size);
     ImGui::PopStyleColor(3);
+    const float frameTime = frameTimes[last];
+    ImGui::Text("Between frames %.2f ms (%.1f a second), scene drawn at %d %%",
+                static_cast<double>(frameTime) * 1000.0,
+                frameTime > 0.0f ? 1.0 / static_cast<double>(frameTime) : 0.0,
+                static_cast<int>(drawScale * 100.0f + 0.5f));
+    for (const SystemShare& system : shares) {
+        ImGui::Text("%-18s %6.2f ms %5.1f %%", system.name.c_str(),
+                    static_cast<double>(system.seconds) * 1000.0, static_cast<double>(system.share) * 100.0);
+    }
     ImGui::End();
 }

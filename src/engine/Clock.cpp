@@ -1,6 +1,13 @@
 #include "engine/Clock.h"
 
 #include <chrono>
+#include <thread>
+
+void Clock::SleepNanoseconds(int64_t nanoseconds) {
+    if (nanoseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+    }
+}
 
 int64_t SteadyClock::NowNanoseconds() {
     return ::NowNanoseconds();

@@ -7,6 +7,9 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual int64_t NowNanoseconds() = 0;
+    // Gives the thread up for about this long (the scheduler may wake it later); the power-saving
+    // limiter sleeps through most of a frame's wait with it.
+    virtual void SleepNanoseconds(int64_t nanoseconds);
 };
 
 class SteadyClock : public Clock {

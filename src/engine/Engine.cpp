@@ -42,7 +42,11 @@ void Engine::UpdateSystems() {
     // The size is read again before each call: a system may be added while the frame runs.
     for (size_t i = 0; i < systems.size(); ++i) {
         if (systems[i]) {
+            const int64_t start = NowNanoseconds();
             systems[i]->Update(kFixedStep);
+            // Sized after the call: the update may have added a system.
+            updateNanoseconds.resize(systems.size(), 0);
+            updateNanoseconds[i] = NowNanoseconds() - start;
         }
     }
 }
@@ -63,17 +67,31 @@ void Engine::MainLoop() {
     }
     do {
         current = clock->NowNanoseconds();
-        float elapsed = SecondsBetween(previous, current);
         UpdateSystems();
         if (afterFrame) {
             afterFrame();
         }
-        // Busy wait without sleeping: sleeping would give the scheduler's granularity, not the step.
-        while (elapsed < kFixedStep) {
-            previous = clock->NowNanoseconds();
-            elapsed = SecondsBetween(current, previous);
-        }
+        WaitForStep();
     } while (running);
+}
+
+void Engine::WaitForStep() {
+    frameWorkNanoseconds = clock->NowNanoseconds() - current;
+    // The first reading decides whether the frame was short, as the spin has always done.
+    float elapsed = SecondsBetween(previous, current);
+    if (framePacing == FramePacing::PowerSaving && elapsed < kFixedStep) {
+        // The step as the clock counts it: the spin below compares seconds in float.
+        const int64_t due = current + static_cast<int64_t>(static_cast<double>(kFixedStep) * 1e9);
+        const int64_t sleep = due - kPowerSavingSpin - clock->NowNanoseconds();
+        if (sleep > 0) {
+            clock->SleepNanoseconds(sleep);
+        }
+    }
+    // The spin: sleeping all the way would end the wait at the scheduler's granularity, not the step.
+    while (elapsed < kFixedStep) {
+        previous = clock->NowNanoseconds();
+        elapsed = SecondsBetween(current, previous);
+    }
 }
 
 void Engine::DestroySystems() {

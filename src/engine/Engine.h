@@ -10,6 +10,16 @@
 
 class Message;
 
+// How the limiter waits out the rest of a frame. Exact spins on the clock, which ends the wait
+// on the first reading past the step at the cost of a busy core; PowerSaving sleeps until about
+// kPowerSavingSpin before the frame is due and spins only that last stretch (the renderer also
+// turns on vertical sync where the driver offers it).
+enum class FramePacing { Exact, PowerSaving };
+
+// The stretch of the wait the power-saving limiter still spins: the scheduler wakes a sleeper
+// late by up to a few hundred microseconds.
+constexpr int64_t kPowerSavingSpin = 1'000'000;
+
 // Every system gets this step, never the measured time: the game slows down instead of skipping.
 // It is 0.01666, not 1/60, and it is also the frame time the limiter waits for.
 constexpr float kFixedStep = 0.01666f;
@@ -37,6 +47,10 @@ public:
     // Runs frames without the limiter, stopping early when running is cleared; for tests and tools.
     int RunFrames(int count);
 
+    // The limiter's way of waiting; Exact (the default) unless a setting chose otherwise.
+    void SetFramePacing(FramePacing pacing) { framePacing = pacing; }
+    FramePacing GetFramePacing() const { return framePacing; }
+
     // The clock the loop reads; not owned. Null restores the steady clock.
     void SetClock(Clock* clock);
     Clock& GetClock() { return *clock; }
@@ -59,10 +73,18 @@ public:
     int64_t previous = 0; // when the last frame's wait ended
     int64_t current = 0;  // when the running frame started
     bool running = true;
+    // Nanoseconds each system's last Update took, by list slot (the editor's performance chart).
+    std::vector<int64_t> updateNanoseconds;
+    // Nanoseconds the last finished frame of MainLoop worked before its wait began; 0 before one.
+    int64_t frameWorkNanoseconds = 0;
 
     static Engine* instance;
 
 private:
+    // Waits until the step has passed since the frame began, the way framePacing says.
+    void WaitForStep();
+
+    FramePacing framePacing = FramePacing::Exact;
     SteadyClock steadyClock;
     Clock* clock;
 };

@@ -1,8 +1,10 @@
 #include "graphics/Graphics.h"
 
 #include "engine/Clock.h"
+#include "engine/Engine.h"
 #include "engine/Message.h"
 #include "entities/EntityManager.h"
+#include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
 #include "graphics/DebugDrawList.h"
@@ -16,8 +18,14 @@
 #include "platform/FatalError.h"
 #include "platform/WindowsSystem.h"
 
+#include <SDL_video.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,6 +49,17 @@ constexpr Vector3 kQuadCorners[4] = {
     std::exit(-1);
 }
 
+// The menu screens draw text; the three playable levels and level files outside the table are
+// scenes that may be drawn small.
+bool IsMenuLevel(int number) {
+    return number != level::kCity && number != level::kCarnival && number != level::kGold &&
+           FindLevelInfo(number) != nullptr;
+}
+
+int Scaled(int size, float scale) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+}
+
 } // namespace
 
 Graphics::Graphics()
@@ -58,6 +77,8 @@ Graphics::Graphics()
     };
     // The level's "CAMERA" entity becomes the view and the editor's camera.
     hooks.levelLoaded = [this]() {
+        // A level starts unpaused, whatever message the menu that left the last one sent.
+        menuShown = false;
         Entity* cameraEntity =
             EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
         SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
@@ -184,20 +205,20 @@ void Graphics::CreateFramebuffer() {
     glGenFramebuffers(1, &framebuffer);
     glGenTextures(1, &framebufferTexture);
     glGenRenderbuffers(1, &depthStencilBuffer);
-    SizeFramebuffer();
+    SizeFramebuffer(width, height);
 }
 
-void Graphics::SizeFramebuffer() {
-    framebufferWidth = width;
-    framebufferHeight = height;
+void Graphics::SizeFramebuffer(int bufferWidth, int bufferHeight) {
+    framebufferWidth = bufferWidth;
+    framebufferHeight = bufferHeight;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glBindTexture(GL_TEXTURE_2D, framebufferTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, bufferWidth, bufferHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, bufferWidth, bufferHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               depthStencilBuffer);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -234,6 +255,7 @@ void Graphics::SendMessage(Message& message) {
         return;
     }
     const auto& pause = static_cast<MessagePause&>(message);
+    menuShown = pause.PausesGame();
     if (pause.PausesGame()) {
         cursorShown = true;
         ShowCursorLoop();
@@ -243,7 +265,57 @@ void Graphics::SendMessage(Message& message) {
     }
 }
 
+void Graphics::SetRenderScale(RenderScale scale) {
+    if (scale != renderScale) {
+        governor.Reset();
+    }
+    renderScale = scale;
+}
+
+float Graphics::SceneScale() const {
+    if (menuShown || (LevelManager::instance && IsMenuLevel(LevelManager::instance->levelNumber))) {
+        return 1.0f;
+    }
+    return renderScale == RenderScale::Auto ? governor.Scale() : FixedRenderScale(renderScale);
+}
+
+void Graphics::MeasureFrame() {
+    const int64_t now = NowNanoseconds();
+    if (lastFrameStart != 0) {
+        frameInterval = SecondsBetween(lastFrameStart, now);
+        // The engine's figure is the frame before this one, as the interval is.
+        const Engine* engine = Engine::instance;
+        const float work = engine ? SecondsBetween(0, engine->frameWorkNanoseconds) : 0.0f;
+        if (renderScale == RenderScale::Auto) {
+            governor.AddFrame(frameInterval, work);
+        }
+    }
+    lastFrameStart = now;
+}
+
+void Graphics::FollowPacing() {
+    const bool wanted = Engine::instance && Engine::instance->GetFramePacing() == FramePacing::PowerSaving;
+    if (vsyncApplied && wanted == vsyncWanted) {
+        return;
+    }
+    vsyncApplied = true;
+    vsyncWanted = wanted;
+    vsyncOn = false;
+    if (!WindowsSystem::instance) {
+        return;
+    }
+    // Where the driver cannot sync (it refuses the interval) the limiter alone paces the frames.
+    vsyncOn = wanted && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsyncOn) {
+        SDL_GL_SetSwapInterval(0);
+    }
+}
+
 void Graphics::Update(float dt) {
+    MeasureFrame();
+    if (initialized) {
+        FollowPacing();
+    }
     if (editorOn && editor) {
         editor->Frame(dt);
     }
@@ -294,13 +366,14 @@ void Graphics::CullAndStep() {
 }
 
 bool Graphics::UsesSceneCopy() const {
-    return keepSceneCopy || captureFrames || windowDepthBits < 24;
+    return keepSceneCopy || captureFrames || windowDepthBits < 24 || SceneScale() < 1.0f;
 }
 
 void Graphics::RenderFrame() {
     if (!initialized) {
         return;
     }
+    drawScale = SceneScale();
     const bool sceneCopy = UsesSceneCopy();
     BeginScene(sceneCopy);
     DrawSprites();
@@ -312,11 +385,18 @@ void Graphics::RenderFrame() {
 }
 
 void Graphics::BeginScene(bool sceneCopy) {
-    if (sceneCopy && (framebufferWidth != width || framebufferHeight != height)) {
-        SizeFramebuffer();
+    // The camera's projection does not change with the scale: the same view, in fewer pixels.
+    const int sceneWidth = Scaled(width, drawScale);
+    const int sceneHeight = Scaled(height, drawScale);
+    if (sceneCopy && (framebufferWidth != sceneWidth || framebufferHeight != sceneHeight)) {
+        SizeFramebuffer(sceneWidth, sceneHeight);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneCopy ? framebuffer : 0);
-    glViewport(0, 0, width, height);
+    if (sceneCopy) {
+        glViewport(0, 0, sceneWidth, sceneHeight);
+    } else {
+        glViewport(0, 0, width, height);
+    }
     // The scene's one clear; the copy to the window covers every pixel, so that needs none.
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -345,13 +425,18 @@ void Graphics::DrawSprites() {
 
 void Graphics::CopySceneToWindow() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The quad stretches the buffer over the whole window; the overlays keep this viewport.
+    glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
+    // The copy writes alpha 1 over every pixel: blending would only read the window for nothing.
+    glDisable(GL_BLEND);
     glUseProgram(shaders->Get("screenShader")->program);
     glBindVertexArray(screenVertexArray);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, framebufferTexture);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     glBindVertexArray(0);
+    glEnable(GL_BLEND);
 }
 
 void Graphics::DrawOverlays() {
@@ -374,6 +459,29 @@ void Graphics::Present() {
     }
     if (WindowsSystem::instance) {
         WindowsSystem::instance->SwapBuffers();
+        ReportFirstFrame();
+    }
+}
+
+void Graphics::ReportFirstFrame() {
+    // The start-up benchmark times exec to the first presented frame: it passes the write end
+    // of a pipe in BRISKA_FIRST_FRAME_FD and reads one byte from it.
+    static bool reported = false;
+    if (reported) {
+        return;
+    }
+    reported = true;
+    const char* fdText = std::getenv("BRISKA_FIRST_FRAME_FD");
+    if (!fdText) {
+        return;
+    }
+    const int fd = std::atoi(fdText);
+    if (fd > 2) {
+        glFinish();
+        const char byte = 1;
+        if (::write(fd, &byte, 1) == 1) {
+            ::close(fd);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/System.h"
 #include "graphics/EditorHooks.h"
 #include "graphics/FrameCapture.h"
+#include "graphics/RenderScale.h"
 #include "graphics/Sprite.h"
 
 #include <cstdint>
@@ -45,9 +46,25 @@ public:
     // capture, buffer swap.
     void RenderFrame();
     // Whether this frame goes through the off-screen buffer: for frame capture, for whatever set
-    // keepSceneCopy, and when the window's depth buffer has fewer bits than the off-screen one's
-    // 24, where the depth test could tell fewer sprites apart.
+    // keepSceneCopy, when the window's depth buffer has fewer bits than the off-screen one's
+    // 24, where the depth test could tell fewer sprites apart, and when the scene is scaled.
     bool UsesSceneCopy() const;
+    // The scale this frame's scene is drawn at: the setting's, the governor's in Auto, 1 under
+    // a menu.
+    float SceneScale() const;
+
+    // How large the scene is drawn before it is scaled up to the window (Full, the default, draws
+    // it at the window's size). Below Full the scene goes through the off-screen buffer. Menus
+    // (the menu levels, and a level while it is paused or lost) are always drawn at Full, so their
+    // text stays sharp; the editor's GUI and outlines are drawn over the window at its own size.
+    void SetRenderScale(RenderScale scale);
+    RenderScale GetRenderScale() const { return renderScale; }
+    // The share of the window's size the last frame's scene was drawn at (1 at Full).
+    float DrawScale() const { return drawScale; }
+    // Seconds between the starts of the last two frames the renderer drew (0 before the second).
+    float FrameInterval() const { return frameInterval; }
+    // Whether vertical sync is on: in power-saving pacing where the driver offers it.
+    bool VsyncOn() const { return vsyncOn; }
 
     // The level's camera; null draws no scene (one line on standard error says so).
     void SetCamera(CameraComponent* newCamera);
@@ -96,8 +113,11 @@ private:
     void SetUpSprite(Sprite& sprite);
     void CreateScreenQuad();
     void CreateFramebuffer();
-    // Gives the off-screen colour texture and depth buffer the current size.
-    void SizeFramebuffer();
+    // Gives the off-screen colour texture and depth buffer this size.
+    void SizeFramebuffer(int bufferWidth, int bufferHeight);
+    // Times the frame for the governor and the editor, and follows the engine's pacing with vsync.
+    void MeasureFrame();
+    void FollowPacing();
     void CullAndStep();
     // The frame's steps, in order.
     void BeginScene(bool sceneCopy);
@@ -105,11 +125,22 @@ private:
     void CopySceneToWindow();
     void DrawOverlays();
     void Present();
+    void ReportFirstFrame();
     // The missing-camera line, once until a camera is set again.
     void ReportMissingCamera();
 
     bool missingCameraReported = false;
     bool initialized = false;
+    RenderScale renderScale = RenderScale::Full;
+    RenderScaleGovernor governor;
+    float drawScale = 1.0f;
+    float frameInterval = 0.0f;
+    int64_t lastFrameStart = 0;
+    // A menu covers the level (paused or lost): drawn at full size.
+    bool menuShown = false;
+    bool vsyncOn = false;
+    bool vsyncApplied = false; // the swap interval was set for vsyncWanted
+    bool vsyncWanted = false;
     int framebufferWidth = 0;
     int framebufferHeight = 0;
 };

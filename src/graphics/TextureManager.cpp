@@ -9,9 +9,26 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 TextureManager* TextureManager::instance = nullptr;
+
+// One image of the list as a worker left it.
+struct PreparedImage {
+    std::string file;
+    bool done = false;
+    bool decoded = false;
+    DecodedImage image;
+};
 
 namespace {
 
@@ -36,7 +53,129 @@ bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, 
     return true;
 }
 
+// Reads a whole file without a word on failure; false on any fault (the main thread then reads
+// it again the ordinary way, which reports the fault).
+bool ReadQuietly(const std::string& path, std::vector<unsigned char>& bytes) {
+    // Only plain files: opening a pipe or a device could block the worker, and the list with it.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxImageFileBytes) {
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    file.seekg(0);
+    return static_cast<bool>(file.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
+// The images of one texture list, decoded by a few worker threads in list order.
+class ListDecode {
+public:
+    using Slot = PreparedImage;
+
+    explicit ListDecode(std::string path) : listPath(std::move(path)) {
+        tinyxml2::XMLDocument document;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(listPath, error) &&
+            document.LoadFile(listPath.c_str()) == tinyxml2::XML_SUCCESS) {
+            for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
+                 element = element->NextSiblingElement()) {
+                std::string name;
+                std::string file;
+                if (xml::QueryString(element, "TextureName", name) &&
+                    xml::QueryString(element, "Filename", file)) {
+                    slots.emplace_back();
+                    slots.back().file = file;
+                }
+            }
+        }
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t workers = std::min<size_t>(slots.size(), std::min(4u, cores));
+        for (size_t i = 0; i < workers; ++i) {
+            threads.emplace_back([this]() { Work(); });
+        }
+    }
+    ~ListDecode() {
+        stop = true;
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    ListDecode(const ListDecode&) = delete;
+    ListDecode& operator=(const ListDecode&) = delete;
+
+    // The slot of the list's index-th usable element, once decoded, if it names this file.
+    Slot* Wait(size_t index, const std::string& file) {
+        if (index >= slots.size() || slots[index].file != file) {
+            return nullptr;
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        ready.wait(lock, [&]() { return slots[index].done; });
+        return &slots[index];
+    }
+
+    const std::string listPath;
+
+private:
+    void Work() {
+        for (size_t index = next++; index < slots.size() && !stop; index = next++) {
+            Slot& slot = slots[index];
+            DecodedImage image;
+            std::vector<unsigned char> bytes;
+            std::string error;
+            // The driver's texture limit is checked when the image is uploaded.
+            const bool decoded =
+                ReadQuietly(slot.file, bytes) && DecodePng(bytes.data(), bytes.size(), 1 << 30, image, error);
+            std::lock_guard<std::mutex> lock(mutex);
+            slot.decoded = decoded;
+            slot.image = std::move(image);
+            slot.done = true;
+            ready.notify_all();
+        }
+        // A stopped worker marks what it left, so no waiter hangs on it.
+        std::lock_guard<std::mutex> lock(mutex);
+        for (Slot& slot : slots) {
+            if (stop && !slot.done) {
+                slot.done = true;
+            }
+        }
+        ready.notify_all();
+    }
+
+    std::vector<Slot> slots;
+    std::vector<std::thread> threads;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable ready;
+};
+
+// The decode StartDecoding began, until a manager with its list takes it.
+std::mutex startedMutex;
+std::unique_ptr<ListDecode> started;
+
+std::unique_ptr<ListDecode> TakeDecode(const std::string& listPath) {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    if (started && started->listPath == listPath) {
+        return std::move(started);
+    }
+    return std::make_unique<ListDecode>(listPath);
+}
+
 } // namespace
+
+void TextureManager::StartDecoding(const std::string& listFile) {
+    std::lock_guard<std::mutex> lock(startedMutex);
+    if (!started || started->listPath != listFile) {
+        started = std::make_unique<ListDecode>(listFile);
+    }
+}
 
 TextureManager::TextureManager(std::string listFile) : listPath(std::move(listFile)) {
     instance = this;
@@ -55,10 +194,13 @@ TextureManager::~TextureManager() {
 }
 
 void TextureManager::LoadTextureList() {
+    // Started before the list is read here: the workers decode while the main thread parses.
+    std::unique_ptr<ListDecode> decode = TakeDecode(listPath);
     tinyxml2::XMLDocument document;
     if (!LoadListDocument(document, listPath)) {
         return;
     }
+    size_t index = 0;
     for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         std::string name;
@@ -69,7 +211,9 @@ void TextureManager::LoadTextureList() {
             continue;
         }
         listed.insert(name);
-        textures[name] = LoadTexture(file);
+        // The workers read the list on their own: a slot that names another file is not used.
+        ListDecode::Slot* slot = decode->Wait(index++, file);
+        textures[name] = UploadPrepared(file, slot);
         if (quit::Requested()) {
             // The names not reached keep no entry; nothing is drawn before the game quits.
             std::cerr << "Graphics: quit requested, the rest of the texture list is not loaded" << std::endl;
@@ -105,6 +249,25 @@ uint32_t TextureManager::LoadTexture(const std::string& path) {
         return 0;
     }
 
+    return Upload(image);
+}
+
+uint32_t TextureManager::UploadPrepared(const std::string& path, PreparedImage* prepared) {
+    if (!prepared || !prepared->decoded || !GlLoaded() || count >= kMaxTextures) {
+        return LoadTexture(path);
+    }
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    if (prepared->image.width > maxSide || prepared->image.height > maxSide) {
+        return LoadTexture(path);
+    }
+    const uint32_t texture = Upload(prepared->image);
+    // The pixels are in the texture now.
+    prepared->image = DecodedImage{};
+    return texture;
+}
+
+uint32_t TextureManager::Upload(const DecodedImage& image) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glActiveTexture(GL_TEXTURE0);

@@ -22,7 +22,15 @@ public:
     TextureManager(const TextureManager&) = delete;
     TextureManager& operator=(const TextureManager&) = delete;
 
-    // Reads the list file and loads every texture it names, in document order.
+    // Starts decoding the images of a texture list on worker threads, for the LoadTextureList of a
+    // manager with that list to upload; the game calls it before it makes its window, so the
+    // images decode while the window and the sounds are set up. Calling it again for the same
+    // list does nothing. Writes nothing: every message comes from LoadTextureList, in list order.
+    static void StartDecoding(const std::string& listFile = kTextureListPath);
+
+    // Reads the list file and loads every texture it names, in document order. The images are
+    // decoded on worker threads (those StartDecoding began, if it did, for this list) and uploaded
+    // here in list order: texture numbers, messages and failures come out as one after another.
     void LoadTextureList();
     // Decodes one image into a new texture. Returns 0, with a line on standard error naming the
     // file, when the image cannot be decoded or the table is full.
@@ -52,6 +60,11 @@ public:
     static TextureManager* instance;
 
 private:
+    // Uploads an image a worker decoded, or loads the file the ordinary way (with its messages)
+    // when the worker could not, or when the image is too large for this driver.
+    uint32_t UploadPrepared(const std::string& path, struct PreparedImage* prepared);
+    uint32_t Upload(const struct DecodedImage& image);
+
     uint32_t white = 0;
     std::set<std::pair<std::string, std::string>> reported;
 };

@@ -204,3 +204,77 @@ TEST(SecondsBetweenTest, ConvertsThroughDoubleAndFloat) {
 }
 
 } // namespace
+
+namespace {
+
+// A fake clock whose sleeps move it on by what was asked plus a late wake-up, and are counted.
+class SleepingClock : public test::FakeClock {
+public:
+    void SleepNanoseconds(int64_t nanoseconds) override {
+        sleeps.push_back(nanoseconds);
+        Advance(nanoseconds + lateWakeUp);
+    }
+    std::vector<int64_t> sleeps;
+    int64_t lateWakeUp = 300'000;
+};
+
+struct PacingCase {
+    FramePacing pacing;
+    int64_t updateNanoseconds;
+    size_t sleepsPerFrame;
+};
+
+class PacingTest : public ::testing::TestWithParam<PacingCase> {};
+
+// Power saving sleeps through the wait but for its last millisecond and still starts each frame
+// on the first reading past the step; exact never sleeps; a long frame is not slept after.
+TEST_P(PacingTest, FramesStartOneStepApartAndOnlyPowerSavingSleeps) {
+    const PacingCase& pace = GetParam();
+    Engine engine;
+    SleepingClock clock;
+    engine.SetClock(&clock);
+    EXPECT_EQ(engine.GetFramePacing(), FramePacing::Exact);
+    engine.SetFramePacing(pace.pacing);
+    std::vector<int64_t> frameStarts;
+    auto* system = new RecordingSystem("s");
+    system->onUpdate = [&](float) {
+        frameStarts.push_back(engine.current);
+        clock.Advance(pace.updateNanoseconds);
+        if (frameStarts.size() == 4) {
+            Message quit(MSG_QUIT);
+            BroadcastMessage(quit);
+        }
+    };
+    engine.AddSystem(system);
+    engine.MainLoop();
+    ASSERT_EQ(frameStarts.size(), 4u);
+    EXPECT_EQ(clock.sleeps.size(), 4 * pace.sleepsPerFrame);
+    const int64_t step = static_cast<int64_t>(static_cast<double>(kFixedStep) * 1e9);
+    for (int64_t sleep : clock.sleeps) {
+        // Until a millisecond before the frame is due: the update and a few readings went first.
+        EXPECT_LE(sleep, step - kPowerSavingSpin - pace.updateNanoseconds);
+        EXPECT_GT(sleep, step - kPowerSavingSpin - pace.updateNanoseconds - kMs);
+    }
+    for (size_t i = 1; i < frameStarts.size(); ++i) {
+        const float gap = SecondsBetween(frameStarts[i - 1], frameStarts[i]);
+        if (pace.updateNanoseconds < step) {
+            EXPECT_GE(gap, kFixedStep);
+            EXPECT_LT(gap, kFixedStep + 0.0005f) << "the spin ends the wait, not the sleep";
+        } else {
+            EXPECT_LT(frameStarts[i] - frameStarts[i - 1] - pace.updateNanoseconds, kMs);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pacing, PacingTest,
+                         ::testing::Values(PacingCase{FramePacing::Exact, 5 * kMs, 0},
+                                           PacingCase{FramePacing::PowerSaving, 5 * kMs, 1},
+                                           PacingCase{FramePacing::PowerSaving, 0, 1},
+                                           PacingCase{FramePacing::PowerSaving, 30 * kMs, 0}),
+                         [](const auto& param) {
+                             return std::string(param.param.pacing == FramePacing::Exact ? "Exact"
+                                                                                         : "PowerSaving") +
+                                    std::to_string(param.param.updateNanoseconds / kMs) + "ms";
+                         });
+
+} // namespace

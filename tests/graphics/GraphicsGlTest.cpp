@@ -1,5 +1,6 @@
 // Rendering checks on a real OpenGL context with the game's own shaders: pixels are read back.
 #include "engine/Engine.h"
+#include "engine/Message.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
@@ -381,6 +382,57 @@ TEST_F(GlWorld, UndecodableImageGivesTextureZeroAndNamesTheFile) {
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 255, 255));
 }
 
+class GlTextureOrder : public GlWorld, public ::testing::WithParamInterface<bool> {};
+
+// Decoded on worker threads (started ahead of the manager or by it), the list still loads as one
+// image after another: texture numbers in list order, a duplicate name keeping the later image,
+// and the failures' lines in list order among the skipped element's.
+TEST_P(GlTextureOrder, WorkerDecodingKeepsListOrderNumbersAndMessages) {
+    test::WriteTempFile("broken.png", "this is not a picture");
+    test::WriteSolidPng(dir + "/green.png", 3, 5, 0, 255, 0);
+    const std::string list = test::WriteTempFile(
+        "TextureList.xml", "<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                               "/red.png\"/>\n<Texture TextureName=\"gone.png\" Filename=\"" + dir +
+                               "/gone.png\"/>\n<Texture Filename=\"" + dir +
+                               "/green.png\"/>\n<Texture TextureName=\"broken.png\" Filename=\"" + dir +
+                               "/broken.png\"/>\n<Texture TextureName=\"blue.png\" Filename=\"" + dir +
+                               "/blue.png\"/>\n<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                               "/green.png\"/>\n");
+    if (GetParam()) {
+        TextureManager::StartDecoding(list);
+    }
+    testing::internal::CaptureStderr();
+    Start(kCamera, 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    const TextureManager& textures = *graphics->textures;
+    ASSERT_EQ(textures.count, 3);
+    EXPECT_LT(textures.slots[0], textures.slots[1]);
+    EXPECT_LT(textures.slots[1], textures.slots[2]);
+    EXPECT_EQ(textures.textures.at("blue.png"), textures.slots[1]);
+    EXPECT_EQ(textures.textures.at("red.png"), textures.slots[2]); // the later green image
+    EXPECT_EQ(textures.textures.at("gone.png"), 0u);
+    EXPECT_EQ(textures.textures.at("broken.png"), 0u);
+    const size_t gone = err.find("cannot decode \"" + dir + "/gone.png\"");
+    const size_t skipped = err.find("without TextureName or Filename skipped");
+    const size_t broken = err.find("cannot decode \"" + dir + "/broken.png\": not a PNG file");
+    ASSERT_NE(gone, std::string::npos) << err;
+    ASSERT_NE(skipped, std::string::npos) << err;
+    ASSERT_NE(broken, std::string::npos) << err;
+    EXPECT_LT(gone, skipped);
+    EXPECT_LT(skipped, broken);
+    // The green image's pixels made it into its texture.
+    glBindTexture(GL_TEXTURE_2D, textures.slots[2]);
+    GLint w = 0;
+    GLint h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, GlTextureOrder, ::testing::Values(false, true),
+                         [](const auto& param) { return param.param ? "StartedAhead" : "StartedByTheList"; });
+
 TEST_F(GlWorld, TexturesPastTheTableSizeAreRefusedWithAMessage) {
     Start(kCamera, 0);
     const std::string png = dir + "/red.png";
@@ -649,7 +701,8 @@ TEST_F(GlWorld, TheDirectAndTheOffScreenPathGiveTheSamePixels) {
     engine->RunFrames(1);
     ASSERT_FALSE(SpriteOf("Away")->onScreen);
     if (graphics->UsesSceneCopy()) {
-        GTEST_SKIP() << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
+        GTEST_SKIP()
+            << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
     }
     const WindowPixels direct;
     graphics->keepSceneCopy = true;
@@ -772,6 +825,78 @@ TEST_F(GlWorld, FramesWithEveryDrawableRaiseNoGlError) {
     engine->RunFrames(2);
     EXPECT_EQ(glErrors(), std::vector<GLenum>{});
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 0, 0));
+}
+
+// One-pixel red and blue columns over the whole window: at full size every pixel is one stripe,
+// drawn at half size and scaled up each pixel is a blend of two; the scene still fills the window,
+// a pause menu draws at full size, and going back to Full gives the first frame byte for byte.
+TEST_F(GlWorld, TheRenderScaleDrawsTheSceneSmallerAndScalesItToTheWindow) {
+    FrameImage stripes{kWidth, 1, std::vector<uint8_t>(kWidth * 4)};
+    for (int x = 0; x < kWidth; ++x) {
+        stripes.rgba[x * 4 + 0] = x % 2 == 0 ? 255 : 0;
+        stripes.rgba[x * 4 + 2] = x % 2 == 0 ? 0 : 255;
+        stripes.rgba[x * 4 + 3] = 255;
+    }
+    ASSERT_TRUE(SavePng(stripes, dir + "/stripes.png"));
+    test::WriteTempFile("TextureList.xml",
+                        "<Texture TextureName=\"stripes.png\" Filename=\"" + dir +
+                            "/stripes.png\"/>\n<Texture TextureName=\"red.png\" Filename=\"" + dir +
+                            "/red.png\"/>\n");
+    graphics->captureFrames = false;
+    const float halfHeight = 351.0f * kT;
+    const float halfWidth = halfHeight * kWidth / kHeight;
+    // The stripes over the top half of the view, a red block in the lower left.
+    Start(std::string(kCamera) + SpriteObject("Stripes", 0, halfHeight / 2, 0, 1, "stripes.png") +
+              SpriteObject("Block", -halfWidth / 2, -halfHeight / 2, 0, 100, "red.png"),
+          1);
+    Transform* transform = manager->FindByName("Stripes")->transform;
+    transform->scale = Vector3(2.0f * halfWidth, halfHeight, 1.0f);
+    transform->ComputeMatrix();
+    const auto pureColumns = [](const WindowPixels& window) {
+        int pure = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = window.At(x, kHeight * 3 / 4);
+            pure += (p.r > 240 && p.b < 15) || (p.b > 240 && p.r < 15);
+        }
+        return pure;
+    };
+    EXPECT_EQ(graphics->GetRenderScale(), RenderScale::Full);
+    engine->RunFrames(1);
+    const WindowPixels full;
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 1.0f);
+    EXPECT_GT(pureColumns(full), kWidth * 9 / 10);
+
+    graphics->SetRenderScale(RenderScale::Half);
+    engine->RunFrames(1);
+    const WindowPixels half;
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 0.5f);
+    EXPECT_LT(pureColumns(half), kWidth / 10);
+    const Rgb blend = half.At(kWidth / 2, kHeight * 3 / 4);
+    EXPECT_GT(blend.r, 60);
+    EXPECT_GT(blend.b, 60);
+    // Scaled up over the whole window, not drawn into a corner of it.
+    EXPECT_TRUE(IsColour(half.At(kWidth / 4, kHeight / 4), 255, 0, 0));
+    const Rgb farCorner = half.At(kWidth - 1, kHeight - 1);
+    EXPECT_GT(farCorner.r + farCorner.b, 120); // the stripes, not the clear colour
+    EXPECT_TRUE(IsColour(half.At(kWidth * 3 / 4, kHeight / 4), 0, 0, 0));
+
+    // A menu over the level is drawn at full size, so its text stays sharp.
+    MessagePause paused(true, false);
+    graphics->SendMessage(paused);
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 1.0f);
+    EXPECT_GT(pureColumns(WindowPixels()), kWidth * 9 / 10);
+    MessagePause resumed(false, false);
+    graphics->SendMessage(resumed);
+    graphics->SetRenderScale(RenderScale::ThreeQuarters);
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(graphics->DrawScale(), 0.75f);
+
+    graphics->SetRenderScale(RenderScale::Full);
+    engine->RunFrames(1);
+    const WindowPixels again;
+    ASSERT_EQ(again.image.rgba.size(), full.image.rgba.size());
+    EXPECT_TRUE(again.image.rgba == full.image.rgba);
 }
 
 } // namespace
