@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run   installs what is missing, builds an optimised game and starts it
 # make test  installs what is missing, builds the sanitizer build and runs every test
 # make assets regenerates Resources/Images and Resources/Audio

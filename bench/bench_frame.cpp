@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer against a plain SDL + OpenGL program drawing the same thing in the same window and
 // context, side by side in one run:
 //  - Layer: one full-screen textured layer, cleared and presented every frame. Time is wall time

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, running and testing BRISKA need.
 # Idempotent: it asks apt only when a package is missing.
 # With --fuzz it installs the compiler the fuzz harnesses need (clang with libFuzzer) instead,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspector's sections of the beat-driven components and the bullet: their own fields, the
 // shared beat rows and the waypoint rows.
 #include "editor/InspectorWidgets.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A start-up failure the game cannot go on from: a message box with the warning icon and the

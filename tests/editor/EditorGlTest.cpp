@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's GUI drawn on a real OpenGL context: pixels read back, and the scene's GL state
 // checked before and after the GUI pass.
 #include "editor/Editor.h"

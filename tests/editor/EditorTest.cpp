@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's logic without a display: quick-save names, archetype reading, level writing and
 // atomic saves, the file dialog's choices, the shortcuts and the performance sampling.
 #include "editor/Editor.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: each form gives its mode and files, and nonsense gives an error, never a crash.
 #include "CommandLine.h"
 #include "GameFlow.h"

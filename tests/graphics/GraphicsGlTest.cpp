@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering checks on a real OpenGL context with the game's own shaders: pixels are read back.
 #include "engine/Engine.h"
 #include "entities/EntityManager.h"
