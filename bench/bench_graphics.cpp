@@ -9,7 +9,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 
-#include <GL/glew.h>
+#include <epoxy/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

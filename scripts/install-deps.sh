@@ -8,7 +8,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    libsdl2-dev libglew-dev libgl-dev libtinyxml2-dev libimgui-dev libstb-dev
+    libsdl2-dev libepoxy-dev libgl-dev libtinyxml2-dev libimgui-dev libstb-dev
     libopenal-dev libopenal-data libsndfile1-dev libvorbis-dev libogg-dev
     libspng-dev
     libgtest-dev libgmock-dev libbenchmark-dev

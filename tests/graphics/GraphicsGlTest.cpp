@@ -17,7 +17,7 @@
 #include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
-#include <GL/glew.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 

@@ -11,7 +11,7 @@
 #include "platform/VirtualKeys.h"
 #include "support/TestSupport.h"
 
-#include <GL/gl.h>
+#include <epoxy/gl.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
