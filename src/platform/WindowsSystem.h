@@ -4,6 +4,7 @@
 #include "engine/System.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 
@@ -42,6 +43,12 @@ public:
     bool IsVisible() const;
     // The id SDL events carry for this window.
     uint32_t WindowId() const;
+    // The picture the desktop shows for the window: 8-bit RGBA, first row first.
+    void SetIcon(int iconWidth, int iconHeight, const std::vector<unsigned char>& rgba);
+
+    // The window class the desktop groups the window by and matches to the desktop entry (its
+    // StartupWMClass and, on Wayland, its file name).
+    static constexpr const char* kWindowClass = "io.github.briska.Briska";
 
     bool fullScreen = false;
     // Client area in drawable pixels, measured once at construction.

@@ -708,3 +708,24 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAFile) {
 }
 
 } // namespace
+
+namespace {
+
+// The places of the request (the shipped levels and the user's own) come first in every folder
+// but their own, and a click on one goes there.
+TEST_F(FileDialogTest, ListsThePlacesAndGoesToOne) {
+    FileDialogRequest request;
+    request.title = "Open File";
+    request.filters = {{"XML Files", "*.xml"}};
+    request.folder = folder;
+    request.places = {folder + "/Sub/", folder + "/missing"};
+    dialog.Open(
+        request, [](const std::string&) {}, []() {});
+    EXPECT_EQ(dialog.Entries(),
+              (std::vector<std::string>{folder + "/Sub/", "../", "Sub/", "a.XML", "b.xml"}));
+    dialog.Navigate(folder + "/Sub/");
+    EXPECT_EQ(dialog.folder, folder + "/Sub");
+    EXPECT_EQ(dialog.Entries(), (std::vector<std::string>{"../", "inner.xml"}));
+}
+
+} // namespace
