@@ -14,6 +14,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
     fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev file x11-utils xfonts-base procps man-db
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages=(clang-14 libclang-rt-14-dev)
