@@ -72,6 +72,16 @@ e2e_stop_briska TERM 60
 e2e_assert_eq 0 "$E2E_STATUS" "exit status after SIGTERM"
 e2e_assert_eq "$before" "$(find "$prefix" -newer "$prefix/bin/briska" | wc -l)" "files changed in the prefix"
 
+# A file named on the command line is the one in the folder the game was started from, though the
+# game changes into its data folder.
+cp "$prefix/share/briska/Resources/Levels/New.xml" "$elsewhere/mine.xml"
+echo "<Broken" >"$elsewhere/broken.xml"
+(cd "$elsewhere" && "${run_as[@]}" "$prefix/bin/briska" --check mine.xml) >"$E2E_STDOUT" 2>"$E2E_STDERR" ||
+    e2e_fail "--check of a good level from another folder failed: $(cat "$E2E_STDOUT")"
+(cd "$elsewhere" && "${run_as[@]}" "$prefix/bin/briska" --check broken.xml) >"$E2E_STDOUT" 2>"$E2E_STDERR" &&
+    e2e_fail "--check passed a broken level"
+grep -q "^$elsewhere/broken.xml: " "$E2E_STDOUT" || e2e_fail "--check did not read broken.xml of the start folder: $(cat "$E2E_STDOUT")"
+
 # The binary alone, with no data beside it, started from an empty folder.
 mkdir -p "$E2E_DIR/lonely/bin" "$E2E_DIR/empty"
 cp "$prefix/bin/briska" "$E2E_DIR/lonely/bin/briska"
