@@ -9,9 +9,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 
-#include <epoxy/gl.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <iostream>
 #include <memory>

@@ -4,6 +4,9 @@
 #   the man page and the licence. The game finds its data from the binary's place, so a copy
 #   installed anywhere runs; the prefix given at configure time is its last resort.
 include(GNUInstallDirs)
+# "make install" and "make deb" build the game alone first; installing must not build the tools
+# and benchmarks as well.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(BRISKA_APP_ID io.github.briska.Briska)
 set(BRISKA_INSTALLED_DATA_DIR ${CMAKE_INSTALL_FULL_DATADIR}/briska)
@@ -30,10 +33,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The BRISKA developers")
 set(CPACK_PACKAGE_CONTACT "The BRISKA developers <briska@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "rhythm platformer whose obstacles move to the music")
-set(CPACK_PACKAGE_DESCRIPTION
-    "BRISKA is a 2D side-scrolling rhythm platformer. You run and jump through levels whose\n"
-    "obstacles move, light up, rotate and shoot in time with the music. It comes with three\n"
-    "levels and an in-game level editor.")
+set(CPACK_PACKAGE_DESCRIPTION "BRISKA is a 2D side-scrolling rhythm platformer. You run and jump \
+through levels whose obstacles move, light up, rotate and shoot in time with the music. It comes \
+with three levels and an in-game level editor.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY briska)
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -41,7 +43,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://briska.github.io/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Mesa draws where the machine has no other OpenGL driver.
+# SDL and libepoxy open libGL or libEGL at run time, which the binary's own libraries do not
+# name; Mesa draws where the machine has no other OpenGL driver.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -11,8 +11,8 @@
 #include "platform/VirtualKeys.h"
 #include "support/TestSupport.h"
 
-#include <epoxy/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
