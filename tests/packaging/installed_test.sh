@@ -20,6 +20,29 @@ for file in bin/briska share/briska/Resources/Levels/MainMenu.xml share/applicat
 done
 [ -x "$prefix/bin/briska" ] || e2e_fail "bin/briska is not executable"
 
+# The Debian package of the same build: the game's files under /usr, and its dependencies, read
+# from the binary's libraries, with the GL libraries that SDL and libepoxy open at run time.
+if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
+    cpack -G DEB -B "$E2E_DIR/deb" --config "$BRISKA_BUILD_DIR/CPackConfig.cmake" >"$E2E_DIR/cpack.txt" 2>&1 ||
+        e2e_fail "cpack: $(tail -n 5 "$E2E_DIR/cpack.txt")"
+    deb=$(ls "$E2E_DIR"/deb/briska_*_amd64.deb 2>/dev/null | head -n 1)
+    [ -n "$deb" ] || e2e_fail "no briska_<version>_amd64.deb: $(tail -n 5 "$E2E_DIR/cpack.txt")"
+    e2e_assert_eq "briska_$("$BRISKA_BINARY" --version | cut -d' ' -f2)_amd64.deb" "$(basename "$deb")" "the package's name"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for package in libepoxy0 libsdl2-2.0-0 libopenal1 libsndfile1 libtinyxml2-9 libgl1 libegl1; do
+        [[ ", $depends," == *", $package"[\ ,]* ]] || e2e_fail "the package does not depend on $package: $depends"
+    done
+    dpkg-deb -c "$deb" | awk '{ print $6 }' >"$E2E_DIR/deb-files.txt"
+    for file in ./usr/bin/briska ./usr/share/briska/Resources/Levels/MainMenu.xml \
+        ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
+        ./usr/share/man/man6/briska.6 ./usr/share/icons/hicolor/512x512/apps/$id.png; do
+        grep -qxF "$file" "$E2E_DIR/deb-files.txt" || e2e_fail "not in the package: $file"
+    done
+    rm -rf "$E2E_DIR/deb"
+else
+    e2e_log "no cpack or dpkg-shlibdeps: the package is not built (scripts/install-deps.sh installs dpkg-dev)"
+fi
+
 # Who plays: nobody when we are root, so the installed data really cannot be written.
 run_as=()
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
