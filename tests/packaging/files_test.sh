@@ -36,4 +36,13 @@ page="$BRISKA_BUILD_DIR/briska.6"
 MANWIDTH=100 man -l "$page" >"$E2E_DIR/man.txt" 2>"$E2E_DIR/man.err" || e2e_fail "man -l: $(cat "$E2E_DIR/man.err")"
 grep -q "briska $version" "$E2E_DIR/man.txt" || e2e_fail "the man page does not carry version $version"
 grep -q -- "--version" "$E2E_DIR/man.txt" || e2e_fail "the man page lacks --version"
+# The licence, and its line at the top of each of our source files.
+[ -s LICENSE ] || e2e_fail "no LICENSE"
+grep -q "GNU GENERAL PUBLIC LICENSE" LICENSE || e2e_fail "LICENSE is not the GPL"
+unlabelled=$(find src tests bench tools fuzz scripts \( -path tests/data -o -path fuzz/corpus -o -path tests/runs \) -prune -o \
+    -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.sh' -o -name '*.py' -o -name CMakeLists.txt \) -print |
+    while read -r file; do
+        head -n 3 "$file" | grep -q "SPDX-License-Identifier: GPL-3.0-or-later" || echo "$file"
+    done)
+[ -z "$unlabelled" ] || e2e_fail "source files without the SPDX line: $unlabelled"
 e2e_log "passed"
