@@ -69,8 +69,10 @@ install: deps $(RUN_DIR)/CMakeCache.txt
 	cmake --build $(RUN_DIR) -j $(JOBS) --target briska
 	cmake --install $(RUN_DIR) --prefix $(PREFIX)
 
-# The Debian package, with its dependencies read from the binary's libraries (dpkg-shlibdeps).
+# The Debian package, with its dependencies read from the binary's libraries (dpkg-shlibdeps);
+# its game is built for /usr, the last place it looks for its data.
 deb: deps $(RUN_DIR)/CMakeCache.txt
+	cmake -S . -B $(RUN_DIR) -DCMAKE_INSTALL_PREFIX=/usr
 	cmake --build $(RUN_DIR) -j $(JOBS) --target briska
 	cd $(RUN_DIR) && cpack -G DEB
 	@ls $(RUN_DIR)/briska_*.deb

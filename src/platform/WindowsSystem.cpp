@@ -108,7 +108,7 @@ WindowsSystem::WindowsSystem() {
     // Wayland. This SDL reads both from the environment (not as hints) when its video starts, so
     // they are set before that; a value the player set stays.
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     // Closing the window runs the game's own close-then-quit chain, so SDL must not add its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The borderless full-screen window stays where it is when another window takes the focus.

@@ -46,9 +46,10 @@ public:
     // The picture the desktop shows for the window: 8-bit RGBA, first row first.
     void SetIcon(int iconWidth, int iconHeight, const std::vector<unsigned char>& rgba);
 
-    // The window class the desktop groups the window by and matches to the desktop entry (its
-    // StartupWMClass and, on Wayland, its file name).
-    static constexpr const char* kWindowClass = "io.github.briska.Briska";
+    // The window class the desktop groups the window by and matches to the desktop entry's
+    // StartupWMClass (X11); on Wayland the app id, which is matched to the entry's file name.
+    static constexpr const char* kWindowClass = "BRISKA";
+    static constexpr const char* kAppId = "io.github.briska.Briska";
 
     bool fullScreen = false;
     // Client area in drawable pixels, measured once at construction.

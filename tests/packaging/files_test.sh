@@ -13,7 +13,7 @@ metainfo=packaging/$id.metainfo.xml
 desktop-file-validate "$desktop" >"$E2E_DIR/desktop.txt" 2>&1 || e2e_fail "desktop-file-validate: $(cat "$E2E_DIR/desktop.txt")"
 appstreamcli validate --no-net "$metainfo" >"$E2E_DIR/metainfo.txt" 2>&1 ||
     e2e_fail "appstreamcli validate: $(cat "$E2E_DIR/metainfo.txt")"
-e2e_assert_eq "$id" "$(sed -n 's/^StartupWMClass=//p' "$desktop")" "the window class the entry names"
+e2e_assert_eq "BRISKA" "$(sed -n 's/^StartupWMClass=//p' "$desktop")" "the window class the entry names"
 e2e_assert_eq "$id" "$(sed -n 's/^Icon=//p' "$desktop")" "the entry's icon"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || e2e_fail "the metainfo does not launch $id.desktop"
 [ "$(grep -c '<caption>' "$metainfo")" -ge 1 ] || e2e_fail "no screenshot caption in the metainfo"

@@ -83,7 +83,9 @@ read -r mean deviation < <(e2e_pixel_stats "$E2E_DIR/menu.png")
 e2e_log "main menu as $player through EGL: mean $mean, deviation $deviation"
 e2e_at_least "$deviation" 0.04 && e2e_at_least "$mean" 0.03 || e2e_fail "the main menu is blank (mean $mean, deviation $deviation)"
 
-e2e_assert_eq "WM_CLASS(STRING) = \"$id\", \"$id\"" "$(xprop -id "$E2E_WINDOW" WM_CLASS)" "the window class"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
+e2e_assert_eq "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" "$(xprop -id "$E2E_WINDOW" WM_CLASS)" \
+    "the window class, as the desktop entry names it"
 xprop -id "$E2E_WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || e2e_fail "the window carries no 64 x 64 icon"
 grep -q "^libEGL info" "$E2E_STDERR" || e2e_fail "the game did not draw through EGL"
 if grep -q "^Cannot read" "$E2E_STDERR"; then
@@ -104,6 +106,14 @@ echo "<Broken" >"$elsewhere/broken.xml"
 (cd "$elsewhere" && "${run_as[@]}" "$prefix/bin/briska" --check broken.xml) >"$E2E_STDOUT" 2>"$E2E_STDERR" &&
     e2e_fail "--check passed a broken level"
 grep -q "^$elsewhere/broken.xml: " "$E2E_STDOUT" || e2e_fail "--check did not read broken.xml of the start folder: $(cat "$E2E_STDOUT")"
+
+# A run recorded under a relative name goes to the user's data folder, not the start folder.
+printf 'end 3\n' >"$elsewhere/short.script"
+(cd "$elsewhere" && exec "${run_as[@]}" env HOME="$home" XDG_DATA_HOME="$home/data" \
+    "$prefix/bin/briska" --record mine.run --script short.script) \
+    >"$E2E_STDOUT" 2>"$E2E_STDERR"
+[ -s "$home/data/briska/Runs/mine.run" ] || e2e_fail "the recorded run is not in $home/data/briska/Runs"
+[ ! -e "$elsewhere/mine.run" ] || e2e_fail "the recorded run went to the start folder"
 
 # The binary alone, with no data beside it, started from an empty folder.
 mkdir -p "$E2E_DIR/lonely/bin" "$E2E_DIR/empty"
