@@ -118,8 +118,8 @@ printf 'end 3\n' >"$elsewhere/short.script"
 # The binary alone, with no data beside it, started from an empty folder.
 mkdir -p "$E2E_DIR/lonely/bin" "$E2E_DIR/empty"
 cp "$prefix/bin/briska" "$E2E_DIR/lonely/bin/briska"
-compiled=$(strings "$E2E_DIR/lonely/bin/briska" | grep -m 1 '/share/briska$' || true)
-if [ -n "$compiled" ] && [ -d "$compiled/Resources" ]; then
+compiled=${BRISKA_INSTALLED_DATA_DIR:?the prefix the build was configured with}
+if [ -d "$compiled/Resources" ]; then
     e2e_log "skipping the no-data case: this machine has the game installed in $compiled"
 else
     (cd "$E2E_DIR/empty" && exec "$E2E_DIR/lonely/bin/briska") >"$E2E_STDOUT" 2>"$E2E_STDERR" &
