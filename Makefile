@@ -1,7 +1,12 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run   installs what is missing, builds an optimised game and starts it
 # make test  installs what is missing, builds the sanitizer build and runs every test
 # make assets regenerates Resources/Images and Resources/Audio
 # make fuzz SECONDS=N  builds the libFuzzer harnesses with clang and runs them all, N seconds each
+# make install PREFIX=P installs the game under P (default /usr/local)
+# make deb   builds briska_<version>_amd64.deb in build/
+# make bench builds and runs the benchmarks
+# DEPS=0     skips the package step (machines without apt, or with everything installed)
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_DIR := build
@@ -15,20 +20,27 @@ else
 DISPLAY_WRAP :=
 endif
 
-.PHONY: all deps run build test build-test assets bench fuzz fuzz-deps clean
+.PHONY: all deps run build test build-test assets bench bench-build install deb fuzz fuzz-deps clean
+
+DEPS ?= 1
+PREFIX ?= /usr/local
 
 all: build
 
 deps:
+ifneq ($(DEPS),0)
 	@./scripts/install-deps.sh
+endif
 
 $(RUN_DIR)/CMakeCache.txt:
 	cmake -S . -B $(RUN_DIR) -DCMAKE_BUILD_TYPE=Release -DBRISKA_SANITIZE=OFF -DBRISKA_TESTS=OFF
 
+# The game and the tools (make assets needs them); the benchmarks only for make bench.
 build: deps $(RUN_DIR)/CMakeCache.txt
-	cmake --build $(RUN_DIR) -j $(JOBS)
+	cmake --build $(RUN_DIR) -j $(JOBS) --target briska briska_assets briska_measure briska_windows
 
-run: build
+run: deps $(RUN_DIR)/CMakeCache.txt
+	cmake --build $(RUN_DIR) -j $(JOBS) --target briska
 ifeq ($(strip $(DISPLAY)),)
 	@echo "make run: no DISPLAY, starting the game under Xvfb" >&2
 	$(XVFB_RUN) ./$(RUN_DIR)/briska
@@ -37,7 +49,7 @@ else
 endif
 
 $(TEST_DIR)/CMakeCache.txt:
-	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DBRISKA_SANITIZE=ON
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DBRISKA_SANITIZE=ON -DBRISKA_BENCH=OFF
 
 build-test: deps $(TEST_DIR)/CMakeCache.txt
 	cmake --build $(TEST_DIR) -j $(JOBS)
@@ -53,6 +65,18 @@ assets: build
 	cmake --build $(RUN_DIR) --target briska_assets -j $(JOBS)
 	./$(RUN_DIR)/tools/briska_assets .
 
+install: deps $(RUN_DIR)/CMakeCache.txt
+	cmake --build $(RUN_DIR) -j $(JOBS) --target briska
+	cmake --install $(RUN_DIR) --prefix $(PREFIX)
+
+# The Debian package, with its dependencies read from the binary's libraries (dpkg-shlibdeps);
+# its game is built for /usr, the last place it looks for its data.
+deb: deps $(RUN_DIR)/CMakeCache.txt
+	cmake -S . -B $(RUN_DIR) -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build $(RUN_DIR) -j $(JOBS) --target briska
+	cd $(RUN_DIR) && cpack -G DEB
+	@ls $(RUN_DIR)/briska_*.deb
+
 # Runs every benchmark; a benchmark that fails makes the target fail after the others have run.
 # Without a display each runs under its own Xvfb: the game's at 1920 x 1080, the renderer against
 # the plain GL program at 2560 x 1440, once with two llvmpipe threads and once with all;
@@ -63,7 +87,10 @@ BENCH_WRAP = xvfb-run -a -s "-screen 0 $(call BENCH_SCREEN,$(1))"
 else
 BENCH_WRAP =
 endif
-bench: build
+bench-build: deps $(RUN_DIR)/CMakeCache.txt
+	cmake --build $(RUN_DIR) -j $(JOBS)
+
+bench: bench-build
 	@status=0; for b in $(RUN_DIR)/bench/bench_*; do \
 	    if [ -x "$$b" ]; then \
 	        case "$$b" in \
@@ -92,7 +119,9 @@ FUZZ_ENV := ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 
 # clang is installed before the fuzz build is configured with it.
 fuzz-deps:
+ifneq ($(DEPS),0)
 	@./scripts/install-deps.sh --fuzz
+endif
 
 $(FUZZ_DIR)/CMakeCache.txt: | fuzz-deps
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

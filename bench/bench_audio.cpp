@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // AudioSystem::Update with 10 music layers and 20 registered components, on the frame-stepped
 // output (one frame of mixing per update, as in the game) and with the mixing left out.
 // Budget: well under a millisecond of the 16.66 ms frame.

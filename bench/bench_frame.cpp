@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer against a plain SDL + OpenGL program drawing the same thing in the same window and
 // context, side by side in one run:
 //  - Layer: one full-screen textured layer, cleared and presented every frame. Time is wall time
@@ -11,11 +12,11 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
+#include "graphics/GlLoader.h"
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 #include "graphics/TextureManager.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stb_image.h>
@@ -61,8 +62,7 @@ bool MakeContext() {
             return false;
         }
         SDL_GL_SetSwapInterval(0);
-        glewExperimental = GL_TRUE;
-        const bool ok = glewInit() == GLEW_OK;
+        const bool ok = LoadGl() >= 33;
         while (glGetError() != GL_NO_ERROR) {
         }
         return ok;

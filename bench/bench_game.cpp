@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real game, all seven systems, on a hidden window the size of the screen: start-up to the
 // first presented frame, a frame of the main menu and of a level, and loading and clearing a
 // level of 5,000 entities (transform, sprite, box collider and rigid body each). Run from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame cost of the renderer at 1920 x 1080: the entity manager's pass (transforms and the first
 // sprite step), the renderer's culling and second step, and RenderFrame, finished with glFinish
 // so the GPU work (software rendering here) is counted. Run it under Xvfb.
@@ -8,9 +9,9 @@
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 
-#include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
 
 #include <iostream>
 #include <memory>

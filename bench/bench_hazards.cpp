@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A level of 1,000 beat-driven obstacles of every kind on the music: one frame of the entity
 // manager's update, and the collision pass with the player among them. Each runs on the level
 // as it is (its 143 cats fill the air with several hundred bullets, each a mover tested against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding every shipped image the way start-up does (the file read, then the PNG decoder), to
 // see what the texture list costs before any GL upload.
 #include "engine/FileCheck.h"

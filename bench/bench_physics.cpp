@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of one collision pass: one player box against many boxes, and every circle pair.
 #include "engine/Engine.h"
 #include "entities/EntityManager.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ten rounds through the whole game (the main menu, every level, the level selection, the end
 // screen, the pause menu and the editor on and off), one per iteration, on the real engine with
 // its seven systems and frames stepped. Reported: the resident memory after each round and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game on a weak machine against a plain SDL + OpenGL program on the same display:
 //  - CityRun: the city's recorded run (tests/runs/city.run) played with the real frame limiter on
 //    a shown 1920 x 1080 full-screen window, for 30 s, at each render scale. Counters: the median

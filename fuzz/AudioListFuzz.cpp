@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music and effect lists on any bytes: the same input serves as both lists, with the sound
 // system on its silent, frame-stepped output. Named sounds are looked for in a folder that holds
 // none, so only the list reading and the missing-file paths run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level loader on any bytes: parse and initialise, three frames of the entity and collision
 // updates, every component written back and copied, then the level cleared.
 #include "FuzzSupport.h"

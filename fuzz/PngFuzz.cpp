@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image decoder on any bytes, with the largest texture side a common GL 3.3 driver allows.
 #include "graphics/PngDecoder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a harness once over every file of the folders (or files) it is given, in name order: the
 // corpus as a regression test in builds without libFuzzer. A fault shows as a sanitizer report
 // and a failing exit, after the name of the input that caused it.

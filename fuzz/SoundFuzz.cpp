@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound decoding on any bytes: one silent, frame-stepped library for the whole run decodes each
 // input as a sound file, plays it for a moment and lets it go.
 #include "FuzzSupport.h"

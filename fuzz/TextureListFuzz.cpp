@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texture list on any bytes, without a GL context: every entry is read and its file named,
 // and sprites look names up in what it gave.
 #include "FuzzSupport.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs every Debian package that building, running and testing BRISKA need.
 # Idempotent: it asks apt only when a package is missing.
 # With --fuzz it installs the compiler the fuzz harnesses need (clang with libFuzzer) instead,
@@ -7,12 +8,13 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config git
-    libsdl2-dev libglew-dev libgl-dev libtinyxml2-dev libimgui-dev libstb-dev
+    libsdl2-dev libepoxy-dev libgl-dev libtinyxml2-dev libimgui-dev libstb-dev
     libopenal-dev libopenal-data libsndfile1-dev libvorbis-dev libogg-dev
     libspng-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libgl1-mesa-dri mesa-utils xdotool imagemagick
     fonts-dejavu-core
+    desktop-file-utils appstream dpkg-dev file x11-utils xfonts-base procps man-db
 )
 if [ "${1:-}" = "--fuzz" ]; then
     packages=(clang-14 libclang-rt-14-dev)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
 
 namespace {
@@ -30,6 +31,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             filesOnly = true;
         } else if (argument == "--help" || argument == "-h") {
             result.mode = CommandLine::Mode::Help;
+            return result;
+        } else if (argument == "--version") {
+            result.mode = CommandLine::Mode::Version;
             return result;
         } else if (argument == "--record" || argument == "--replay" || argument == "--check") {
             if (result.mode != CommandLine::Mode::Play) {
@@ -83,7 +87,7 @@ std::string UsageText() {
            "       briska --record RUN_FILE [--script SCRIPT_FILE] [LEVEL_FILE]\n"
            "       briska --replay RUN_FILE [LEVEL_FILE] [--show]\n"
            "       briska --check FILE...\n"
-           "       briska --help\n"
+           "       briska --help | --version\n"
            "\n"
            "  LEVEL_FILE            start straight at this level file instead of the start-up\n"
            "                        screens; a file of the game's level table keeps its tempo,\n"
@@ -102,6 +106,7 @@ std::string UsageText() {
            "  --check FILE...       check level and archetype files; one line per finding,\n"
            "                        exit status 1 when anything is found\n"
            "  --help                print this text\n"
+           "  --version             print the game's name and version\n"
            "\n"
            "Keys: arrows run, Space jumps, Escape pauses, F12 switches full-screen, Ctrl+P opens\n"
            "the level editor.\n";

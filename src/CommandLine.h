@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <string>
@@ -6,12 +7,13 @@
 // What the command line asks the game to do.
 struct CommandLine {
     enum class Mode {
-        Play,   // the game, from the start-up screens or straight at a level file
-        Help,   // print the usage and end
-        Record, // play and write every input event with its frame number to a run file
-        Replay, // play a run file back without the frame limiter
-        Check,  // check level and archetype files and end
-        Error,  // the arguments make no sense; error says why
+        Play,    // the game, from the start-up screens or straight at a level file
+        Help,    // print the usage and end
+        Version, // print the name and version and end
+        Record,  // play and write every input event with its frame number to a run file
+        Replay,  // play a run file back without the frame limiter
+        Check,   // check level and archetype files and end
+        Error,   // the arguments make no sense; error says why
     };
 
     Mode mode = Mode::Play;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Game.h"
 
 #include "audio/AudioSystem.h"
@@ -10,7 +11,54 @@
 #include "platform/InputManager.h"
 #include "platform/WindowsSystem.h"
 
+#include "engine/DataFolder.h"
+#include "engine/UserFolders.h"
+#include "graphics/PngDecoder.h"
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// The window's picture, drawn by the asset generator with the desktop's icons. A missing or
+// broken file leaves the desktop's default picture.
+void SetWindowIcon(WindowsSystem& windows) {
+    std::ifstream file("Resources/Images/Icon.png", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DecodedImage image;
+    std::string error;
+    if (bytes.empty() ||
+        !DecodePng(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 512, image, error)) {
+        std::cerr << "Window: no icon from \"Resources/Images/Icon.png\"" << (error.empty() ? "" : ": ")
+                  << error << std::endl;
+        return;
+    }
+    windows.SetIcon(image.width, image.height, image.rgba);
+}
+
+// An installed game cannot write beside its data: the editor's quick saves, its Save As folder
+// and its window layout go under the user's data folder, and its Open dialog lists the user's
+// levels beside the shipped ones.
+void UseUserFolders(Editor& editor) {
+    const std::filesystem::path data = userfolders::DataDir();
+    const std::filesystem::path levels = data / "Levels";
+    std::string reason;
+    if (!userfolders::Ensure(levels, &reason)) {
+        std::cerr << "Editor: cannot make the folder \"" << levels.string() << "\": " << reason << std::endl;
+        return;
+    }
+    editor.levelPlaces = {std::filesystem::absolute(kQuickSaveFolder).lexically_normal().string(),
+                          levels.string()};
+    editor.levelFolder = levels.string();
+    editor.quickSaveFolder = levels.string();
+    editor.settingsFile = (data / "imgui.ini").string();
+}
+
+} // namespace
 
 std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     auto engine = std::make_unique<Engine>();
@@ -26,6 +74,10 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     // owns the editor.
     Graphics::editorFactory = MakeEditor;
     auto* graphics = new Graphics();
+    SetWindowIcon(*windows);
+    if (datafolder::UserWrites() && Editor::instance) {
+        UseUserFolders(*Editor::instance);
+    }
     // The window's client size; the viewport follows from it as soon as GL is loaded.
     if (options.drawWidth > 0 && options.drawHeight > 0) {
         graphics->Resize(options.drawWidth, options.drawHeight);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The composition root's half of the component registry: the one place that knows every
 // component class of every layer.
 #include "entities/ComponentPrototypes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/Editor.h"
 
 #include "audio/AudioSystem.h"
@@ -391,6 +392,7 @@ void Editor::OpenLevel() {
     request.title = "Open File";
     request.filters = kLevelFilters;
     request.folder = levelFolder;
+    request.places = levelPlaces;
     // Chosen or not, the editor stays on, re-selects and reloads the archetypes afterwards.
     const auto finish = [this]() {
         enabled = true;
@@ -424,6 +426,7 @@ void Editor::SaveLevelAs() {
     request.title = "Save File";
     request.filters = kLevelFilters;
     request.folder = levelFolder;
+    request.places = levelPlaces;
     dialog.Open(
         request,
         [this](const std::string& path) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "editor/FileDialog.h"
@@ -139,6 +140,9 @@ public:
     std::string levelFolder = kQuickSaveFolder;
     std::string archetypeFile = kArchetypeFile;
     std::string quickSaveFolder = kQuickSaveFolder;
+    // Folders the Open and Save As dialogs list at the top, for a jump between them (the shipped
+    // levels and the user's own, when the game writes under the user's folder).
+    std::vector<std::string> levelPlaces;
     // The GUI's window settings, in the working directory.
     std::string settingsFile = "imgui.ini";
     // The last save that failed, shown in the editor until dismissed.

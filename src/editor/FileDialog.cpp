@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/FileDialog.h"
 
 #include <imgui.h>
@@ -82,6 +83,15 @@ std::vector<std::string> FileDialog::Entries() const {
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
     std::vector<std::string> entries;
+    for (const std::string& place : request.places) {
+        std::string shown = Absolute(place);
+        if (shown.size() > 1 && shown.back() == '/') {
+            shown.pop_back();
+        }
+        if (shown != folder && fs::is_directory(shown, error)) {
+            entries.push_back(shown + "/");
+        }
+    }
     if (fs::path(folder).has_relative_path()) {
         entries.push_back("../");
     }

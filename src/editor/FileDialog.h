@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <functional>
@@ -21,6 +22,8 @@ struct FileDialogRequest {
     std::vector<FileFilter> filters;
     // Where the dialog starts; relative folders are taken from the working directory.
     std::string folder;
+    // Absolute folders listed first, whatever folder is shown, to jump to with a click.
+    std::vector<std::string> places;
 };
 
 // The editor's modal file dialog, drawn with the GUI: the folder's sub-folders and the files the
@@ -44,8 +47,8 @@ public:
     void Cancel();
     // Enters a folder (absolute, or relative to the one shown).
     void Navigate(const std::string& folder);
-    // The folder's entries as listed: "..", the sub-folders, then the matching files, each in
-    // name order; folders end in "/".
+    // The folder's entries as listed: the request's places (but the folder shown), "..", the
+    // sub-folders, then the matching files, each in name order; folders end in "/".
     std::vector<std::string> Entries() const;
     // Whether a file name passes a filter pattern ("*.*" passes everything).
     static bool Matches(const std::string& fileName, const std::string& pattern);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entity inspector: every field of the selected entity's components, edited in place.
 #include "editor/Editor.h"
 #include "editor/InspectorWidgets.h"

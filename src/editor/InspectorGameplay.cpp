@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspector's sections of the player, the checkpoint, the menu components and the layers
 // and colliders that carry only a flag or a depth: each is its table's rows.
 #include "editor/InspectorWidgets.h"

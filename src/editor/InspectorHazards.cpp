@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inspector's sections of the beat-driven components and the bullet: their tables' rows,
 // then the beats and waypoints their files keep as children.
 #include "editor/InspectorWidgets.h"

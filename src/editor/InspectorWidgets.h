@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The inspector's rows: a text label and one widget on a line, each widget reading its field

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's direct editing of the level: the mouse in the game view, copy and restore, and
 // the entity list with drag-and-drop re-parenting.
 #include "editor/Editor.h"

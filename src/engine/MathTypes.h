@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Plain value types shared by transforms, the camera and physics. Matrices are row-major

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Lets long loading steps (the texture list, the sound lists) notice that the player or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "graphics/Graphics.h"
 
 #include "engine/Clock.h"
@@ -42,8 +43,9 @@ constexpr float kOnScreenStep = 0.016f;
 constexpr Vector3 kQuadCorners[4] = {
     {-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}};
 
-[[noreturn]] void GlewFailed() {
-    // The debugger output of the original is standard error here.
+// The window's context is current but older than 3.3: nothing of the renderer can run on it.
+[[noreturn]] void GlLoadFailed() {
+    // The debugger output of the original is standard error here; the lines keep their old words.
     std::cerr << "GLEW INIT FAILED" << std::endl;
     ShowFatalError("Glew Init Failed!");
     std::exit(-1);
@@ -124,19 +126,17 @@ void Graphics::SetUpSprite(Sprite& sprite) {
 }
 
 void Graphics::Initialize() {
-    glewExperimental = GL_TRUE;
-    const GLenum glew = glewInit();
-    if (glew == GLEW_ERROR_NO_GL_VERSION) {
+    const int version = LoadGl();
+    if (version == 0) {
         // No context is current at all: a tool or test running the systems without a window.
         // The game never gets here without one (the window reports its own failure first), so
         // this runs on without drawing instead of ending the process.
         std::cerr << "Graphics: no OpenGL context; running without drawing" << std::endl;
         return;
     }
-    if (glew != GLEW_OK) {
-        GlewFailed();
+    if (version < 33) {
+        GlLoadFailed();
     }
-    // GLEW asks for the extension string the old way, which a core context answers with an error.
     while (glGetError() != GL_NO_ERROR) {
     }
     glViewport(0, 0, width, height);

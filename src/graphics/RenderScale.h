@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What share of the window's size the scene is drawn at before it is scaled up to the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The actions of an enemy that picks one per beat. The enemy's beat chooses the action and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hazards/BeatAnimationSync.h"
 
 #include "entities/Entity.h"

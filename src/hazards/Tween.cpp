@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hazards/Tween.h"
 
 void Tween::Start(float& value, float from, float to, float duration) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WindowsSystem.h"
 
 #include "engine/Engine.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -101,8 +103,12 @@ WindowsSystem::WindowsSystem() {
     assert(instance == nullptr && "only one WindowsSystem may exist");
     instance = this;
 
-    // The window class the desktop groups the game's window by (WM_CLASS on X11).
     SDL_SetHint(SDL_HINT_APP_NAME, "BRISKA");
+    // The window class the desktop groups the game's window by: WM_CLASS on X11, the app id on
+    // Wayland. This SDL reads both from the environment (not as hints) when its video starts, so
+    // they are set before that; a value the player set stays.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
     // Closing the window runs the game's own close-then-quit chain, so SDL must not add its own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     // The borderless full-screen window stays where it is when another window takes the focus.
@@ -313,6 +319,23 @@ void WindowsSystem::GetDrawableSize(int& drawableWidth, int& drawableHeight) con
 
 bool WindowsSystem::IsVisible() const {
     return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void WindowsSystem::SetIcon(int iconWidth, int iconHeight, const std::vector<unsigned char>& rgba) {
+    if (!window || iconWidth <= 0 || iconHeight <= 0 ||
+        rgba.size() != static_cast<size_t>(iconWidth) * iconHeight * 4) {
+        return;
+    }
+    // SDL copies the pixels; the surface only borrows them meanwhile.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(rgba.data()), iconWidth, iconHeight, 32,
+                                           iconWidth * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        std::cerr << "Window: no icon: " << SDL_GetError() << std::endl;
+        return;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
 }
 
 uint32_t WindowsSystem::WindowId() const {

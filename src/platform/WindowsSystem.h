@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "engine/System.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 
@@ -41,6 +43,13 @@ public:
     bool IsVisible() const;
     // The id SDL events carry for this window.
     uint32_t WindowId() const;
+    // The picture the desktop shows for the window: 8-bit RGBA, first row first.
+    void SetIcon(int iconWidth, int iconHeight, const std::vector<unsigned char>& rgba);
+
+    // The window class the desktop groups the window by and matches to the desktop entry's
+    // StartupWMClass (X11); on Wayland the app id, which is matched to the entry's file name.
+    static constexpr const char* kWindowClass = "BRISKA";
+    static constexpr const char* kAppId = "io.github.briska.Briska";
 
     bool fullScreen = false;
     // Client area in drawable pixels, measured once at construction.

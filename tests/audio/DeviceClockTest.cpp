@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real-device path of the music clock, on OpenAL Soft's "null" output: a device that mixes
 // in real time on its own thread, like a sound card, without one. The position must be what is
 // heard (offset less latency), move on every frame although the mixer moves in coarse steps,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up decoding on worker threads gives what decoding one file at a time gives.
 #include "AudioTestWorld.h"
 #include "audio/AudioSystem.h"

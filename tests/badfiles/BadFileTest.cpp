@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of tests/data/bad/ through the loader that meets it in the game, with the lines it
 // must print on standard error; after each, the game runs on and still loads a good level.
 #include "audio/AudioSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A quit asked for while the lists load: the loaders finish the file at hand and skip the rest.
 #include "audio/AudioSystem.h"
 #include "audio/SoundLibrary.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game on a copy of Resources/ whose lists also name the broken files of tests/data/bad/:
 # images of other formats under .png names (one used to hang the decoder, others to take
 # gigabytes), an Ogg file cut after its first page and a folder where a shader should be. The

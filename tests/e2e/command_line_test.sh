@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary's command line: the usage, refused arguments, the level checker over the
 # shipped files and a broken one, and a replay that ends before its level asks for an exit.
 source "$(dirname "$0")/lib.sh"

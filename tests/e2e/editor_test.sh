@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The in-game editor in the real game, run in a scratch copy of the data: Ctrl+P over the main
 # menu draws the editor's menu bar and windows, Ctrl+S writes Resources/Levels/<date>.xml that
 # holds the menu's entities, a click and a drag with key 1 held move an entity of the template

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck disable=SC2034  # E2E_STATUS and E2E_WINDOW are read by the test scripts
 # Shared helpers for the end-to-end tests: the real briska binary under an X server, driven and
 # watched from outside. Source it from a test script; it cleans up after itself on exit.

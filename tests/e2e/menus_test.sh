@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The menus on the real binary, clicked with xdotool: after the start-up screens, Start loads the
 # first level; in a second run, Exit then Yes ends the game with status 0. The window fills the
 # 1920 x 1080 screen, where the buttons' pictures have their centres at these pixels once the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a usable display the game cannot make its window: it says so on standard error (no
 # message box can be shown either) and ends with status -1, that is 255.
 source "$(dirname "$0")/lib.sh"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up screens as a player sees them: the splash art, then the team logo, then the main
 # menu. A screenshot taken during each must show a picture, not a blank or single-colour frame,
 # and the three must differ from each other. Pixel statistics, never exact images: the driver's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up sequence of the real game: the splash screen's entities, "CHANGE LEVEL" to the team
 # logo and again to the main menu about three seconds apart, the main menu loaded; on SIGTERM the
 # entity manager and then the level manager say goodbye as the last lines, and the status is 0.

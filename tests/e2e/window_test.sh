@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real game opens its full-screen window titled "BRISKA - Title", F12 pressed on the real
 # keyboard switches it to a 1280 x 720 window at the top-left and back, and SIGTERM ends it with
 # status 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor inside the whole game: the real window, every system, scripted keys pushed into the
 // window's event queue, frames stepped.
 #include "Game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's GUI drawn on a real OpenGL context: pixels read back, and the scene's GL state
 // checked before and after the GUI pass.
 #include "editor/Editor.h"
@@ -6,7 +7,7 @@
 #include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
-#include <GL/glew.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // An editor over an entity manager, fed through the input manager as the window procedure fills

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's logic without a display: quick-save names, archetype reading, level writing and
 // atomic saves, the file dialog's choices, the shortcuts and the performance sampling.
 #include "editor/Editor.h"
@@ -704,6 +705,27 @@ TEST_F(FileDialogTest, SaveAsksBeforeReplacingAFile) {
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(chosen.empty());
     EXPECT_FALSE(dialog.IsOpen());
+}
+
+} // namespace
+
+namespace {
+
+// The places of the request (the shipped levels and the user's own) come first in every folder
+// but their own, and a click on one goes there.
+TEST_F(FileDialogTest, ListsThePlacesAndGoesToOne) {
+    FileDialogRequest request;
+    request.title = "Open File";
+    request.filters = {{"XML Files", "*.xml"}};
+    request.folder = folder;
+    request.places = {folder + "/Sub/", folder + "/missing"};
+    dialog.Open(
+        request, [](const std::string&) {}, []() {});
+    EXPECT_EQ(dialog.Entries(),
+              (std::vector<std::string>{folder + "/Sub/", "../", "Sub/", "a.XML", "b.xml"}));
+    dialog.Navigate(folder + "/Sub/");
+    EXPECT_EQ(dialog.folder, folder + "/Sub");
+    EXPECT_EQ(dialog.Entries(), (std::vector<std::string>{"../", "inner.xml"}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entity inspector worked like a designer works it: widgets found where they were drawn,
 // clicked with the mouse, typed into and confirmed with Enter, frames run without drawing.
 #include "EditorInput.h"

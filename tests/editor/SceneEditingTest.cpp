@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing the level with the mouse and keys while the editor is on: the GUI is fed through the
 // input manager, as the window procedure fills it, and frames are run without drawing.
 #include "EditorInput.h"

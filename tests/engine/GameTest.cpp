@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game as the entry point builds it: the seven systems in their order, the splash screen
 // parsed and initialised by the time the loop could start, and the goodbye lines at shutdown.
 #include "Game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The order-keeping list behind the renderer's sprites, the colliders and the debug outlines.
 #include "engine/OrderedList.h"
 

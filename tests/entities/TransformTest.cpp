@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "entities/Transform.h"
 #include "entities/Entity.h"
 #include "entities/XmlValues.h"

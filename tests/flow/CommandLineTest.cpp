@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: each form gives its mode and files, and nonsense gives an error, never a crash.
 #include "CommandLine.h"
 #include "GameFlow.h"
@@ -5,6 +6,13 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -125,6 +133,92 @@ TEST(LevelTableFileTest, FindsTheTableEntryOfAPath) {
     }
     EXPECT_EQ(LevelFolder("Resources/Levels/New.xml"), "Resources/Levels");
     EXPECT_EQ(LevelFolder("New.xml"), ".");
+}
+
+// The man page's OPTIONS and the usage's option list say the same things in the same order, so
+// neither can drift from the other.
+std::vector<std::pair<std::string, std::string>> UsageOptions(const std::string& usage) {
+    std::vector<std::pair<std::string, std::string>> options;
+    std::istringstream lines(usage);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ", 0) != 0) {
+            continue;
+        }
+        const size_t text = line.find_first_not_of(' ');
+        const size_t gap = line.find("  ", text);
+        if (text == 2 && gap != std::string::npos) {
+            options.push_back({line.substr(2, gap - 2), line.substr(line.find_first_not_of(' ', gap))});
+        } else if (text != std::string::npos && !options.empty()) {
+            options.back().second += " " + line.substr(text);
+        }
+    }
+    return options;
+}
+
+// A line of the page as it reads: "\-" is a dash, and a font macro's arguments (quoted ones
+// keep their spaces) are set one after the other.
+std::string WithoutTroff(const std::string& line) {
+    std::string text;
+    if (line.rfind(".B", 0) == 0 || line.rfind(".I", 0) == 0) {
+        bool quoted = false;
+        for (size_t i = line.find(' ') + 1; i > 0 && i < line.size(); ++i) {
+            if (line[i] == '"') {
+                quoted = !quoted;
+            } else if (line[i] != ' ' || quoted) {
+                text += line[i];
+            }
+        }
+    } else {
+        text = line;
+    }
+    for (size_t at; (at = text.find("\\-")) != std::string::npos;) {
+        text.replace(at, 2, "-");
+    }
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> ManOptions(const std::string& page) {
+    std::vector<std::pair<std::string, std::string>> options;
+    std::istringstream lines(page);
+    std::string line;
+    bool inOptions = false;
+    bool term = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind(".SH", 0) == 0) {
+            inOptions = line == ".SH OPTIONS";
+            continue;
+        }
+        if (!inOptions) {
+            continue;
+        }
+        if (line == ".TP") {
+            term = true;
+        } else if (term) {
+            options.push_back({WithoutTroff(line), ""});
+            term = false;
+        } else if (!options.empty()) {
+            std::string& text = options.back().second;
+            text += (text.empty() ? "" : " ") + WithoutTroff(line);
+        }
+    }
+    return options;
+}
+
+TEST(CommandLineUsageTest, ManPageSaysWhatTheHelpSays) {
+    const std::vector<std::pair<std::string, std::string>> usage = UsageOptions(UsageText());
+    const std::vector<std::pair<std::string, std::string>> man =
+        ManOptions(test::ReadFile("src/briska.6.in"));
+    ASSERT_GE(usage.size(), 8u);
+    EXPECT_EQ(usage.front().first, "LEVEL_FILE");
+    EXPECT_EQ(usage.back().first, "--version");
+    EXPECT_EQ(man, usage);
+}
+
+TEST(CommandLineUsageTest, VersionIsAMode) {
+    EXPECT_EQ(ParseCommandLine({"--version"}).mode, Mode::Version);
+    EXPECT_EQ(ParseCommandLine({"a.xml", "--version"}).mode, Mode::Version);
+    EXPECT_NE(UsageText().find("--version"), std::string::npos);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every component class's key table: each shipped level and archetype file read and written
 // back component by component gives its own bytes; a component read from a file and copied (as
 // the copy of an entity, Ctrl+V, Ctrl+Z and archetype stamps make it) writes the element it was

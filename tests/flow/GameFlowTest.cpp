@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole game by pushed input on the real engine, frames stepped: Start on the main menu, each
 // level left by walking into its exit, the end screen's pause menu back to the main menu. To keep
 // it short, the player is set down on the ground a little before each exit and walks the rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level checker: each small broken level gives exactly its one finding, naming the entity; a
 // sound level and every shipped level and archetype file give none.
 #include "LevelChecker.h"

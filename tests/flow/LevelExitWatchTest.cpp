@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When a played level counts as finished: it asked for another level, not a menu and not itself.
 #include "GameFlow.h"
 #include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every recorded run in tests/runs finishes its level: replayed through the window pump on the
 // frame-stepped clock, the level asks for its exit before the recording ends. When a change to a
 // level or to the game breaks a run, fix the level or the game (or record the run again with its

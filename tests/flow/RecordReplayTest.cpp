@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording and replaying through the real window pump: a recorded run plays back the same key
 // messages on the same frames, and a replay ends with status 0 only when the level asked for its
 // exit before the recording ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run file: every kind of event survives writing and reading, and a broken file is refused
 // with the line at fault instead of being half played.
 #include "platform/InputRun.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scripts that play a level for a recording: read line by line, and stepped frame by frame they
 // press and release keys exactly when their conditions first hold, in order.
 #include "RunScript.h"

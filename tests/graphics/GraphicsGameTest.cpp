@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer inside the whole game: the real window, every system, frames stepped.
 #include "Game.h"
 #include "entities/EntityManager.h"

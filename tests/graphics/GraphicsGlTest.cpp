@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rendering checks on a real OpenGL context with the game's own shaders: pixels are read back.
 #include "engine/Engine.h"
 #include "engine/Message.h"
@@ -17,7 +18,7 @@
 #include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
-#include <GL/glew.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 

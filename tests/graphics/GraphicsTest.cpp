@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's bookkeeping without a GL context: registration, pause cursor, missing camera.
 #include "graphics/Graphics.h"
 #include "engine/Message.h"

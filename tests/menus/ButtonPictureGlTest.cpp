@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buttons drawn on a real OpenGL context and read back: the pointer is over a button exactly
 // where its picture shows, at full screen and in the smaller window after a resize.
 #include "engine/Engine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/InputManager.h"
 #include "engine/Message.h"
 #include "platform/VirtualKeys.h"

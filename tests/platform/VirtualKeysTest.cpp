@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/VirtualKeys.h"
 #include "platform/InputManager.h"
 #include "platform/WindowProcedure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WindowsSystem.h"
 #include "Game.h"
 #include "XGeometry.h"
@@ -10,8 +11,8 @@
 #include "platform/VirtualKeys.h"
 #include "support/TestSupport.h"
 
-#include <GL/gl.h>
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <csignal>

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/GlTestContext.h"
 
-#include <GL/glew.h>
+#include "graphics/GlLoader.h"
+
 #include <SDL.h>
 #include <stb_image_write.h>
 
@@ -42,9 +44,8 @@ bool GlTestContext::TryCreate() {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        error = "glewInit failed";
+    if (LoadGl() < 33) {
+        error = "no OpenGL 3.3 context current";
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {

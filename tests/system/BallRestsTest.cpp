@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Game.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The beat-driven obstacles in the whole game: every system, frames stepped one by one on the
 // frame-stepped audio output, over one-second fixture tracks so that many loops take few frames.
 #include "Game.h"

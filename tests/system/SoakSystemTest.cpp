@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ten rounds through the whole game (the main menu, every level, the level selection, the end
 // screen, the pause menu and the editor on and off) on the real engine, frames stepped. The
 // resident memory after each round is printed; it may not climb once the first round has

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/Generator.h"
 #include "assets/Synth.h"
 #include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/LevelCards.h"
 #include "assets/Text.h"
 #include "support/TestSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The measuring tool on signals whose answer is known, then on the committed music and effects:
 // every loop 8 bars and seamless, every level's layers together loud enough, clear on the beat
 // and clear of clipping, every effect at its level against the music.

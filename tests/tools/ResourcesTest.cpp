@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the committed run-time data: every listed file exists and decodes, music loops have
 // their exact length, and every name a level or the code uses is listed.
 #include "entities/EntityManager.h"

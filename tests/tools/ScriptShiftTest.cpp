@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving one move of a level script by some frames: the move's own keys move with it and every
 // other key stays on its frame.
 #include "levels/ScriptShift.h"

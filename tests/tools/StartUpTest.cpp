@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped data in the real game: the start-up screens show their art over the menu music,
 // and every level's music layers play in step from the first frame.
 #include "Game.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound effects: short mono sounds from the same synthesizer as the music.
 #include "assets/Generator.h"
 #include "assets/Synth.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "assets/Generator.h"
 
 #include "assets/AudioFile.h"
@@ -93,6 +94,11 @@ std::vector<std::string> EffectNames() {
     return names;
 }
 
+std::string IconPath(int size) {
+    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+    return "packaging/icons/hicolor/" + folder + "/apps/" + kAppId + ".png";
+}
+
 int Generate(const GenerateOptions& options) {
     namespace fs = std::filesystem;
     SetFontFolder(options.fontFolder);
@@ -154,6 +160,18 @@ int Generate(const GenerateOptions& options) {
                                 ? WriteWav(clips[i], path.string())
                                 : WriteOggVorbis(clips[i], path.string(), kVorbisQuality, Fnv1a(g.names[i]));
             report(ok, path);
+        }
+    }
+
+    if (selected("icons")) {
+        for (const IconAsset& icon : IconAssets()) {
+            const Canvas canvas = icon.draw();
+            const fs::path path = fs::path(options.root) / IconPath(icon.size);
+            fs::create_directories(path.parent_path(), ec);
+            report(WritePng(canvas, path.string()), path);
+            if (icon.size == kWindowIconSize) {
+                report(WritePng(canvas, (images / "Icon.png").string()), images / "Icon.png");
+            }
         }
     }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "assets/Canvas.h"
@@ -38,12 +39,28 @@ std::vector<ImageAsset> MenuAssets(const std::string& levelRoot = ".");
 std::vector<SoundGroup> MusicAssets();
 std::vector<SoundGroup> EffectAssets();
 
+// The game's icon at one size (square), for the desktop and the window.
+struct IconAsset {
+    int size = 0;
+    std::function<Canvas()> draw;
+};
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+// The desktop's name of the game: its icons, desktop entry and metainfo are named after it.
+inline constexpr const char* kAppId = "io.github.briska.Briska";
+// The size the game's window carries, kept beside the textures as "Resources/Images/Icon.png"
+// (not in the texture list: no level draws it).
+inline constexpr int kWindowIconSize = 64;
+std::vector<IconAsset> IconAssets();
+// Where the icon of this size goes below the repository root.
+std::string IconPath(int size);
+
 struct GenerateOptions {
     // The repository root; files go to <root>/Resources/Images and <root>/Resources/Audio.
     std::string root = ".";
     // The repository root the level cards read the levels from; empty for `root`.
     std::string levelRoot;
-    // When not empty, only these file names are written (the lists are always written in full).
+    // When not empty, only these file names are written (the lists are always written in full);
+    // "icons" selects the icons.
     std::vector<std::string> only;
     bool verbose = true;
     // The folder of the DejaVu faces the labels are drawn with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level cards: a picture of a stretch of each playable level, drawn from the level file with the
 // generator's own textures the way the game's renderer draws them.
 #include "assets/LevelCards.h"

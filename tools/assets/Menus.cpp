@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Menu art: backdrops, panels, texts and buttons of the main menu, the level selection,
 // the pause menu and the lose screen. Texture names follow the entity names of the menu levels.
 #include "assets/Generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The music: for each level a base loop, layers that play over it in step, and a second
 // section that a transition switches to; plus the menu loop. Every loop is 8 bars long.
 #include "assets/Generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parallax backgrounds of the three themes and the start-up and end screens.
 #include "assets/Scenes.h"
 

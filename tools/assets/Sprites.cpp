@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Characters, hazards and level pieces. Each is drawn at a small logical size, shaded and
 // outlined, then doubled with nearest-neighbour so the game's linear filter keeps it crisp.
 #include "assets/Generator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // briska_assets <repository root> [<level root>] [--only name,name,...] [--quiet]
 // Writes Resources/Images, Resources/Audio and their lists. Same bytes on every run. The level
 // cards are drawn from the playable levels of the level root (by default the repository root).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how much timing slack each move of a level script has: the script is played again
 // with one move started N frames early or late, and the move counts as made only when the player
 // then reaches the exit with no respawn from the move's original frame on (WindowMeasure.h).

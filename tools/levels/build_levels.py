@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the three playable levels from the layouts below.
 
     python3 tools/levels/build_levels.py [REPO_ROOT]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Measures the music loops and effects the way a player hears them: where the beat is, how

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // briska_measure [audio folder]
 // Measures every track of the folder's AudioList.xml, every level's stack of layers and every
 // effect; prints the tables and what breaks the limits. Exits 1 when anything does.
