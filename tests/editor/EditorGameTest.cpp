@@ -309,6 +309,9 @@ TEST_F(EditorGameTest, TheOpenDialogWorksFromTheKeyboardAndCancellingKeepsTheLev
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("You cancelled.\n", 0), 0u);
     EXPECT_NE(EntityManager::instance->FindByName("Ball"), nullptr);
     EXPECT_EQ(editor->selectedEntity, EntityManager::instance->entities.front().get());
+    // Cancelled from outside its frame, the dialog's pop-up is let go of in the next one; until
+    // then the GUI has the keyboard and a Ctrl+O would be its.
+    Run(1);
 
     // Typed into the name field and confirmed with Enter.
     const std::string level =
@@ -467,12 +470,9 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     for (const char* added : {"PLAYER/CircleColliderID", "Background/RotatingMothsID"}) {
         EXPECT_EQ(after.erase(added), 1u) << added;
     }
-    // The player's body hangs weightless while the editor is on and is written so; in play its
-    // controller gives it its weight back.
-    const std::string weight = "gravity=true";
-    const size_t at = before["PLAYER/RigidBodyID"].find(weight);
-    ASSERT_NE(at, std::string::npos);
-    before["PLAYER/RigidBodyID"].replace(at, weight.size(), "gravity=false");
+    // The player's body hangs weightless while the editor is on, but it is written as the file
+    // has it, with its weight.
+    ASSERT_NE(before["PLAYER/RigidBodyID"].find("gravity=true"), std::string::npos);
     EXPECT_EQ(after, before);
     const auto positions = [](const std::string& path) {
         std::map<std::string, std::string> all = ComponentTexts(path, {});
