@@ -118,6 +118,11 @@ void Editor::RebuildKeepingView() {
     }
     Transform* camera = cameraEntity ? cameraEntity->FindTransform() : nullptr;
     const std::optional<Vector3> view = camera ? std::optional<Vector3>(camera->position) : std::nullopt;
+    // The offset came from the level table or the file when the level was loaded; the rebuilt
+    // camera would start from its default.
+    const CameraComponent* lens = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
+    const std::optional<Vector3> offset =
+        lens ? std::optional<Vector3>(Vector3(lens->offsetX, lens->offsetY, lens->offsetZ)) : std::nullopt;
     const Entity* selected = selectedEntity;
     const int selectedId = selected ? selected->id : 0;
     const std::string selectedName = selected ? selected->name : std::string();
@@ -130,6 +135,12 @@ void Editor::RebuildKeepingView() {
     }
     cameraEntity = entities->FindByName("CAMERA");
     authoredCamera.reset();
+    if (auto* rebuiltLens = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
+        rebuiltLens && offset) {
+        rebuiltLens->offsetX = offset->x;
+        rebuiltLens->offsetY = offset->y;
+        rebuiltLens->offsetZ = offset->z;
+    }
     if (Transform* rebuilt = cameraEntity ? cameraEntity->FindTransform() : nullptr) {
         authoredCamera = rebuilt->position;
         viewCameraAtSwitchOn = view ? *view : rebuilt->position;

@@ -35,6 +35,28 @@ std::vector<std::pair<const void*, EntityHooks>>& Hooks() {
     return hooks;
 }
 
+// While the editor is on only what shows the level runs: matrices, drawing, the view, the
+// outlines and the music layers. Play (the player, the beat-driven obstacles, the menus with their
+// sliding boards and their buttons) stands still, so the level the designer edits and saves is
+// the one authored, not one play keeps changing under the editor.
+bool ShowsTheScene(int type) {
+    switch (type) {
+    case CT_TRANSFORM:
+    case CT_SPRITE:
+    case CT_AUDIO:
+    case CT_CAMERA:
+    case CT_RIGID_BODY: // stands still itself while the editor is on
+    case CT_AABB:
+    case CT_CIRCLE:
+    case CT_LINE_SEGMENT:
+    case CT_PARALLAX:
+    case CT_EMITTER:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RemoveChild(Entity* parent, Entity* child) {
     auto& siblings = parent->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
@@ -176,7 +198,7 @@ void EntityManager::Update(float dt) {
             }
             for (size_t c = 0; c < entity->components.size(); ++c) {
                 Component* component = entity->components[c].get();
-                if (!component->dead) {
+                if (!component->dead && (!editorOn || ShowsTheScene(component->type))) {
                     component->Update(dt);
                 }
             }
