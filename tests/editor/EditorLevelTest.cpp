@@ -513,3 +513,108 @@ TEST_F(EditorLevelTest, ASavedLevelKeepsItsTempoAndCameraOffset) {
 }
 
 } // namespace
+
+namespace {
+
+// A whole round of editing through the GUI, as a designer does it, run under the sanitizers with
+// the rest: pick, drag, rename, paste, restore, remove, add a component, save and open the file.
+TEST_F(EditorLevelTest, AScriptedRoundOfEditingSavesAndReopensWhatWasMade) {
+    const std::string copy = test::TempDir() + "/Round.xml";
+    fs::copy_file(test::DataPath(kFixture), copy, fs::copy_options::overwrite_existing);
+    Load(copy);
+    SwitchOn();
+    const auto pickAt = [this](float x, float y) {
+        const test::Pixel pixel = PixelOf(x, y);
+        Click(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    };
+    const auto drag = [this](float x, float y, int dx, int dy) {
+        const test::Pixel pixel = PixelOf(x, y);
+        const int px = static_cast<int>(pixel.x);
+        const int py = static_cast<int>(pixel.y);
+        PushMouseMove(px, py);
+        Run(2);
+        PushKey(SDLK_1, SDL_SCANCODE_1, true);
+        PushMouseButton(px, py, true);
+        Run(2);
+        PushMouseMove(px + dx, py + dy);
+        Run(2);
+        PushMouseButton(px + dx, py + dy, false);
+        PushKey(SDLK_1, SDL_SCANCODE_1, false);
+        Run(2);
+    };
+
+    // Pick the ball and paste a copy of it at the camera.
+    pickAt(0.0f, 300.0f);
+    ASSERT_EQ(editor->selectedEntity, Find("Ball"));
+    PushCtrl(SDLK_v, SDL_SCANCODE_V);
+    Run(2);
+
+    // Drag the lantern (a child) and rename it in the inspector.
+    pickAt(-200.0f, -200.0f);
+    Entity* lantern = Find("Lantern");
+    ASSERT_EQ(editor->selectedEntity, lantern);
+    drag(-200.0f, -200.0f, 30, -10);
+    const Vector3 dragged = lantern->FindTransform()->position;
+    ASSERT_GT(dragged.x, -200.0f);
+    ASSERT_TRUE(ClickWidget("", "##name"));
+    PressKey(SDLK_END, SDL_SCANCODE_END);
+    for (int i = 0; i < 8; ++i) {
+        PressKey(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+    }
+    PushText("Lamp");
+    Run(2);
+    PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(lantern->name, "Lamp");
+
+    // Pick the ball again, drag it away and restore it where it was picked.
+    pickAt(0.0f, 300.0f);
+    Entity* ball = editor->selectedEntity;
+    ASSERT_NE(ball, nullptr);
+    ASSERT_EQ(ball->name, "Ball");
+    drag(0.0f, 300.0f, 40, 0);
+    PushCtrl(SDLK_z, SDL_SCANCODE_Z);
+    Run(2);
+    Entity* restored = editor->selectedEntity;
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->FindTransform()->position.y, 300.0f);
+    EXPECT_EQ(restored->FindTransform()->position.x, 0.0f);
+
+    // Give the restored ball a circle collider, then remove the backdrop with its button.
+    editor->AddComponentToSelected("CircleColliderID");
+    editor->selectedEntity = Find("Backdrop");
+    ASSERT_TRUE(ClickWidget("", "Remove Entity"));
+    Run(2);
+    EXPECT_EQ(Find("Backdrop"), nullptr);
+
+    const std::string saved = QuickSave();
+    ASSERT_NE(saved, "");
+
+    // Opened again through the dialog, typed.
+    PushCtrl(SDLK_o, SDL_SCANCODE_O);
+    Run(2);
+    ASSERT_TRUE(editor->dialog.IsOpen());
+    PushText(fs::absolute(saved).lexically_normal().string());
+    Run(2);
+    PressKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    ASSERT_FALSE(editor->dialog.IsOpen());
+    std::vector<std::string> reopened;
+    for (const auto& entity : EntityManager::instance->entities) {
+        const Vector3& p = entity->FindTransform()->position;
+        std::string line = entity->name + " < " + (entity->parent ? entity->parent->name : "none") + " " +
+                           Written(p.x) + " " + Written(p.y);
+        for (const auto& component : entity->components) {
+            line += " " + component->GetID();
+        }
+        reopened.push_back(line);
+    }
+    const std::vector<std::string> expected = {
+        "CAMERA < none 0 0 TransfromID",
+        "Lamps < none -300 -200 TransfromID",
+        "Lamp < Lamps " + Written(dragged.x) + " " + Written(dragged.y) + " TransfromID",
+        "Ball < none 0 0 TransfromID RigidBodyID",
+        "Ball < none 0 300 TransfromID RigidBodyID CircleColliderID",
+    };
+    EXPECT_EQ(reopened, expected);
+}
+
+} // namespace
