@@ -618,3 +618,59 @@ TEST_F(EditorLevelTest, AScriptedRoundOfEditingSavesAndReopensWhatWasMade) {
 }
 
 } // namespace
+
+namespace {
+
+// Sound lists of their own, so imports never touch the game's.
+class EditorImportTest : public EditorLevelTest {
+protected:
+    void SetUp() override {
+        folder = test::TempDir() + "/audio/";
+        fs::create_directories(folder);
+        fs::copy_file("Resources/Audio/01.Base_Loop_96bpm.ogg", folder + "base.ogg");
+        fs::copy_file("Resources/Audio/01.Base_Loop_96bpm.ogg", folder + "extra.ogg");
+        std::ofstream(folder + "AudioList.xml") << "<Audio AudioName=\"base.ogg\"/>\n";
+        std::ofstream(folder + "SFXList.xml") << "<Audio AudioName=\"base.ogg\"/>\n";
+        options.audioFolder = folder;
+        EditorLevelTest::SetUp();
+    }
+    static size_t Lines(const std::string& path, const std::string& name) {
+        const std::string text = ReadAll(path);
+        size_t count = 0;
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+    std::string folder;
+};
+
+// Importing a sound its list already names adds no second line; a new one is added once.
+TEST_F(EditorImportTest, ASoundAlreadyListedIsNotListedTwice) {
+    SwitchOn();
+    struct Case {
+        const char* list;
+        bool music;
+    };
+    const Case cases[] = {{"AudioList.xml", true}, {"SFXList.xml", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        for (const std::string file : {"base.ogg", "extra.ogg", "extra.ogg"}) {
+            if (c.music) {
+                editor->ImportAudio();
+            } else {
+                editor->ImportSFX();
+            }
+            Run(1);
+            ASSERT_TRUE(editor->dialog.IsOpen());
+            testing::internal::CaptureStdout();
+            editor->dialog.Confirm(folder + file);
+            testing::internal::GetCapturedStdout();
+            Run(1);
+        }
+        EXPECT_EQ(Lines(folder + c.list, "\"base.ogg\""), 1u);
+        EXPECT_EQ(Lines(folder + c.list, "\"extra.ogg\""), 1u);
+    }
+}
+
+} // namespace
