@@ -175,8 +175,9 @@ void Editor::SwitchOff() {
     if (!entities) {
         return;
     }
-    // The edited world is the level from now on, for the next switch-on and for saving.
-    if (authoredLevel || !entities->entities.empty()) {
+    // The edited world is the level from now on, for the next switch-on and for saving. A world
+    // that never came from a file (a tool's, a test's) is left to its maker.
+    if (authoredLevel) {
         authoredLevel = AuthoredText();
     }
     // The beat-driven components time their slots by the tempo they started with.

@@ -24,7 +24,7 @@ struct LevelInfo;
 enum class Joining {
     World,      // the live list at once
     Pending,    // the pending queue, which joins the live list at the end of the next Update
-    Archetypes, // the editor's archetypes: detached, never initialised, ID -1
+    Archetypes, // the editor's archetypes: detached, never initialised, their IDs their maker's
 };
 
 // Steps a higher layer adds to building entities, so this layer needs to know none of them:
@@ -68,7 +68,7 @@ public:
     Entity* ReadArchetype(const tinyxml2::XMLElement* element);
 
     // The one way into the world for an entity made at run time (a copy, a restored snapshot,
-    // a created entity, an archetype): it gets a new ID (archetypes -1), its components are
+    // a created entity, an archetype): it gets a new ID (not an archetype), its components are
     // initialised (not an archetype's), the hooks set up its sprite and outline, and while the
     // editor is on it is frozen like the rest from its first frame. Children in its
     // ownedChildren join right after it, as a level file's children do, parents first.
@@ -121,7 +121,7 @@ private:
     std::unique_ptr<Entity> MakeCopy(Entity* source);
     // Initialises the components, then SetUp: the step every joining entity takes.
     void Ready(Entity& entity);
-    // Builds every top-level element of the documents into the live list (the old world goes).
+    // Builds every top-level element of the documents, in order, onto the end of the live list.
     void BuildLevel(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents);
     // Reads the component elements and child objects of an element into the entity; children
     // are built by makeChild.
