@@ -193,8 +193,10 @@ void SoakCycle::Run() {
         RunFrames(2);
     }
 
-    // Quit then Yes returns to the main menu.
+    // Quit then Yes returns to the main menu. The editor rebuilt the level from its file when it
+    // came on, so the pause menu is a new one.
     TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    pause = Pause();
     ClickButton("QuitButton");
     Expect(pause && pause->confirming, "Quit did not ask");
     ClickButton("YesButton");

@@ -209,8 +209,7 @@ struct PlainWindow {
             return;
         }
         SDL_GL_SetSwapInterval(0);
-        glewExperimental = GL_TRUE;
-        glewInit();
+        LoadGl();
         while (glGetError() != GL_NO_ERROR) {
         }
         SDL_GL_GetDrawableSize(window, &width, &height);

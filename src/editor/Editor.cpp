@@ -2,14 +2,18 @@
 #include "editor/Editor.h"
 
 #include "audio/AudioSystem.h"
+#include "editor/InspectorWidgets.h"
 #include "editor/LevelWriter.h"
 #include "engine/Engine.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
+#include "entities/LevelParts.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/DebugDrawList.h"
 #include "graphics/GlLoader.h"
 #include "graphics/Graphics.h"
@@ -73,7 +77,14 @@ Editor::Editor() {
     // Level requests from menus and the player clear the selection through this hook.
     LevelManager::clearEditorSelection = [this]() { selectedEntity = nullptr; };
     EntityHooks hooks;
-    hooks.levelParsing = [this]() { fileArchetypes.clear(); };
+    // A level read from its file is authored as the file says: edits of an earlier level, or
+    // of this one before it was read again, are not carried into it.
+    hooks.levelParsing = [this]() {
+        fileArchetypes.clear();
+        authoredLevel.reset();
+        authoredCamera.reset();
+        levelTempoEdited = levelOffsetEdited = false;
+    };
     EntityManager::SetHooks(this, std::move(hooks));
 }
 
@@ -101,6 +112,176 @@ void Editor::AnnounceState() {
     BroadcastMessage(message);
 }
 
+void Editor::RebuildKeepingView() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities || !authoredLevel || entities->IsWalking()) {
+        return;
+    }
+    Transform* camera = cameraEntity ? cameraEntity->FindTransform() : nullptr;
+    const std::optional<Vector3> view = camera ? std::optional<Vector3>(camera->position) : std::nullopt;
+    // The offset came from the level table or the file when the level was loaded; the rebuilt
+    // camera would start from its default.
+    const CameraComponent* lens = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
+    const std::optional<Vector3> offset =
+        lens ? std::optional<Vector3>(Vector3(lens->offsetX, lens->offsetY, lens->offsetZ)) : std::nullopt;
+    const Entity* selected = selectedEntity;
+    const int selectedId = selected ? selected->id : 0;
+    const std::string selectedName = selected ? selected->name : std::string();
+    // Every pointer into the old world goes before it does.
+    selectedEntity = createdEntity = dragSource = snapshotParent = cameraEntity = nullptr;
+    dragging = false;
+    if (!entities->RebuildLevel(*authoredLevel)) {
+        cameraEntity = entities->FindByName("CAMERA");
+        return;
+    }
+    cameraEntity = entities->FindByName("CAMERA");
+    authoredCamera.reset();
+    if (auto* rebuiltLens = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
+        rebuiltLens && offset) {
+        rebuiltLens->offsetX = offset->x;
+        rebuiltLens->offsetY = offset->y;
+        rebuiltLens->offsetZ = offset->z;
+    }
+    if (Transform* rebuilt = cameraEntity ? cameraEntity->FindTransform() : nullptr) {
+        authoredCamera = rebuilt->position;
+        viewCameraAtSwitchOn = view ? *view : rebuilt->position;
+        rebuilt->position = viewCameraAtSwitchOn;
+    }
+    // The same level gives the same IDs: the selection is found again.
+    if (selected) {
+        for (const auto& entity : entities->entities) {
+            if (entity->id == selectedId && entity->name == selectedName) {
+                selectedEntity = entity.get();
+                break;
+            }
+        }
+    }
+}
+
+void Editor::SwitchOn() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return;
+    }
+    // The first time on for a level read from its file, the file as read is the authored level.
+    if (!authoredLevel) {
+        authoredLevel = entities->loadedText;
+    }
+    tempoAtSwitchOn = entities->tempo;
+    RebuildKeepingView();
+}
+
+void Editor::SwitchOff() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return;
+    }
+    // The edited world is the level from now on, for the next switch-on and for saving. A world
+    // that never came from a file (a tool's, a test's) is left to its maker.
+    if (authoredLevel) {
+        authoredLevel = AuthoredText();
+    }
+    // The beat-driven components time their slots by the tempo they started with.
+    if (entities->tempo != tempoAtSwitchOn) {
+        RebuildKeepingView();
+    }
+    authoredCamera.reset();
+}
+
+void Editor::LevelOpened() {
+    // The levelParsing hook has let go of the old authored level; this one is the file as read.
+    if (LevelManager::instance) {
+        LevelManager::instance->EndStartUp();
+    }
+}
+
+LevelSettings Editor::CurrentSettings() const {
+    LevelSettings settings;
+    const EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return settings;
+    }
+    const LevelSettings& file = entities->fileSettings;
+    const LevelInfo* info =
+        LevelManager::instance ? FindLevelInfo(LevelManager::instance->levelNumber) : nullptr;
+    const bool tabled = info && info->file && entities->currentLevelFile == info->file;
+    // Written when the level has them: from its file, its table entry or the designer. A level
+    // with none keeps the rule it would be played by.
+    if (file.tempo || levelTempoEdited || (tabled && info->tempo != 0)) {
+        settings.tempo = entities->tempo;
+    }
+    const CameraComponent* camera = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
+    if (camera && (file.cameraOffset || levelOffsetEdited || (tabled && info->hasCameraOffset))) {
+        settings.cameraOffset = Vector3(camera->offsetX, camera->offsetY, camera->offsetZ);
+    }
+    return settings;
+}
+
+std::string Editor::AuthoredText() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return {};
+    }
+    // What the editor itself does to components (the player's weight is taken while it is on)
+    // is not the designer's: they are written as they are in play.
+    if (enabled) {
+        MessageEditorOn off(false);
+        entities->SendMessage(off);
+    }
+    // The view follows play; the file keeps the authored camera, moved only by the designer.
+    Transform* camera = cameraEntity ? cameraEntity->FindTransform() : nullptr;
+    const Vector3 view = camera ? camera->position : Vector3();
+    if (camera && authoredCamera) {
+        camera->position = *authoredCamera + (view - viewCameraAtSwitchOn);
+    }
+    tinyxml2::XMLDocument document;
+    bool settingsWritten = false;
+    for (const auto& entity : entities->entities) {
+        if (entity->parent || entity->dead) {
+            continue;
+        }
+        tinyxml2::XMLElement* object = level_writer::WriteEntity(document, *entity);
+        document.InsertEndChild(object);
+        // The first "CAMERA" is the one the level's music and offset belong to.
+        if (!settingsWritten && entity->name == "CAMERA") {
+            level::WriteSettings(object, CurrentSettings());
+            settingsWritten = true;
+        }
+    }
+    if (camera) {
+        camera->position = view;
+    }
+    if (enabled) {
+        MessageEditorOn on(true);
+        entities->SendMessage(on);
+    }
+    tinyxml2::XMLPrinter printer;
+    document.Print(&printer);
+    // The printer's size counts the closing zero.
+    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() - 1));
+}
+
+void Editor::DrawLevelSettings() {
+    EntityManager* entities = EntityManager::instance;
+    if (!entities || !inspector::Section("Level")) {
+        return;
+    }
+    int tempo = entities->tempo;
+    if (inspector::IntBox("Tempo:\t", "##Tempo", tempo, 1, 10) && tempo > 0) {
+        entities->tempo = tempo;
+        levelTempoEdited = true;
+    }
+    if (auto* camera = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr) {
+        Vector3 offset(camera->offsetX, camera->offsetY, camera->offsetZ);
+        if (inspector::Float3Box("Camera offset:", "##CameraOffset", offset)) {
+            camera->offsetX = offset.x;
+            camera->offsetY = offset.y;
+            camera->offsetZ = offset.z;
+            levelOffsetEdited = true;
+        }
+    }
+}
+
 void Editor::Initialize() {
     AnnounceState();
     gui::ConfigureContext(*io, ImGui::GetStyle());
@@ -125,9 +306,14 @@ void Editor::SetDisplaySize(int width, int height) {
 void Editor::OnCharacter(uint16_t character) {
     if (character == 16) {
         enabled = !enabled;
+        if (enabled) {
+            SwitchOn();
+        }
         AnnounceState();
         if (enabled) {
             LoadArchetypes();
+        } else {
+            SwitchOff();
         }
     }
     // Ctrl plus a letter arrives as its control character with the modifier of the moment it
@@ -176,7 +362,8 @@ void Editor::ForgetStalePointers() {
     // A level switch deletes the old level and every archetype; nothing here may point into them.
     EntityManager* entities = EntityManager::instance;
     if (!entities) {
-        selectedEntity = createdEntity = selectedArchetype = dragSource = cameraEntity = nullptr;
+        selectedEntity = createdEntity = selectedArchetype = dragSource = cameraEntity = snapshotParent =
+            nullptr;
         return;
     }
     const auto live = [entities](const Entity* entity) {
@@ -198,6 +385,9 @@ void Editor::ForgetStalePointers() {
     if (dragSource && !live(dragSource)) {
         dragSource = nullptr;
         dragging = false;
+    }
+    if (snapshotParent && !live(snapshotParent)) {
+        snapshotParent = nullptr;
     }
     if (selectedArchetype && !IsArchetype(entities->archetypes, selectedArchetype)) {
         selectedArchetype = nullptr;
@@ -256,14 +446,25 @@ void Editor::Render() {
     }
 }
 
+bool Editor::LevelKeysFree() const {
+    return !io->WantCaptureKeyboard && !io->WantTextInput && !dialog.IsOpen();
+}
+
 void Editor::Shortcuts() {
-    // A dialog on screen has the keyboard; its field may take these letters.
     const struct {
         int key;
         void (Editor::*action)();
     } shortcuts[] = {{'S', &Editor::QuickSave}, {'O', &Editor::OpenLevel}, {'N', &Editor::NewLevel}};
+    if (!LevelKeysFree()) {
+        // A field or a dialog has the keyboard: the letters are its, and a tap is not kept
+        // to fire once the field lets go.
+        for (const auto& shortcut : shortcuts) {
+            tapped[shortcut.key] = false;
+        }
+        return;
+    }
     for (const auto& shortcut : shortcuts) {
-        if (TakeCtrlPress(shortcut.key) && !dialog.IsOpen()) {
+        if (TakeCtrlPress(shortcut.key)) {
             (this->*shortcut.action)();
         }
     }
@@ -370,6 +571,7 @@ void Editor::NewLevel() {
     ClearLevelLists(false);
     selectedEntity = nullptr;
     entities->LoadLevel(kNewLevelFile);
+    LevelOpened();
     cameraEntity = entities->FindByName("CAMERA");
     AnnounceState();
     SelectFirstEntity();
@@ -409,6 +611,7 @@ void Editor::OpenLevel() {
             selectedEntity = nullptr;
             if (EntityManager* entities = EntityManager::instance) {
                 entities->LoadLevel(path);
+                LevelOpened();
                 cameraEntity = entities->FindByName("CAMERA");
             }
             AnnounceState();
@@ -484,21 +687,44 @@ void Editor::ImportTexture() {
     });
 }
 
+namespace {
+
+// The name a list keeps for an imported file: its file name.
+std::string ListedName(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
 void Editor::ImportAudio() {
     ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
         PrintChosen(path);
-        if (AudioSystem::instance) {
-            AudioSystem::instance->AddMusicFile(RelativeToWorkingDirectory(path));
+        AudioSystem* audio = AudioSystem::instance;
+        if (!audio) {
+            return;
         }
+        // A second line for the same name would list the track twice.
+        if (audio->FindMusic(ListedName(path))) {
+            std::cout << "Audio already Loaded" << std::endl;
+            return;
+        }
+        audio->AddMusicFile(RelativeToWorkingDirectory(path));
     });
 }
 
 void Editor::ImportSFX() {
     ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
         PrintChosen(path);
-        if (AudioSystem::instance) {
-            AudioSystem::instance->AddEffectFile(RelativeToWorkingDirectory(path));
+        AudioSystem* audio = AudioSystem::instance;
+        if (!audio) {
+            return;
         }
+        if (audio->FindEffect(ListedName(path))) {
+            std::cout << "Audio already Loaded" << std::endl;
+            return;
+        }
+        audio->AddEffectFile(RelativeToWorkingDirectory(path));
     });
 }
 
@@ -509,15 +735,21 @@ void Editor::CreateEntity() {
     }
     auto entity = std::make_unique<Entity>();
     entity->name = "NEW ENTITY";
-    entity->id = 0;
-    entity->InitializeComponents();
-    Entity* created = entity.get();
-    entities->entities.push_back(std::move(entity));
     const PrototypeMap& prototypes = ComponentPrototypes();
     const auto transformPrototype = prototypes.find("TransformID");
     if (transformPrototype != prototypes.end()) {
-        created->AddComponent(transformPrototype->second->Create());
+        std::unique_ptr<Component> component = transformPrototype->second->Create();
+        // A new transform has scale 0: nothing to see and nothing to click. It starts as a
+        // square the designer can see and pick.
+        if (auto* transform = dynamic_cast<Transform*>(component.get())) {
+            transform->scale = kCreatedEntitySize;
+        }
+        entity->AttachComponent(std::move(component));
+        entity->RefreshTransform();
     }
+    Entity* created = entities->Join(std::move(entity), Joining::World);
+    // Created entities carry ID 0 until the level is saved and read again.
+    created->id = 0;
     selectedEntity = created;
     createdEntity = created;
     Transform* transform = created->FindTransform();
@@ -623,51 +855,8 @@ void Editor::LoadArchetypes() {
     fileArchetypes.clear();
     for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
-        list.push_back(ReadArchetype(element));
-        fileArchetypes.push_back(list.back().get());
+        fileArchetypes.push_back(entities->ReadArchetype(element));
     }
-}
-
-std::unique_ptr<Entity> Editor::ReadArchetype(const tinyxml2::XMLElement* element) {
-    auto entity = std::make_unique<Entity>();
-    const char* name = element->Attribute("Name");
-    entity->name = name ? name : "";
-    entity->id = -1;
-    std::cout << "Name: " << entity->name << "\n";
-    std::cout << "ID: " << entity->id << "\n";
-    std::cout << "Parent: None\n";
-
-    const PrototypeMap& prototypes = ComponentPrototypes();
-    for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
-         child = child->NextSiblingElement()) {
-        std::cout << "VALUE: " << child->Name() << "\n";
-        if (std::string(child->Name()) == "Object") {
-            std::unique_ptr<Entity> childEntity = ReadArchetype(child);
-            childEntity->parent = entity.get();
-            entity->children.push_back(childEntity.get());
-            entity->ownedChildren.push_back(std::move(childEntity));
-            continue;
-        }
-        const char* key = child->Attribute("Name");
-        const auto found = key ? prototypes.find(key) : prototypes.end();
-        if (found == prototypes.end()) {
-            continue;
-        }
-        std::cout << found->first << "\n";
-        entity->AttachComponent(found->second->Deserialize(child));
-    }
-    std::cout.flush();
-
-    Graphics* graphics = Graphics::instance;
-    if (Sprite* sprite = entity->GetComponent<Sprite>(); sprite && graphics) {
-        sprite->shader = graphics->shaders->Get(sprite->shaderName);
-        sprite->SetTexture(graphics->textures->Get(sprite->textureName));
-        sprite->SetupBuffers();
-    }
-    if (AABB* box = entity->GetComponent<AABB>(); box && DebugDrawList::instance) {
-        box->debugBox.Init(DebugDrawList::instance->shader);
-    }
-    return entity;
 }
 
 tinyxml2::XMLElement* Editor::WriteEntity(tinyxml2::XMLDocument& document, const Entity& entity) {
@@ -688,7 +877,13 @@ bool Editor::WriteLevel(const std::string& path) {
     if (!EntityManager::instance) {
         return false;
     }
-    return Save(EntityManager::instance->entities, path);
+    std::string reason;
+    if (files::WriteAtomically(path, AuthoredText(), &reason)) {
+        return true;
+    }
+    saveError = "Editor: cannot save \"" + path + "\": " + reason;
+    std::cerr << saveError << std::endl;
+    return false;
 }
 
 void Editor::SaveArchetypeList() {

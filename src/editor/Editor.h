@@ -5,6 +5,7 @@
 #include "editor/GuiBackend.h"
 #include "editor/PerformanceStats.h"
 #include "engine/MathTypes.h"
+#include "entities/LevelParts.h"
 #include "graphics/EditorHooks.h"
 
 #include <imgui.h>
@@ -12,6 +13,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct InspectorWidget {
     ImVec2 min;
     ImVec2 max;
 };
+
+// A created entity's transform scale: a square the designer can see and click.
+inline constexpr Vector3 kCreatedEntitySize{100.0f, 100.0f, 1.0f};
 
 // Where the editor's files live, relative to the working directory.
 inline constexpr const char* kArchetypeFile = "Resources/Archetype/Archetype.xml";
@@ -81,7 +86,8 @@ public:
     void PasteAndRestore();
     // The "Entity List" window: top-level entities and their children, drag-and-drop re-parenting.
     void DrawEntityList();
-    // Copies the entity into the snapshot, made first when there is none.
+    // Copies the entity into the snapshot, made first when there is none, and remembers its
+    // parent so that a restore puts it back under it.
     void TakeSnapshot(const Entity& entity);
 
     // The "Entity Inspector" window of the selected entity: its name, parent, archetype and
@@ -93,6 +99,8 @@ public:
     // its descendants is refused.
     void SetParentById(int id);
     void SaveSelectedAsArchetype();
+    // The inspector's "Level" section: the level's tempo and camera offset.
+    void DrawLevelSettings();
     // Marks the entity and its whole subtree dead and clears the selection.
     void RemoveSelectedEntity();
     // Every registered ID string except "TransformID", in the registry's order.
@@ -105,11 +113,18 @@ public:
     // those an earlier read of the file put there (so each switch-on lists the file once, and
     // "Save to file" never writes it doubled); archetypes made in the inspector and not saved stay.
     void LoadArchetypes();
-    // One detached archetype (ID -1) from an "Object" element, with its children.
-    std::unique_ptr<Entity> ReadArchetype(const tinyxml2::XMLElement* element);
-    // Every top-level live entity, or archetype, to the path; false (with the reason on standard
-    // error and in the editor) when it cannot be written.
+    // The level as authored to the path: every top-level live entity with the level's tempo and
+    // camera offset, as play would start from it (see AuthoredText). False (with the reason on
+    // standard error and in the editor) when it cannot be written.
     bool WriteLevel(const std::string& path);
+    // The level the designer has made, as level-file text: the live world while the editor is
+    // on (rebuilt from the authored snapshot when it came on, plus every edit since), written as
+    // play would start from it: components hear the editor as off while they are written, and
+    // the camera stands where it was authored, moved by what the designer moved it.
+    std::string AuthoredText();
+    // The level's settings as a saved file carries them: the tempo, and the camera offset of the
+    // "CAMERA" entity's camera.
+    LevelSettings CurrentSettings() const;
     bool WriteArchetypes(const std::string& path);
     // "Save to file": the archetype list to the archetype file, unless the list is empty.
     void SaveArchetypeList();
@@ -126,6 +141,17 @@ public:
     Entity* selectedEntity = nullptr;
     Entity* createdEntity = nullptr;
     std::unique_ptr<Entity> snapshot;
+    // The parent the snapshot's entity had when it was taken, while that parent lives.
+    Entity* snapshotParent = nullptr;
+    // The authored level: the level-file text the editor edits and play starts from. Taken from
+    // the file as loaded; replaced by the edited world each time the editor goes off. When the
+    // editor comes on, the world is rebuilt from it (see SwitchOn). Empty for a world that never
+    // came from a file. Undo, redo or autosave can keep copies of it.
+    std::optional<std::string> authoredLevel;
+    // The designer set the level's tempo or camera offset in the inspector: a save writes it
+    // even for a level whose file and table entry have none.
+    bool levelTempoEdited = false;
+    bool levelOffsetEdited = false;
     Entity* selectedArchetype = nullptr;
     // The archetypes that are in the archetype file as last read or written; forgotten when a
     // level is parsed, which deletes every archetype.
@@ -181,6 +207,18 @@ private:
     // The shortcut letter went down with Ctrl since it was last acted on (held keys once).
     bool TakeCtrlPress(int key);
     void AnnounceState();
+    // Ctrl+P on: the world rebuilt from the authored level, the view kept where play left it.
+    void SwitchOn();
+    // Ctrl+P off: the edited world becomes the authored level.
+    void SwitchOff();
+    // A level was loaded by a New or Open: it is authored as it was read, and the start-up
+    // screens no longer replace it.
+    void LevelOpened();
+    // The level shortcuts act only while the GUI does not want the keyboard (a text field is
+    // being typed in, a dialog is up): the field gets the keys instead.
+    bool LevelKeysFree() const;
+    // Replaces the world with the authored level, keeping the view and the selection.
+    void RebuildKeepingView();
     bool Save(const std::vector<std::unique_ptr<Entity>>& list, const std::string& path);
     void ShowOpenDialog(const std::string& filterName, const std::string& pattern, const std::string& folder,
                         FileDialog::Chosen onChosen);
@@ -191,6 +229,12 @@ private:
     bool deviceReady = false;
     // Shortcut keys already acted on, ignored until released (key repeats would fire again).
     bool consumed[512] = {};
+    // Where the camera stood in the authored level and in the view when the editor came on;
+    // the difference is play's, not the designer's.
+    std::optional<Vector3> authoredCamera;
+    Vector3 viewCameraAtSwitchOn;
+    // The tempo when the editor came on: a change is played from a rebuilt world.
+    int tempoAtSwitchOn = 0;
     // Ctrl+letter presses seen since the last frame (by their control characters).
     bool tapped[512] = {};
 };

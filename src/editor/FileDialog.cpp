@@ -14,7 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The file-name field's room, as the dialogs it replaces give it.
+// The longest path a dialog hands on, as the system's file dialogs allow (with the closing zero).
 constexpr size_t kNameCapacity = 260;
+// The name field holds more than that, so a name too long is refused with a message instead of
+// being cut short (losing its extension) as it is typed.
+constexpr size_t kFieldCapacity = 4 * kNameCapacity;
 
 bool EndsWithNoCase(const std::string& text, const std::string& ending) {
     if (ending.size() > text.size()) {
@@ -130,6 +134,13 @@ void FileDialog::Confirm(const std::string& name) {
         path = fs::path(folder) / path;
     }
     const std::string full = path.lexically_normal().string();
+    if (full.size() >= kNameCapacity) {
+        // Short enough to fit the dialog whatever the name: the count, not the name.
+        message = "Name too long: " + std::to_string(full.size()) + " characters with its folder, at most " +
+                  std::to_string(kNameCapacity - 1);
+        focusName = true;
+        return;
+    }
     std::error_code error;
     if (fs::is_directory(full, error)) {
         Navigate(full);
@@ -184,11 +195,24 @@ void FileDialog::Cancel() {
 
 void FileDialog::Draw() {
     if (!open) {
+        if (!popupTitle.empty()) {
+            if (ImGui::BeginPopupModal(popupTitle.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
+                ImGui::CloseCurrentPopup();
+                ImGui::EndPopup();
+            }
+            popupTitle.clear();
+        }
         return;
     }
     const char* title = request.title.c_str();
     if (openPopup) {
+        if (!popupTitle.empty() && popupTitle != request.title &&
+            ImGui::BeginPopupModal(popupTitle.c_str(), nullptr, ImGuiWindowFlags_NoSavedSettings)) {
+            ImGui::CloseCurrentPopup();
+            ImGui::EndPopup();
+        }
         ImGui::OpenPopup(title);
+        popupTitle = request.title;
         openPopup = false;
     }
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -220,7 +244,7 @@ void FileDialog::Draw() {
 
     ImGui::TextUnformatted("File name:");
     ImGui::SameLine();
-    std::array<char, kNameCapacity> buffer{};
+    std::array<char, kFieldCapacity> buffer{};
     fileName.copy(buffer.data(), buffer.size() - 1);
     if (focusName) {
         ImGui::SetKeyboardFocusHere();
@@ -286,6 +310,7 @@ void FileDialog::Draw() {
     }
     if (!open) {
         ImGui::CloseCurrentPopup();
+        popupTitle.clear();
     }
     ImGui::EndPopup();
 }

@@ -69,4 +69,7 @@ private:
     bool open = false;
     bool openPopup = false;
     bool focusName = false;
+    // The GUI's pop-up for the dialog is open: a dialog closed from outside its Draw (a call,
+    // a test) still closes it in the next Draw, or the GUI would keep the mouse and keyboard.
+    std::string popupTitle;
 };

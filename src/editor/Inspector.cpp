@@ -156,6 +156,8 @@ void Editor::RemoveSelectedEntity() {
     if (!selectedEntity) {
         return;
     }
+    // Ctrl+Z brings it back: nothing else could, short of reloading the level.
+    TakeSnapshot(*selectedEntity);
     MarkSubtreeDead(selectedEntity);
     selectedEntity = nullptr;
 }
@@ -176,15 +178,11 @@ void Editor::AddComponentToSelected(const std::string& id) {
     if (!selectedEntity || found == prototypes.end()) {
         return;
     }
-    std::unique_ptr<Component> component = found->second->Create();
-    if (component->GetID() == "SpriteID") {
-        if (auto* sprite = dynamic_cast<Sprite*>(component.get()); sprite && Graphics::instance) {
-            sprite->shader = Graphics::instance->shaders->Get(sprite->shaderName);
-            sprite->SetTexture(Graphics::instance->textures->Get(sprite->textureName));
-            sprite->SetupBuffers();
-        }
+    selectedEntity->AddComponent(found->second->Create());
+    // The new component is set up as a joining entity's are (a sprite's texture, an outline).
+    if (EntityManager::instance) {
+        EntityManager::instance->SetUp(*selectedEntity);
     }
-    selectedEntity->AddComponent(std::move(component));
     AnnounceState();
 }
 
@@ -246,5 +244,6 @@ void Editor::DrawInspector() {
         }
         ImGui::EndPopup();
     }
+    DrawLevelSettings();
     ImGui::End();
 }

@@ -13,11 +13,19 @@ tinyxml2::XMLElement* WriteEntity(tinyxml2::XMLDocument& document, const Entity&
     object->SetAttribute("Name", entity.name.c_str());
     xml::SetInt(object, "ID", entity.id);
     for (const auto& component : entity.components) {
+        // A component or child removed in the editor is gone from the level, though the entity
+        // manager deletes it only at its next update.
+        if (component->dead) {
+            continue;
+        }
         tinyxml2::XMLElement* element = document.NewElement("Component");
         component->Serialize(element);
         object->InsertEndChild(element);
     }
     for (const Entity* child : entity.children) {
+        if (child->dead) {
+            continue;
+        }
         object->InsertEndChild(WriteEntity(document, *child));
     }
     return object;
@@ -27,7 +35,7 @@ bool WriteEntities(const std::vector<std::unique_ptr<Entity>>& entities, const s
                    std::string& reason) {
     tinyxml2::XMLDocument document;
     for (const auto& entity : entities) {
-        if (!entity->parent) {
+        if (!entity->parent && !entity->dead) {
             document.InsertEndChild(WriteEntity(document, *entity));
         }
     }

@@ -9,10 +9,6 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
-#include "graphics/Graphics.h"
-#include "graphics/Shader.h"
-#include "graphics/Sprite.h"
-#include "graphics/TextureManager.h"
 
 #include <algorithm>
 #include <iostream>
@@ -64,6 +60,7 @@ void Editor::TakeSnapshot(const Entity& entity) {
     }
     snapshot->CopyFrom(entity);
     OwnComponents(*snapshot);
+    snapshotParent = entity.parent;
     std::cout << "HELP" << std::endl;
 }
 
@@ -89,12 +86,17 @@ void Editor::SceneInput() {
     // Pan, pick and drag all measure the mouse in the world as the scene shows it: a pixel covers
     // more or less of the world with the window's size and the depth of what is under it.
     Transform* camera = TransformOf(cameraEntity);
+    // The GUI's own capture flag, not only its hovered-window query: while a text field is
+    // active that query answers for the field's window alone, and a dialog's pop-up counts
+    // wherever the pointer is. A press that began over a window stays the GUI's until released.
+    const bool mouseFree = !io->WantCaptureMouse;
     if (io->MouseDown[2] && io->KeyCtrl && camera) {
         camera->position = camera->position + WorldDelta(0.0f);
     }
 
     if (io->MouseClickedPos[0].x > kUnknownMouse && io->MouseClickedPos[0].y > kUnknownMouse &&
-        io->MouseClicked[0] && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && entities && camera) {
+        io->MouseClicked[0] && mouseFree && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) &&
+        entities && camera) {
         const ImVec2 click = io->MouseClickedPos[0];
         // Every entity under the point is taken in turn: the last one in the list wins.
         for (const auto& entity : entities->entities) {
@@ -117,7 +119,9 @@ void Editor::SceneInput() {
     }
 
     Transform* selected = TransformOf(selectedEntity);
-    if (io->MouseDown[0] && selected) {
+    // Keys 1 and 3 typed into a field are text, not a move. (A press on a window's empty part
+    // makes the GUI want the keyboard too, as it may drag the window; the move goes on then.)
+    if (io->MouseDown[0] && selected && !io->WantTextInput && !dialog.IsOpen()) {
         const Vector3 moved = WorldDelta(selected->position.z);
         if (io->KeysDown['1']) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
@@ -132,8 +136,9 @@ void Editor::SceneInput() {
 
 void Editor::PasteAndRestore() {
     EntityManager* entities = EntityManager::instance;
-    if (!entities || !snapshot) {
-        // A Ctrl+V or Ctrl+Z tap with nothing to act on is forgotten, not kept for later.
+    if (!entities || !snapshot || !LevelKeysFree()) {
+        // A Ctrl+V or Ctrl+Z tap with nothing to act on, or typed into a field (which takes the
+        // keys as its own paste and undo), is forgotten, not kept for later.
         tapped['V'] = tapped['Z'] = false;
         return;
     }
@@ -158,31 +163,17 @@ void Editor::PasteAndRestore() {
         // The destroyed entity may have been dragged or just created; nothing may point at it.
         ForgetStalePointers();
     }
-    // The restored entity and its copied children join the world together, parents first, as
-    // a level file's do; otherwise the children would be drawn by nobody and lost on saving.
+    // Back under the parent it had when it was copied, if that parent is still in the world.
+    Entity* parent = snapshotParent;
+    snapshotParent = nullptr;
     std::unique_ptr<Entity> restored = std::move(snapshot);
-    Entity* entity = restored.get();
-    const auto enqueue = [entities](auto& self, std::unique_ptr<Entity> owned) -> void {
-        Entity* each = owned.get();
-        entities->nextId = entities->nextId + 1;
-        each->id = entities->nextId;
-        std::vector<std::unique_ptr<Entity>> children = std::move(each->ownedChildren);
-        each->ownedChildren.clear();
-        entities->pending.push_back(std::move(owned));
-        each->InitializeComponents();
-        if (Graphics* graphics = Graphics::instance) {
-            if (Sprite* sprite = each->GetComponent<Sprite>()) {
-                sprite->shader = graphics->shaders->Get(sprite->shaderName);
-                sprite->SetTexture(graphics->textures->Get(sprite->textureName));
-                sprite->SetupBuffers();
-            }
-        }
-        for (auto& child : children) {
-            self(self, std::move(child));
-        }
-    };
-    enqueue(enqueue, std::move(restored));
-    selectedEntity = entity;
+    if (parent) {
+        restored->parent = parent;
+        parent->children.push_back(restored.get());
+    }
+    // Its copied children join with it, parents first, as a level file's do; otherwise they
+    // would be drawn by nobody and lost on saving.
+    selectedEntity = entities->Join(std::move(restored), Joining::Pending);
 }
 
 void Editor::DrawEntityList() {

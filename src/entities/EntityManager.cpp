@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <system_error>
 
 EntityManager* EntityManager::instance = nullptr;
@@ -32,6 +34,28 @@ struct WalkGuard {
 std::vector<std::pair<const void*, EntityHooks>>& Hooks() {
     static std::vector<std::pair<const void*, EntityHooks>> hooks;
     return hooks;
+}
+
+// While the editor is on only what shows the level runs: matrices, drawing, the view, the
+// outlines and the music layers. Play (the player, the beat-driven obstacles, the menus with their
+// sliding boards and their buttons) stands still, so the level the designer edits and saves is
+// the one authored, not one play keeps changing under the editor.
+bool ShowsTheScene(int type) {
+    switch (type) {
+    case CT_TRANSFORM:
+    case CT_SPRITE:
+    case CT_AUDIO:
+    case CT_CAMERA:
+    case CT_RIGID_BODY: // stands still itself while the editor is on
+    case CT_AABB:
+    case CT_CIRCLE:
+    case CT_LINE_SEGMENT:
+    case CT_PARALLAX:
+    case CT_EMITTER:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void RemoveChild(Entity* parent, Entity* child) {
@@ -73,6 +97,8 @@ void EntityManager::SendMessage(Message& message) {
             return;
         }
         SwitchLevel(level);
+    } else if (message.id == MSG_EDITOR) {
+        editorOn = static_cast<MessageEditorOn&>(message).on;
     }
     WalkGuard guard(walkDepth);
     const size_t entityCount = entities.size();
@@ -173,7 +199,7 @@ void EntityManager::Update(float dt) {
             }
             for (size_t c = 0; c < entity->components.size(); ++c) {
                 Component* component = entity->components[c].get();
-                if (!component->dead) {
+                if (!component->dead && (!editorOn || ShowsTheScene(component->type))) {
                     component->Update(dt);
                 }
             }
@@ -187,6 +213,23 @@ void EntityManager::Update(float dt) {
 
     updateTime = SecondsBetween(start, NowNanoseconds());
 }
+
+namespace {
+
+// The whole file as text, or nothing when it cannot be read.
+std::optional<std::string> ReadText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
 
 void EntityManager::ParseLevel(const std::string& path) {
     assert(walkDepth == 0 && "a level must not be parsed while the entity lists are walked");
@@ -209,15 +252,13 @@ void EntityManager::ParseLevel(const std::string& path) {
             document.Clear();
         }
     }
+    // The text the world was built from: what the editor edits until it saves its own.
+    const bool read = parsed.front()->FirstChildElement() != nullptr;
+    loadedText = read ? ReadText(path) : std::nullopt;
+    fileSettings = level::ReadSettings(parsed);
     // The old level goes whether or not the new file could be read.
     ClearAll();
-    for (const auto& document : parsed) {
-        for (const tinyxml2::XMLElement* element = document->FirstChildElement(); element;
-             element = element->NextSiblingElement()) {
-            CreateEntityFromXml(element);
-        }
-    }
-    std::cout.flush();
+    BuildLevel(parsed);
     // A big level's documents take milliseconds to free and nothing reads them any more: a
     // worker frees them. Without a thread to be had they are freed here.
     try {
@@ -225,6 +266,39 @@ void EntityManager::ParseLevel(const std::string& path) {
     } catch (const std::system_error&) {
         parsed.clear();
     }
+}
+
+void EntityManager::BuildLevel(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents) {
+    for (const auto& document : documents) {
+        for (const tinyxml2::XMLElement* element = document->FirstChildElement(); element;
+             element = element->NextSiblingElement()) {
+            CreateEntityFromXml(element);
+        }
+    }
+    std::cout.flush();
+}
+
+bool EntityManager::RebuildLevel(const std::string& text) {
+    assert(walkDepth == 0 && "a level must not be rebuilt while the entity lists are walked");
+    std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parsed;
+    parsed.push_back(std::make_unique<tinyxml2::XMLDocument>());
+    if (parsed.back()->Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) {
+        std::cerr << parsed.back()->ErrorStr() << std::endl;
+        return false;
+    }
+    FinishDocumentRelease();
+    // The world goes, the archetypes stay: the designer's unsaved archetypes live on.
+    pending.clear();
+    while (!entities.empty()) {
+        entities.pop_back();
+    }
+    nextId = 0;
+    BuildLevel(parsed);
+    for (size_t i = 0; i < entities.size(); ++i) {
+        Ready(*entities[i]);
+    }
+    RunLevelLoaded();
+    return true;
 }
 
 void EntityManager::FinishDocumentRelease() {
@@ -236,18 +310,33 @@ void EntityManager::FinishDocumentRelease() {
 Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) {
     entities.push_back(std::make_unique<Entity>());
     Entity* entity = entities.back().get();
-    const char* name = element->Attribute("Name");
-    entity->name = name ? name : "";
     nextId = nextId + 1;
     entity->id = nextId;
+    ReadEntityBody(*entity, element, [this, entity](const tinyxml2::XMLElement* child) {
+        Entity* childEntity = CreateEntityFromXml(child);
+        childEntity->parent = entity;
+        entity->children.push_back(childEntity);
+        return childEntity;
+    });
+    // A level's report ends each entity with an empty line; an archetype's does not.
+    reportLines.append("\n");
+    std::cout.write(reportLines.data(), static_cast<std::streamsize>(reportLines.size()));
+    reportLines.clear();
+    return entity;
+}
+
+void EntityManager::ReadEntityBody(Entity& entity, const tinyxml2::XMLElement* element,
+                                   const std::function<Entity*(const tinyxml2::XMLElement*)>& makeChild) {
+    const char* name = element->Attribute("Name");
+    entity.name = name ? name : "";
 
     // Each run of report lines goes out in one write, not an insertion per piece: a level
     // prints these for every entity and component. The parse flushes once at its end.
     std::string& report = reportLines;
-    report.assign("Name: ").append(entity->name).append("\nID: ").append(std::to_string(entity->id));
+    report.assign("Name: ").append(entity.name).append("\nID: ").append(std::to_string(entity.id));
     // The parent is linked only after the child is complete, so this always says None.
-    if (entity->parent) {
-        report.append("\nParent: ").append(entity->parent->name).append("\n");
+    if (entity.parent) {
+        report.append("\nParent: ").append(entity.parent->name).append("\n");
     } else {
         report.append("\nParent: None\n");
     }
@@ -259,10 +348,9 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
         report.append("VALUE: ").append(childName).append("\n");
         if (std::strcmp(childName, "Object") == 0) {
             std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
-            Entity* childEntity = CreateEntityFromXml(child);
             report.clear();
-            childEntity->parent = entity;
-            entity->children.push_back(childEntity);
+            makeChild(child);
+            report.clear();
             continue;
         }
         const char* key = child->Attribute("Name");
@@ -276,22 +364,107 @@ Entity* EntityManager::CreateEntityFromXml(const tinyxml2::XMLElement* element) 
         report.append(found->first).append("\n");
         std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
         report.clear();
-        entity->AttachComponent(found->second->Deserialize(child));
+        entity.AttachComponent(found->second->Deserialize(child));
     }
-    report.append("\n");
-    std::cout.write(report.data(), static_cast<std::streamsize>(report.size()));
-    report.clear();
-    return entity;
+}
+
+Entity* EntityManager::ReadArchetype(const tinyxml2::XMLElement* element) {
+    // Built detached, children owned by their parent, then listed through Join.
+    const std::function<std::unique_ptr<Entity>(const tinyxml2::XMLElement*)> read =
+        [this, &read](const tinyxml2::XMLElement* source) {
+            auto entity = std::make_unique<Entity>();
+            entity->id = -1;
+            Entity* self = entity.get();
+            ReadEntityBody(*self, source, [self, &read](const tinyxml2::XMLElement* child) {
+                std::unique_ptr<Entity> childEntity = read(child);
+                Entity* raw = childEntity.get();
+                raw->parent = self;
+                self->children.push_back(raw);
+                self->ownedChildren.push_back(std::move(childEntity));
+                return raw;
+            });
+            std::cout.write(reportLines.data(), static_cast<std::streamsize>(reportLines.size()));
+            reportLines.clear();
+            return entity;
+        };
+    std::unique_ptr<Entity> archetype = read(element);
+    std::cout.flush();
+    return Join(std::move(archetype), Joining::Archetypes);
+}
+
+void EntityManager::SetUp(Entity& entity) {
+    RunEntityReady(entity);
+    // Whatever joins while the editor is on stands still like the rest from its first frame;
+    // it was not in the world when the editor said so.
+    if (editorOn) {
+        MessageEditorOn frozen(true);
+        for (size_t c = 0; c < entity.components.size(); ++c) {
+            entity.components[c]->SendMessage(frozen);
+        }
+    }
+}
+
+void EntityManager::Ready(Entity& entity) {
+    entity.InitializeComponents();
+    SetUp(entity);
+}
+
+Entity* EntityManager::Join(std::unique_ptr<Entity> entity, Joining where) {
+    Entity* joined = entity.get();
+    if (where == Joining::Archetypes) {
+        // Never initialised: an archetype only carries values to copy. Its outline is set up
+        // for the inspector; its children stay owned by it.
+        const std::function<void(Entity&)> copied = [&copied](Entity& each) {
+            RunEntityCopied(each);
+            for (const auto& child : each.ownedChildren) {
+                copied(*child);
+            }
+        };
+        copied(*joined);
+        archetypes.push_back(std::move(entity));
+        return joined;
+    }
+    // A detached entity brings its children along; they join the list after it, parents first.
+    std::vector<std::unique_ptr<Entity>> children = std::move(joined->ownedChildren);
+    joined->ownedChildren.clear();
+    nextId = nextId + 1;
+    joined->id = nextId;
+    if (where == Joining::World) {
+        entities.push_back(std::move(entity));
+    } else {
+        pending.push_back(std::move(entity));
+    }
+    Ready(*joined);
+    for (auto& child : children) {
+        Join(std::move(child), where);
+    }
+    return joined;
 }
 
 void EntityManager::LoadLevel(const std::string& path) {
     ParseLevel(path);
+    // The beat-driven components read the tempo as they initialise.
+    if (fileSettings.tempo) {
+        tempo = *fileSettings.tempo;
+    }
     for (size_t i = 0; i < entities.size(); ++i) {
-        Entity& entity = *entities[i];
-        entity.InitializeComponents();
-        RunEntityReady(entity);
+        Ready(*entities[i]);
     }
     RunLevelLoaded();
+    ApplyFileCameraOffset();
+}
+
+void EntityManager::ApplyFileCameraOffset() {
+    if (!fileSettings.cameraOffset) {
+        return;
+    }
+    // The camera's layer takes the offset the way it takes a level table entry's.
+    LevelInfo info{};
+    info.file = currentLevelFile.c_str();
+    info.initialise = true;
+    info.hasCameraOffset = true;
+    info.cameraOffset = *fileSettings.cameraOffset;
+    RunLevelSwitched(info);
 }
 
 void EntityManager::SetHooks(const void* hookOwner, EntityHooks hooks) {
@@ -368,13 +541,9 @@ std::unique_ptr<Entity> EntityManager::MakeCopy(Entity* source) {
 }
 
 Entity* EntityManager::CloneEntity(Entity* source) {
+    // The copy takes an ID here and another as it joins: clones count their IDs in twos.
     std::unique_ptr<Entity> copy = MakeCopy(source);
-    Entity* entity = copy.get();
-    entity->InitializeComponents();
-    RunEntityReady(*entity);
-    nextId = nextId + 1;
-    entity->id = nextId;
-    pending.push_back(std::move(copy));
+    Entity* entity = Join(std::move(copy), Joining::Pending);
     for (Entity* child : source->children) {
         Entity* childCopy = CloneEntity(child);
         childCopy->parent = entity;
@@ -480,7 +649,16 @@ void EntityManager::SwitchLevel(int level) {
     if (info->tempo != 0 && info->tempoAfterParse) {
         tempo = info->tempo;
     }
-    RunLevelSwitched(*info);
+    // What the file says of its own level wins over the table, whose rule stands for older files.
+    LevelInfo applied = *info;
+    if (fileSettings.tempo) {
+        tempo = *fileSettings.tempo;
+    }
+    if (fileSettings.cameraOffset) {
+        applied.hasCameraOffset = true;
+        applied.cameraOffset = *fileSettings.cameraOffset;
+    }
+    RunLevelSwitched(applied);
     if (info->cursor < 0) {
         HideCursorLoop();
     }

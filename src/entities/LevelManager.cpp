@@ -56,16 +56,31 @@ void LevelManager::Initialize() {
 void LevelManager::RequestLevel(int level) {
     levelNumber = level;
     changeRequest = true;
+    startUpRequest = false;
     // Every requester also clears the editor's selected entity.
     if (clearEditorSelection) {
         clearEditorSelection();
     }
 }
 
+void LevelManager::EndStartUp() {
+    if (startUpRequest) {
+        changeRequest = false;
+        startUpRequest = false;
+        levelNumber = 0;
+    }
+    // A number without a level: the timers stand still and nothing is loaded for it.
+    if (levelNumber == 1 || levelNumber == 2) {
+        levelNumber = 0;
+    }
+    timer = 0.0f;
+}
+
 void LevelManager::Update(float dt) {
     if (changeRequest) {
         // Cleared first: loading the level may itself ask for another one.
         changeRequest = false;
+        startUpRequest = false;
         LevelMessage message(levelNumber);
         BroadcastMessage(message);
     }
@@ -83,6 +98,7 @@ void LevelManager::Update(float dt) {
         if (timer > logoTime) {
             std::cout << "CHANGE LEVEL" << std::endl;
             RequestLevel(10);
+            startUpRequest = true;
             timer = 0.0f;
         }
     }

@@ -48,6 +48,9 @@ public:
     // Asks for a level: it is loaded by the next Update, never inside the caller's frame step.
     // Asking for the current level reloads it from its file.
     void RequestLevel(int level);
+    // A level opened some other way (the editor's New and Open) ends the start-up sequence:
+    // neither a start-up screen nor the main menu it leads to replaces that level any more.
+    void EndStartUp();
 
     int levelNumber = 0;
     bool changeRequest = false;
@@ -56,6 +59,8 @@ public:
     float splashTime = 3.0f;
     float logoTime = 3.0f;
     float timer = 0.0f;
+    // The team logo's request for the main menu is waiting for the next Update.
+    bool startUpRequest = false;
 
     // Set by the editor while it exists: clears its selected entity. Every level request calls
     // it, so menus and the player reach the editor without knowing it.

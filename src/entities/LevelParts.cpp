@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entities/LevelParts.h"
 
+#include "entities/XmlValues.h"
+
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -178,6 +180,46 @@ std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::stri
         parts.clear();
     }
     return parts;
+}
+
+LevelSettings ReadSettings(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents) {
+    LevelSettings settings;
+    for (const auto& document : documents) {
+        for (const tinyxml2::XMLElement* element = document->FirstChildElement(); element;
+             element = element->NextSiblingElement()) {
+            const char* name = element->Attribute("Name");
+            if (!name || std::strcmp(name, "CAMERA") != 0) {
+                continue;
+            }
+            int tempo = 0;
+            // A tempo of 0 or less would stop every beat; such a file keeps the table's.
+            if (xml::QueryInt(element, kTempoAttribute, tempo) && tempo > 0) {
+                settings.tempo = tempo;
+            }
+            Vector3 offset;
+            if (xml::QueryReal(element, kCameraOffsetAttributes[0], offset.x) &&
+                xml::QueryReal(element, kCameraOffsetAttributes[1], offset.y) &&
+                xml::QueryReal(element, kCameraOffsetAttributes[2], offset.z)) {
+                settings.cameraOffset = offset;
+            }
+            return settings;
+        }
+    }
+    return settings;
+}
+
+void WriteSettings(tinyxml2::XMLElement* cameraObject, const LevelSettings& settings) {
+    if (!cameraObject) {
+        return;
+    }
+    if (settings.tempo) {
+        xml::SetInt(cameraObject, kTempoAttribute, *settings.tempo);
+    }
+    if (settings.cameraOffset) {
+        xml::SetReal(cameraObject, kCameraOffsetAttributes[0], settings.cameraOffset->x);
+        xml::SetReal(cameraObject, kCameraOffsetAttributes[1], settings.cameraOffset->y);
+        xml::SetReal(cameraObject, kCameraOffsetAttributes[2], settings.cameraOffset->z);
+    }
 }
 
 } // namespace level

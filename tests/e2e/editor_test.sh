@@ -94,7 +94,8 @@ xdotool key ctrl+s
 two_saves() { [ "$(grep -c '^You chose the file ' "$E2E_STDOUT")" -ge 2 ]; }
 e2e_poll 20 two_saves || e2e_fail "no second quick save"
 edited=$(grep '^You chose the file ' "$E2E_STDOUT" | sed -n 2p | sed 's/^You chose the file "\(.*\)"$/\1/')
-[ -f "$edited" ] || e2e_fail "the second quick save \"$edited\" is missing"
+# The line comes before the file is written (and flushed to disk): give the write its moment.
+e2e_poll 10 test -f "$edited" || e2e_fail "the second quick save \"$edited\" is missing"
 # "name x y" of every entity's transform, in file order.
 positions() {
     awk '/<Object Name=/ { match($0, /Name="[^"]*"/); name = substr($0, RSTART + 6, RLENGTH - 7) }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor inside the whole game: the real window, every system, scripted keys pushed into the
 // window's event queue, frames stepped.
+#include "EditorGame.h"
 #include "Game.h"
 #include "editor/Editor.h"
 #include "engine/Engine.h"
@@ -32,50 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void PushKey(SDL_Keycode key, SDL_Scancode scancode, bool down, Uint16 mod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
-// A Ctrl+letter tap as the keyboard sends it: Ctrl down, the letter down and up, Ctrl up.
-void PushCtrl(SDL_Keycode letter, SDL_Scancode scancode) {
-    PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, true, KMOD_LCTRL);
-    PushKey(letter, scancode, true, KMOD_LCTRL);
-    PushKey(letter, scancode, false, KMOD_LCTRL);
-    PushKey(SDLK_LCTRL, SDL_SCANCODE_LCTRL, false);
-}
-
-void PushText(const std::string& text) {
-    for (char c : text) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.text[0] = c;
-        SDL_PushEvent(&event);
-    }
-}
-
-void PushMouseMove(int x, int y) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    SDL_PushEvent(&event);
-}
-
-void PushMouseButton(int x, int y, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-}
+using namespace editor_game;
 
 // Every entity as "name < parent: x y, component IDs", in list order.
 std::vector<std::string> Describe(const EntityManager& manager) {
@@ -144,60 +102,6 @@ std::map<std::string, std::string> ComponentTexts(const std::string& path,
     }
     return out;
 }
-
-class EditorGameTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        engine = CreateGame(GameOptions{.hiddenWindow = true, .frameSteppedAudio = true});
-        // Every editor-on message, in the order the systems hear them.
-        auto* recorder = new test::RecordingSystem("recorder");
-        recorder->onMessage = [this](Message& message) {
-            if (message.id == MSG_EDITOR) {
-                editorMessages.push_back(static_cast<MessageEditorOn&>(message).on);
-            }
-        };
-        engine->AddSystem(recorder);
-        // Opened as the editor opens a file: the start-up screens must not replace it.
-        LevelManager::instance->levelNumber = 0;
-        EntityManager::instance->LoadLevel(test::DataPath("physics_ball_rests.xml"));
-        editor = Editor::instance;
-        testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_EQ(static_cast<EditorHooks*>(editor), Graphics::instance->editor.get());
-        editor->quickSaveFolder = test::TempDir();
-    }
-    void TearDown() override {
-        testing::internal::CaptureStdout();
-        engine.reset();
-        testing::internal::GetCapturedStdout();
-        EXPECT_EQ(Editor::instance, nullptr);
-        EXPECT_FALSE(LevelManager::clearEditorSelection);
-    }
-
-    // Runs frames with what they print kept aside.
-    std::string Run(int frames) {
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        engine->RunFrames(frames);
-        testing::internal::GetCapturedStderr();
-        return testing::internal::GetCapturedStdout();
-    }
-
-    void SwitchOn() {
-        PushCtrl(SDLK_p, SDL_SCANCODE_P);
-        Run(1);
-        ASSERT_TRUE(editor->enabled);
-    }
-
-    float BallY() { return EntityManager::instance->FindByName("Ball")->FindTransform()->position.y; }
-
-    std::unique_ptr<Engine> engine;
-    Editor* editor = nullptr;
-    std::vector<bool> editorMessages;
-};
 
 TEST_F(EditorGameTest, CtrlPSwitchesTheEditorOnAndOffAndFreezesTheGame) {
     EXPECT_FALSE(editor->enabled);
@@ -310,6 +214,9 @@ TEST_F(EditorGameTest, TheOpenDialogWorksFromTheKeyboardAndCancellingKeepsTheLev
     EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("You cancelled.\n", 0), 0u);
     EXPECT_NE(EntityManager::instance->FindByName("Ball"), nullptr);
     EXPECT_EQ(editor->selectedEntity, EntityManager::instance->entities.front().get());
+    // Cancelled from outside its frame, the dialog's pop-up is let go of in the next one; until
+    // then the GUI has the keyboard and a Ctrl+O would be its.
+    Run(1);
 
     // Typed into the name field and confirmed with Enter.
     const std::string level =
@@ -468,12 +375,9 @@ TEST_F(EditorGameTest, ARoundOfEditingIsSavedWithExactlyItsChanges) {
     for (const char* added : {"PLAYER/CircleColliderID", "Background/RotatingMothsID"}) {
         EXPECT_EQ(after.erase(added), 1u) << added;
     }
-    // The player's body hangs weightless while the editor is on and is written so; in play its
-    // controller gives it its weight back.
-    const std::string weight = "gravity=true";
-    const size_t at = before["PLAYER/RigidBodyID"].find(weight);
-    ASSERT_NE(at, std::string::npos);
-    before["PLAYER/RigidBodyID"].replace(at, weight.size(), "gravity=false");
+    // The player's body hangs weightless while the editor is on, but it is written as the file
+    // has it, with its weight.
+    ASSERT_NE(before["PLAYER/RigidBodyID"].find("gravity=true"), std::string::npos);
     EXPECT_EQ(after, before);
     const auto positions = [](const std::string& path) {
         std::map<std::string, std::string> all = ComponentTexts(path, {});

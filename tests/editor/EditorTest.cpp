@@ -728,4 +728,23 @@ TEST_F(FileDialogTest, ListsThePlacesAndGoesToOne) {
     EXPECT_EQ(dialog.Entries(), (std::vector<std::string>{"../", "inner.xml"}));
 }
 
+// A name the field would have had to cut short (losing its extension) is refused, with a message
+// short enough for the dialog whatever the name.
+TEST_F(FileDialogTest, ANameOverTheLimitIsRefusedWithAShortMessage) {
+    for (FileDialogMode mode : {FileDialogMode::Save, FileDialogMode::Open}) {
+        OpenFor(mode);
+        const std::string name = std::string(300, 'a') + ".xml";
+        dialog.Confirm(name);
+        EXPECT_TRUE(dialog.IsOpen());
+        EXPECT_TRUE(chosen.empty());
+        EXPECT_EQ(dialog.message.rfind("Name too long: ", 0), 0u) << dialog.message;
+        EXPECT_LT(dialog.message.size(), 80u);
+        // One that fits still saves.
+        if (mode == FileDialogMode::Save) {
+            dialog.Confirm("short.xml");
+            EXPECT_EQ(chosen, folder + "/short.xml");
+        }
+    }
+}
+
 } // namespace

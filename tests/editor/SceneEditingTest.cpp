@@ -409,3 +409,54 @@ TEST_F(SceneEditingTest, TheInspectorsButtonsActOnTheSelectedEntity) {
 }
 
 } // namespace
+
+namespace {
+
+// What a restore and a removal used to lose: a child's parent, and a removed entity (the camera
+// above all) that nothing but a reload brought back.
+TEST_F(SceneEditingTest, RestoreKeepsAChildsParentAndBringsARemovedEntityBack) {
+    Entity* lamp = Add("Lamp", {200.0f, 50.0f, 0.0f}, {60.0f, 60.0f, 1.0f});
+    Entity* glow = Add("Glow", {300.0f, 50.0f, 0.0f}, {40.0f, 40.0f, 1.0f});
+    glow->parent = lamp;
+    lamp->children.push_back(glow);
+    Click(PixelX(300.0f, 100.0f), PixelY(50.0f, 50.0f));
+    ASSERT_EQ(editor.selectedEntity, glow);
+    glow->FindTransform()->position.x = 900.0f;
+    CtrlTap('Z');
+    Frame();
+    ASSERT_EQ(manager.pending.size(), 1u);
+    Entity* restored = manager.pending.front().get();
+    EXPECT_EQ(restored->name, "Glow");
+    EXPECT_EQ(restored->FindTransform()->position.x, 300.0f);
+    EXPECT_EQ(restored->parent, lamp);
+    EXPECT_EQ(lamp->children, std::vector<Entity*>{restored});
+    manager.Update(0.01666f);
+
+    // The camera removed with the inspector's button comes back with Ctrl+Z.
+    editor.selectedEntity = camera;
+    editor.RemoveSelectedEntity();
+    manager.Update(0.01666f);
+    ASSERT_EQ(manager.FindByName("CAMERA"), nullptr);
+    CtrlTap('Z');
+    Frame();
+    manager.Update(0.01666f);
+    Entity* back = manager.FindByName("CAMERA");
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->FindTransform()->position.x, 100.0f);
+    EXPECT_EQ(editor.selectedEntity, back);
+}
+
+// A created entity has a size the designer sees and can click, and joins as any entity does.
+TEST_F(SceneEditingTest, ACreatedEntityCanBeSeenAndPicked) {
+    editor.CreateEntity();
+    Entity* created = editor.createdEntity;
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->FindTransform()->scale, kCreatedEntitySize);
+    EXPECT_EQ(created->components.size(), 1u);
+    editor.selectedEntity = nullptr;
+    // Over the camera too, but the created entity comes later in the list.
+    Click(PixelX(100.0f + 30.0f, 100.0f), PixelY(50.0f - 30.0f, 50.0f));
+    EXPECT_EQ(editor.selectedEntity, created);
+}
+
+} // namespace

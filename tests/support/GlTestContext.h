@@ -8,7 +8,7 @@ struct SDL_Window;
 namespace test {
 
 // A hidden window with an OpenGL 3.3 core, double-buffered context with depth, current on this
-// thread and with GLEW loaded, for tests that draw. Ok() is false (with the reason in Error())
+// thread and with its entry points loaded, for tests that draw. Ok() is false (with the reason in Error())
 // when no display or context is available.
 class GlTestContext {
 public:
