@@ -81,6 +81,16 @@ bool GameplaySection(Component& component) {
             NameOnlyRows("LevelSelection  \t", "Delete Level Selection", component);
         }
         return true;
+    case CT_OPTIONS:
+        if (Section("OptionsMenu")) {
+            NameOnlyRows("OptionsMenu  \t", "Delete Options Menu", component);
+        }
+        return true;
+    case CT_RUN_SUMMARY:
+        if (Section("RunSummary")) {
+            NameOnlyRows("RunSummary  \t", "Delete Run Summary", component);
+        }
+        return true;
     case CT_PARALLAX:
         if (auto* layer = dynamic_cast<ParallaxScroll*>(&component); layer && Section("ParallaxScroll")) {
             FloatBox("Depth: \t", "##Depth", layer->depth);

@@ -9,6 +9,8 @@
 #include <vector>
 
 class Message;
+class Progress;
+class Settings;
 
 // Every system gets this step, never the measured time: the game slows down instead of skipping.
 // It is 0.01666, not 1/60, and it is also the frame time the limiter waits for.
@@ -59,6 +61,10 @@ public:
     int64_t previous = 0; // when the last frame's wait ended
     int64_t current = 0;  // when the running frame started
     bool running = true;
+    // The player's settings and progress, made by the game before its systems initialise and
+    // kept until the engine goes, after the systems.
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<Progress> progress;
 
     static Engine* instance;
 
