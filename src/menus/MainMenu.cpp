@@ -158,12 +158,20 @@ void MainMenu::Reset() {
 }
 
 void MainMenu::Options() {
-    ShowOnly({}, true);
-    if (OptionsMenu* options = OptionsMenu::Find(parts)) {
-        options->Open([this] { Reset(); }, this);
-    } else {
-        Reset();
+    OptionsMenu* options = OptionsMenu::Find(parts);
+    if (!options) {
+        ClearClicked(ButtonAt(kOptions));
+        return;
     }
+    // The screen stands where the board's buttons were; the empty board would only crowd it.
+    ShowOnly({}, true);
+    ShowSprite(board, false);
+    options->Open(
+        [this] {
+            ShowSprite(board, true);
+            Reset();
+        },
+        this);
 }
 
 void MainMenu::Start() {

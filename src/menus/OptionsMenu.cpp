@@ -66,7 +66,7 @@ constexpr NamedPart kOtherButtons[] = {
 };
 
 // Where a row's value is written, between its two buttons.
-constexpr float kValueX = 135.0f;
+constexpr float kValueX = 120.0f;
 // The texts sit just in front of the panels.
 constexpr float kTextDepth = 0.3f;
 // The calibration's lines, top to bottom.

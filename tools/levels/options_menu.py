@@ -89,8 +89,8 @@ def options_block(ids, z):
     children += sprite("UI_CalibrationPanel", "UI_CalibrationPanel.png", 0, 0, 0, ids)
     children += sprite("UI_CalFlash", "UI_CalFlash.png", 0, 60, 0.2, ids, 160, 160)
     for y, row in ROWS:
-        children += button("UI_Opt%sLess" % row, "UI_OptLess.png", 0, y, 0.2, ids)
-        children += button("UI_Opt%sMore" % row, "UI_OptMore.png", 270, y, 0.2, ids)
+        children += button("UI_Opt%sLess" % row, "UI_OptLess.png", -10, y, 0.2, ids)
+        children += button("UI_Opt%sMore" % row, "UI_OptMore.png", 250, y, 0.2, ids)
     children += button("UI_OptCalibrate", "UI_OptCalibrate.png", 0, -170, 0.2, ids)
     children += button("UI_OptBack", "UI_OptBack.png", 0, -260, 0.2, ids)
     children += button("UI_CalKeep", "UI_CalKeep.png", -150, -180, 0.2, ids)
