@@ -6,7 +6,7 @@
 # the settings: it reads them back without a word and opens in the window it was left in.
 source "$(dirname "$0")/lib.sh"
 
-export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_DATA_HOME="$E2E_DIR/data"
+# The player's config folder is this test's own (lib.sh).
 SETTINGS="$XDG_CONFIG_HOME/briska/settings.xml"
 
 change_lines() { grep -cxF "CHANGE LEVEL" "$E2E_STDOUT"; }
