@@ -52,6 +52,9 @@ TEST(OptionsMenuTest, TheBoardsOptionsButtonOpensTheScreenAndBackReturns) {
     world.Press("UI_OptionsButton");
     ASSERT_TRUE(world.options->IsOpen());
     EXPECT_TRUE(world.Component<Sprite>("UI_OptionsPanel")->visible);
+    world.Frames(30);
+    EXPECT_FALSE(world.Component<Sprite>("UI_ButtonsBoard")->visible)
+        << "the empty board goes under the screen";
     for (const char* name : {"UI_StartButton", "UI_LevelSelButton", "UI_OptionsButton", "UI_ExitButton"}) {
         EXPECT_FALSE(world.Button(name)->visibility) << name;
     }
@@ -69,6 +72,7 @@ TEST(OptionsMenuTest, TheBoardsOptionsButtonOpensTheScreenAndBackReturns) {
     EXPECT_FALSE(world.Component<Sprite>("UI_OptionsPanel")->visible);
     EXPECT_TRUE(world.Button("UI_StartButton")->visibility);
     EXPECT_TRUE(world.Button("UI_OptionsButton")->visibility);
+    EXPECT_TRUE(world.Component<Sprite>("UI_ButtonsBoard")->visible);
 }
 
 // Every row by keyboard focus: arrows to the button, Enter; the value and the settings follow.
