@@ -6,7 +6,8 @@ menus copy for their texts, and the end screen's run summary.
 The screen's block is the same everywhere; in the playable levels it hangs under "InGameMenus",
 so the copy in Resources/Archetype/InGameMenus.xml is changed and then copied over the end of
 each playable level. Button sizes come from the generated images (run `make assets` first).
-Running it again leaves the files as they are.
+Running it again writes the screen's block anew (after a row was added to ROWS, say) and
+leaves the rest as it is.
 
     python3 tools/levels/options_menu.py
 """
@@ -131,6 +132,17 @@ def pause_options_button(text, depth, z, options_y, quit_y, ids):
     return insert_after_object(text, "HowToPlayButton", indent(lines, "    " * depth), depth)
 
 
+def remove_object(text, name, depth):
+    """The text without the named entity (which lies at the depth), when it has one."""
+    head = "\n" + "    " * depth + '<Object Name="%s"' % name
+    start = text.find(head)
+    if start < 0:
+        return text
+    close = "\n" + "    " * depth + "</Object>\n"
+    end = text.index(close, start + 1) + len(close)
+    return text[:start + 1] + text[end:]
+
+
 def write(path, text):
     with open(path, "w", newline="\n") as f:
         f.write(text)
@@ -139,8 +151,8 @@ def write(path, text):
 def main():
     # Main menu: the board's five buttons, and the screen over everything.
     path = os.path.join(LEVELS, "MainMenu.xml")
-    text = open(path).read()
-    if "UI_Options" not in text:
+    text = remove_object(open(path).read(), "UI_Options", 0)
+    if "UI_OptionsButton" not in text:
         ids = Ids(201)
         board = button("UI_OptionsButton", "UI_OptionsButton.png", 0, -0.04, 0.1, ids)
         # Children of the board are placed in its units (400 x 560).
@@ -151,17 +163,16 @@ def main():
                         ("UI_ExitButton", -0.30)]:
             text = set_y(text, name, y)
         text = insert_after_object(text, "UI_LevelSelButton", indent(board, "    "), 1)
-        text += "\n".join(options_block(ids, 7)) + "\n"
-        write(path, text)
+    text += "\n".join(options_block(Ids(301), 7)) + "\n"
+    write(path, text)
 
     # The pause block of the playable levels.
-    text = open(ARCHETYPE).read()
-    if "UI_Options" not in text:
-        ids = Ids(2001)
-        text = pause_options_button(text, 1, 5.2, -40, -120, ids)
-        assert text.endswith("</Object>\n")
-        text = text[:-len("</Object>\n")] + "\n".join(indent(options_block(ids, 7), "    ")) + "\n</Object>\n"
-        write(ARCHETYPE, text)
+    text = remove_object(open(ARCHETYPE).read(), "UI_Options", 1)
+    if '"OptionsButton"' not in text:
+        text = pause_options_button(text, 1, 5.2, -40, -120, Ids(2001))
+    assert text.endswith("</Object>\n")
+    text = text[:-len("</Object>\n")] + "\n".join(indent(options_block(Ids(2101), 7), "    ")) + "\n</Object>\n"
+    write(ARCHETYPE, text)
     block = text
     for level in PLAYABLE:
         path = os.path.join(LEVELS, level)
@@ -171,14 +182,14 @@ def main():
 
     # The end screen's own pause menu, its run summary and the glyphs.
     path = os.path.join(LEVELS, "EndScreen.xml")
-    text = open(path).read()
-    if "UI_Options" not in text:
-        ids = Ids(201)
-        text = pause_options_button(text, 0, 3, -90, -180, ids)
-        text += "\n".join(options_block(ids, 7)) + "\n"
-        text += "\n".join(['<Object Name="RunSummary" ID="%d">' % ids.take(), '    ' + transform(0, -330, 1, 1, 1),
-                           '    <Component Name="RunSummaryID"/>', '</Object>']) + "\n"
-        write(path, text)
+    text = remove_object(remove_object(open(path).read(), "UI_Options", 0), "RunSummary", 0)
+    if '"OptionsButton"' not in text:
+        text = pause_options_button(text, 0, 3, -90, -180, Ids(201))
+    ids = Ids(301)
+    text += "\n".join(options_block(ids, 7)) + "\n"
+    text += "\n".join(['<Object Name="RunSummary" ID="%d">' % ids.take(), '    ' + transform(0, -330, 1, 1, 1),
+                       '    <Component Name="RunSummaryID"/>', '</Object>']) + "\n"
+    write(path, text)
 
     # The level selection writes each card's progress under it.
     path = os.path.join(LEVELS, "LevelSelection.xml")
