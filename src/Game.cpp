@@ -3,6 +3,9 @@
 
 #include "audio/AudioSystem.h"
 #include "editor/Editor.h"
+#include "engine/Progress.h"
+#include "engine/Settings.h"
+#include "engine/UserFolders.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "graphics/Graphics.h"
@@ -98,13 +101,46 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     audio.effectListPath = options.audioFolder + "SFXList.xml";
     engine->AddSystem(new AudioSystem(audio));
 
+    engine->settings = std::make_unique<Settings>();
+    engine->progress = std::make_unique<Progress>();
+    if (options.playerFiles) {
+        engine->settings->Load((userfolders::ConfigDir() / "settings.xml").string());
+        engine->progress->Load((userfolders::DataDir() / "progress.xml").string());
+    }
+
     engine->InitializeSystems();
+    const bool hidden = options.hiddenWindow;
+    engine->settings->changed = [hidden](std::string_view name, int value) {
+        ApplySetting(name, value, hidden);
+    };
+    for (const SettingRow& row : engine->settings->Rows()) {
+        // The display follows when the window is shown (RunGame).
+        if (row.name != std::string_view(setting::kFullScreen)) {
+            ApplySetting(row.name, engine->settings->Get(row.name), hidden);
+        }
+    }
     return engine;
+}
+
+void ApplySetting(std::string_view name, int value, bool hiddenWindow) {
+    AudioSystem* audio = AudioSystem::instance;
+    if (name == setting::kMusicVolume && audio) {
+        audio->SetGroupVolume("BGM", static_cast<float>(value) / 100.0f);
+    } else if (name == setting::kEffectsVolume && audio) {
+        audio->SetGroupVolume("SFX", static_cast<float>(value) / 100.0f);
+    } else if (name == setting::kAudioOffset && audio) {
+        audio->audioOffsetMs = value;
+    } else if (name == setting::kFullScreen && WindowsSystem::instance && !hiddenWindow) {
+        WindowsSystem::instance->SetFullScreen(value != 0);
+    }
 }
 
 void RunGame(Engine& engine, const GameOptions& options) {
     if (!options.hiddenWindow && WindowsSystem::instance) {
         WindowsSystem::instance->ShowFullScreen();
+        if (engine.settings) {
+            ApplySetting(setting::kFullScreen, engine.settings->Get(setting::kFullScreen), false);
+        }
     }
     engine.MainLoop();
     engine.DestroySystems();

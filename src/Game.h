@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 // How the game is put together; the entry point uses the defaults, system tests change them.
 struct GameOptions {
@@ -21,7 +22,15 @@ struct GameOptions {
     // so runs with clicks keep the window's.
     int drawWidth = 0;
     int drawHeight = 0;
+    // Read and write the player's "settings.xml" and "progress.xml" in the user folders. Off, the
+    // game plays with the default settings and an empty record and writes nothing: recorded runs,
+    // replays and tests play the same on every machine.
+    bool playerFiles = false;
 };
+
+// Gives a changed setting to the systems that use it: the sound layer's volumes and offset, the
+// window's display mode (left alone while the window is hidden, as in tests).
+void ApplySetting(std::string_view name, int value, bool hiddenWindow);
 
 // Creates the engine and the seven systems in their order (window and renderer first, since
 // the renderer needs the OpenGL context at once) and initialises them.

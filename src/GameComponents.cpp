@@ -23,7 +23,9 @@
 #include "menus/LevelSelect.h"
 #include "menus/LoseComponent.h"
 #include "menus/MainMenu.h"
+#include "menus/OptionsMenu.h"
 #include "menus/PauseComponent.h"
+#include "menus/RunSummary.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/LineSegment.h"
@@ -59,6 +61,8 @@ PrototypeMap BuildPrototypes() {
     map.emplace("LoseID", std::make_shared<LoseComponent>());
     map.emplace("MainMenuID", std::make_shared<MainMenu>());
     map.emplace("LevelSelectionID", std::make_shared<LevelSelect>());
+    map.emplace("OptionsID", std::make_shared<OptionsMenu>());
+    map.emplace("RunSummaryID", std::make_shared<RunSummary>());
     return map;
 }
 

@@ -60,11 +60,13 @@ int StartRun(const std::string& levelFile) {
 }
 
 int Play(const CommandLine& commandLine) {
-    std::unique_ptr<Engine> engine = CreateGame();
+    GameOptions options;
+    options.playerFiles = true;
+    std::unique_ptr<Engine> engine = CreateGame(options);
     if (!commandLine.levelFile.empty()) {
         StartAtLevelFile(commandLine.levelFile);
     }
-    RunGame(*engine);
+    RunGame(*engine, options);
     return 0;
 }
 

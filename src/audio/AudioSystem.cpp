@@ -119,6 +119,7 @@ SoundData* AudioSystem::CreateListedSound(const std::string& name) {
 }
 
 AudioSystem::~AudioSystem() {
+    soloMusic.reset();
     EntityManager::RemoveHooks(this);
     decoder.reset();
     ReleaseList(musicList);
@@ -207,9 +208,13 @@ void AudioSystem::Update(float dt) {
             sound->channel->SetVolume(kQuietVolume);
         }
     }
-    for (AudioComponent* component : activeMusicList) {
-        if (component->active && component->sound && component->sound->channel) {
-            component->sound->channel->SetVolume(kFullVolume);
+    if (soloMusic && soloMusic->channel) {
+        soloMusic->channel->SetVolume(kFullVolume);
+    } else {
+        for (AudioComponent* component : activeMusicList) {
+            if (component->active && component->sound && component->sound->channel) {
+                component->sound->channel->SetVolume(kFullVolume);
+            }
         }
     }
     soundSystem->Update();
@@ -229,7 +234,12 @@ void AudioSystem::PlayEffect(const std::shared_ptr<Sound>& sound) {
     if (!soundSystem || !sound || !sound->sound) {
         return;
     }
-    soundSystem->PlaySound(sound->sound, false);
+    // Started paused so that the effects' volume applies from the first sample.
+    Channel* channel = soundSystem->PlaySound(sound->sound, true);
+    if (channel) {
+        channel->SetChannelGroup(sfxGroup);
+        channel->SetPaused(false);
+    }
 }
 
 void AudioSystem::PlayEffect(const std::string& name) {
@@ -268,7 +278,26 @@ float AudioSystem::GetMusicTime() {
         return 0.0f;
     }
     unsigned int milliseconds = 0;
-    musicSource->sound->channel->GetPosition(milliseconds);
+    Channel* channel = musicSource->sound->channel;
+    channel->GetPosition(milliseconds);
+    if (audioOffsetMs == 0 || !channel->GetSound()) {
+        return static_cast<float>(milliseconds) / 1000.0f;
+    }
+    // Whole milliseconds on both sides, so a given offset shifts every beat by exactly as much.
+    const int64_t length = static_cast<int64_t>(channel->GetSound()->GetLengthSeconds() * 1000.0);
+    if (length <= 0) {
+        return static_cast<float>(milliseconds) / 1000.0f;
+    }
+    const int64_t shifted = ((static_cast<int64_t>(milliseconds) - audioOffsetMs) % length + length) % length;
+    return static_cast<float>(shifted) / 1000.0f;
+}
+
+float AudioSystem::GetHeardTime(const std::shared_ptr<Sound>& sound) {
+    if (!soundSystem || !sound || !sound->channel) {
+        return 0.0f;
+    }
+    unsigned int milliseconds = 0;
+    sound->channel->GetPosition(milliseconds);
     return static_cast<float>(milliseconds) / 1000.0f;
 }
 
@@ -351,6 +380,20 @@ bool AudioSystem::SetGroupMute(const std::string& group, bool mute) {
     }
     found->SetMute(mute);
     return true;
+}
+
+bool AudioSystem::SetGroupVolume(const std::string& group, float volume) {
+    ChannelGroup* found = soundSystem ? soundSystem->FindChannelGroup(group) : nullptr;
+    if (!found) {
+        return false;
+    }
+    found->SetVolume(volume);
+    return true;
+}
+
+float AudioSystem::GetGroupVolume(const std::string& group) const {
+    ChannelGroup* found = soundSystem ? soundSystem->FindChannelGroup(group) : nullptr;
+    return found ? found->GetVolume() : 1.0f;
 }
 
 bool AudioSystem::IsGroupMuted(const std::string& group) const {

@@ -56,9 +56,14 @@ public:
     void PlayEffect(const std::string& name);
     // Stops the track and starts it again from its start, alone, looping, nearly silent.
     void RestartMusic(const std::shared_ptr<Sound>& sound);
-    // Seconds into the music source's track as heard now; 0 without a music source or when its
-    // sound has no channel (an effect on the camera).
+    // The beat clock the obstacles read: seconds into the music source's track as heard now,
+    // less the player's audio offset (wrapped round the track's loop), so that a player whose
+    // sound comes late sees each beat when it is heard. 0 without a music source or when its
+    // sound has no channel (an effect on the camera). With offset 0 it is the heard position.
     float GetMusicTime();
+    // The heard position of the track's channel in seconds, without the offset; 0 when the
+    // track does not play.
+    float GetHeardTime(const std::shared_ptr<Sound>& sound);
     // True when t lies within w of the music time, both ends included.
     bool IsMusicAt(float t, float w);
     // The music source becomes the "CAMERA" entity's AudioComponent, or none.
@@ -78,6 +83,15 @@ public:
     // such group, which is also the case when the sound library did not start.
     bool SetGroupMute(const std::string& group, bool mute);
     bool IsGroupMuted(const std::string& group) const;
+    // The volume of a group ("BGM", "SFX") from 0 to 1, on top of its channels' own volumes.
+    bool SetGroupVolume(const std::string& group, float volume);
+    float GetGroupVolume(const std::string& group) const;
+
+    // While set, this track plays alone at full volume and every other layer is quiet (the
+    // calibration's click loop); null gives the layers back to their components.
+    std::shared_ptr<Sound> soloMusic;
+    // How late the player hears the sound, in milliseconds (negative: early); see GetMusicTime.
+    int audioOffsetMs = 0;
 
     // The library, or null when it failed to start; for checks of channel state.
     SoundLibrary* GetLibrary() const { return soundSystem.get(); }

@@ -56,6 +56,11 @@ void ChannelGroup::SetMute(bool mute) {
     library->ChannelsOfGroupChanged(this);
 }
 
+void ChannelGroup::SetVolume(float newVolume) {
+    volume = std::clamp(newVolume, 0.0f, 1.0f);
+    library->ChannelsOfGroupChanged(this);
+}
+
 // --- Channel ---
 
 void Channel::SetChannelGroup(ChannelGroup* newGroup) {
@@ -75,7 +80,10 @@ void Channel::SetVolume(float newVolume) {
 }
 
 float Channel::GetAudibleGain() const {
-    return group && group->GetMute() ? 0.0f : volume;
+    if (!group) {
+        return volume;
+    }
+    return group->GetMute() ? 0.0f : volume * group->GetVolume();
 }
 
 void Channel::ApplyGain() {

@@ -77,6 +77,10 @@ public:
     // Mutes or un-mutes every channel in the group; their own volumes are kept.
     void SetMute(bool mute);
     bool GetMute() const { return muted; }
+    // Scales every channel of the group (0 silent, 1 as the channels say); the channels' own
+    // volumes are kept, so the layers' loud and quiet levels stay what the music system sets.
+    void SetVolume(float volume);
+    float GetVolume() const { return volume; }
     const std::string& GetName() const { return name; }
 
 private:
@@ -86,6 +90,7 @@ private:
     SoundLibrary* library;
     std::string name;
     bool muted = false;
+    float volume = 1.0f;
 };
 
 // One file decoded whole into one static buffer. Owned by the library until ReleaseSound.
@@ -122,7 +127,7 @@ public:
     // Linear volume, 1.0 is full.
     void SetVolume(float volume);
     float GetVolume() const { return volume; }
-    // What the mixer gets: the volume, or 0 while the channel's group is muted.
+    // What the mixer gets: the volume times the group's, or 0 while the group is muted.
     float GetAudibleGain() const;
     // Starts a channel handed out paused, or pauses a playing one.
     void SetPaused(bool paused);

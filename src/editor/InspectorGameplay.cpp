@@ -19,6 +19,8 @@ const SectionRows kGameplaySections[] = {
     {CT_LOSE, "LoseScreen", "Delete Lose Screen"},
     {CT_MAIN_MENU, "MainMenu", "Delete Main Menu"},
     {CT_LEVEL_SELECTION, "LevelSelection", "Delete Level Selection"},
+    {CT_OPTIONS, "OptionsMenu", "Delete Options Menu"},
+    {CT_RUN_SUMMARY, "RunSummary", "Delete Run Summary"},
     {CT_PARALLAX, "ParallaxScroll", "Delete Parallax Scroll"},
     {CT_LINE_SEGMENT, "LineSegmentCollider", "Delete Line Segment"},
 };

@@ -2,6 +2,8 @@
 #include "engine/Engine.h"
 
 #include "engine/Message.h"
+#include "engine/Progress.h"
+#include "engine/Settings.h"
 
 #include <cassert>
 
@@ -14,6 +16,8 @@ Engine::Engine() : clock(&steadyClock) {
 
 Engine::~Engine() {
     DestroySystems();
+    settings.reset();
+    progress.reset();
     if (instance == this) {
         instance = nullptr;
     }

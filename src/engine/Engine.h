@@ -10,6 +10,8 @@
 #include <vector>
 
 class Message;
+class Progress;
+class Settings;
 
 // How the limiter waits out the rest of a frame. Exact spins on the clock, which ends the wait
 // on the first reading past the step at the cost of a busy core; PowerSaving sleeps until about
@@ -78,6 +80,10 @@ public:
     std::vector<int64_t> updateNanoseconds;
     // Nanoseconds the last finished frame of MainLoop worked before its wait began; 0 before one.
     int64_t frameWorkNanoseconds = 0;
+    // The player's settings and progress, made by the game before its systems initialise and
+    // kept until the engine goes, after the systems.
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<Progress> progress;
 
     static Engine* instance;
 

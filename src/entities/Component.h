@@ -41,6 +41,8 @@ enum ComponentType : int {
     CT_PARALLAX = 23,
     CT_CHECKPOINT = 24,
     CT_EMITTER = 25,
+    CT_OPTIONS = 26,
+    CT_RUN_SUMMARY = 27,
 };
 
 struct ComponentTypeInfo {
@@ -48,7 +50,7 @@ struct ComponentTypeInfo {
     const char* idString; // the XML "Name" and the prototype key
 };
 
-// The 25 classes' numbers and ID strings, the one table the whole program uses.
+// The 27 classes' numbers and ID strings, the one table the whole program uses.
 inline constexpr ComponentTypeInfo kComponentTypes[] = {
     {CT_TRANSFORM, "TransformID"},
     {CT_SPRITE, "SpriteID"},
@@ -75,6 +77,8 @@ inline constexpr ComponentTypeInfo kComponentTypes[] = {
     {CT_PARALLAX, "ParallaxID"},
     {CT_CHECKPOINT, "CheckPointID"},
     {CT_EMITTER, "EmitterID"},
+    {CT_OPTIONS, "OptionsID"},
+    {CT_RUN_SUMMARY, "RunSummaryID"},
 };
 
 // The ID string of a type number; empty for 0 and unknown numbers.

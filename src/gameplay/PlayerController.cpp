@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gameplay/PlayerController.h"
 
+#include "engine/Engine.h"
+#include "engine/Progress.h"
+
 #include "audio/AudioSystem.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
@@ -127,6 +130,7 @@ void PlayerController::Update(float dt) {
     if (!rigidBody->gravity && !flyMode) {
         rigidBody->gravity = true;
     }
+    ++playedFrames;
     HandleInput();
     if (grounded && rigidBody->velocity.x > -kStandingSpeed && rigidBody->velocity.x < kStandingSpeed) {
         running = false;
@@ -301,6 +305,21 @@ void PlayerController::SelectJump() {
     }
 }
 
+void PlayerController::ReportFinish() {
+    // The exit is touched on several frames before the next level loads: counted once. A level
+    // played from a file outside the level table has no number to keep progress under.
+    if (finishReported || flyMode || !Progress::instance || !LevelManager::instance) {
+        return;
+    }
+    finishReported = true;
+    const int level = LevelManager::instance->levelNumber;
+    if (level == level::kCity || level == level::kCarnival || level == level::kGold) {
+        const int milliseconds =
+            static_cast<int>(std::lround(playedFrames * static_cast<double>(kFixedStep) * 1000.0));
+        Progress::instance->Finish(level, milliseconds, respawns);
+    }
+}
+
 void PlayerController::Hurt() {
     if (flyMode) {
         return;
@@ -318,6 +337,7 @@ void PlayerController::Hurt() {
         }
     }
     hurt = true;
+    ++respawns;
     walkSpeed = 0.0f;
     if (rigidBody) {
         rigidBody->velocity = Vector3();
@@ -380,6 +400,9 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
     };
     Vector3& velocity = rigidBody->velocity;
 
+    if (name == "Exit" || name == "Exit2" || name == "Exit3") {
+        ReportFinish();
+    }
     if (name == "Exit") {
         RequestLevel(kExitLevel);
     } else if (name == "Exit2") {

@@ -39,6 +39,8 @@ public:
 
     // Back to the respawn point with input ignored for a while; nothing in fly mode.
     void Hurt();
+    // Counts the level as finished in the player's progress, once.
+    void ReportFinish();
 
     // Whether the entity's player controller is in fly mode: the camera's follow test.
     static bool EntityFlies(const Entity& entity);
@@ -57,6 +59,11 @@ public:
     float JumpForce = 3000.0f;
     float hurtDuration = 1.0f;
     float hurtTimer = 0.0f;
+    // The play since the level started, for the player's progress: frames played (not paused
+    // nor edited) and respawns; finishReported once its exit has been counted.
+    int playedFrames = 0;
+    int respawns = 0;
+    bool finishReported = false;
     bool grounded = false;
     bool running = false;
     bool editing = false;

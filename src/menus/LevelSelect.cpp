@@ -2,6 +2,7 @@
 #include "menus/LevelSelect.h"
 
 #include "engine/Message.h"
+#include "engine/Progress.h"
 #include "entities/Entity.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
@@ -27,6 +28,9 @@ constexpr float kDropSeconds = 0.5f;
 // Depths of the card in front and of the cards behind it.
 constexpr float kFrontZ = 3.0f;
 constexpr float kBehindZ = 2.8f;
+// The progress lines under the top card: the first this far below its picture, then one a line.
+constexpr float kProgressGap = 40.0f;
+constexpr float kProgressLineHeight = 46.0f;
 
 constexpr NamedPart kButtons[] = {
     {LevelSelect::kSelect, "UI_SelectLevel"},
@@ -66,6 +70,11 @@ void LevelSelect::Initialize() {
     handlers[kUp] = &LevelSelect::Up;
     handlers[kDown] = &LevelSelect::Down;
     buttons = parts.FindButtons(kButtons, false);
+    focus.backButtons = {ButtonAt(kBack)};
+    shownProgressIndex = 0;
+    if (Progress::instance) {
+        Progress::instance->StartRun();
+    }
 
     board = parts.FindSprite("UI_LevelSelectBoard");
     background = parts.FindSprite("UI_levelSelBg");
@@ -189,6 +198,35 @@ void LevelSelect::Update(float dt) {
             transform->position.x = boardValue;
         }
     }
+    if (!Shuffling() && shownProgressIndex != levelIndex) {
+        ShowProgress();
+    }
+}
+
+void LevelSelect::ShowProgress() {
+    shownProgressIndex = levelIndex;
+    const Transform* card = TransformOf(CardAt(levelIndex));
+    if (!card || levelIndex < kFirstCard || levelIndex > kLastCard) {
+        for (TextLabel& line : cardLines) {
+            line.Hide();
+        }
+        return;
+    }
+    const LevelProgress record =
+        Progress::instance ? Progress::instance->Of(kCardLevels[levelIndex - 1]) : LevelProgress{};
+    std::string texts[3] = {"NOT FINISHED YET", "", ""};
+    if (record.finished) {
+        texts[0] = "FINISHED";
+        texts[1] = "BEST TIME " + FormatPlayTime(record.bestMilliseconds);
+        texts[2] = "FEWEST RESPAWNS " + std::to_string(record.fewestRespawns);
+    }
+    // Under the picture, in front of every card.
+    Vector3 at{card->position.x, card->position.y - card->scale.y * 0.5f - kProgressGap, kFrontZ + 0.1f};
+    for (TextLabel& line : cardLines) {
+        const size_t index = static_cast<size_t>(&line - cardLines);
+        line.Show(texts[index], at);
+        at.y -= kProgressLineHeight;
+    }
 }
 
 void LevelSelect::SendMessage(Message& message) {
@@ -243,5 +281,8 @@ void LevelSelect::Forget(const Component& dying) {
     ForgetIfSame(background, dying);
     ForgetInMap(buttons, dying);
     ForgetInMap(cards, dying);
+    for (TextLabel& line : cardLines) {
+        line.Forget(dying);
+    }
     focus.Forget(dying);
 }

@@ -6,6 +6,7 @@
 #include "hazards/Tween.h"
 #include "menus/MenuFocus.h"
 #include "menus/MenuParts.h"
+#include "menus/TextLabel.h"
 
 #include <map>
 
@@ -73,8 +74,12 @@ public:
     std::map<int, Sprite*> cards;
 
     MenuFocus focus;
+    // What the player has done in the level of the card on top, under its picture.
+    TextLabel cardLines[3];
+    int shownProgressIndex = 0; // the card those lines are for; 0 before the first
 
 private:
+    void ShowProgress();
     ButtonComponent* ButtonAt(int key) const;
     Sprite* CardAt(int index) const;
     // The first half of Up and Down: the lift of the current card towards the new index.

@@ -38,6 +38,7 @@ void LoseComponent::Initialize() {
     ShowSprite(losePanel, false);
     ShowSprite(confirmationPanel, false);
     buttons = parts.FindButtons(kButtons, true);
+    focus.backButtons = {ButtonAt(kNo)};
 }
 
 void LoseComponent::SendMessage(Message& message) {

@@ -3,12 +3,14 @@
 
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "engine/Progress.h"
 #include "entities/Entity.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
+#include "menus/OptionsMenu.h"
 
 #include <algorithm>
 
@@ -32,7 +34,7 @@ constexpr NamedPart kButtons[] = {
     {MainMenu::kStart, "UI_StartButton"},     {MainMenu::kLevelSelect, "UI_LevelSelButton"},
     {MainMenu::kCredits, "UI_CreditButton"},  {MainMenu::kExit, "UI_ExitButton"},
     {MainMenu::kConfirmYes, "UI_ConfirmYes"}, {MainMenu::kConfirmNo, "UI_ConfirmNo"},
-    {MainMenu::kCreditBack, "UI_CreditBack"},
+    {MainMenu::kCreditBack, "UI_CreditBack"}, {MainMenu::kOptions, "UI_OptionsButton"},
 };
 
 void StartSlide(Tween& slide, float& value, Sprite* sprite, float distance) {
@@ -73,6 +75,7 @@ void MainMenu::Initialize() {
     handlers[kConfirmYes] = &MainMenu::ConfirmQuit;
     handlers[kConfirmNo] = &MainMenu::Reset;
     handlers[kCreditBack] = &MainMenu::CreditsBack;
+    handlers[kOptions] = &MainMenu::Options;
 
     background = parts.FindSprite("UI_mainMenuBg");
     quitPanel = parts.FindSprite("UI_QuitGameUI");
@@ -90,6 +93,11 @@ void MainMenu::Initialize() {
     ShowSprite(fade, false);
 
     buttons = parts.FindButtons(kButtons, true);
+    focus.backButtons = {ButtonAt(kCreditBack), ButtonAt(kConfirmNo)};
+    // Back at the menu, a new run starts: the end screen adds up the levels played from here.
+    if (Progress::instance) {
+        Progress::instance->StartRun();
+    }
 
     StartSlide(boardSlide, boardValue, board, kBoardSlide);
     StartSlide(gradientSlide, gradientValue, gradient, kGradientSlide);
@@ -147,7 +155,24 @@ void MainMenu::Reset() {
     ShowSprite(quitText, false);
     ShowSprite(fade, false);
     ShowSprite(creditScreen, false);
-    ShowOnly({kStart, kLevelSelect, kCredits, kExit}, false);
+    ShowOnly({kStart, kLevelSelect, kOptions, kCredits, kExit}, false);
+}
+
+void MainMenu::Options() {
+    OptionsMenu* options = OptionsMenu::Find(parts);
+    if (!options) {
+        ClearClicked(ButtonAt(kOptions));
+        return;
+    }
+    // The screen stands where the board's buttons were; the empty board would only crowd it.
+    ShowOnly({}, true);
+    ShowSprite(board, false);
+    options->Open(
+        [this] {
+            ShowSprite(board, true);
+            Reset();
+        },
+        this);
 }
 
 void MainMenu::Start() {

@@ -13,7 +13,7 @@ class ButtonComponent;
 class Sprite;
 
 // The title screen: slides the button board and the gradient in, starts the first level, opens
-// the level selection, shows the credits with a fade and asks before quitting.
+// the level selection and the options, shows the credits with a fade and asks before quitting.
 class MainMenu : public Component {
 public:
     // What each button key does.
@@ -26,6 +26,7 @@ public:
         kConfirmYes = 5,
         kConfirmNo = 6,
         kCreditBack = 7,
+        kOptions = 8,
     };
     using Handler = void (MainMenu::*)();
 
@@ -53,6 +54,7 @@ public:
     void CreditsBack();
     void Exit();
     void ConfirmQuit();
+    void Options();
 
     Sprite* background = nullptr; // not owned, like every pointer here
     Sprite* quitText = nullptr;

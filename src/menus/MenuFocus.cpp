@@ -18,6 +18,7 @@ constexpr int kPadDown = 1;
 constexpr int kPadLeft = 2;
 constexpr int kPadRight = 3;
 constexpr int kPadA = 10;
+constexpr int kPadB = 11;
 
 } // namespace
 
@@ -98,6 +99,22 @@ void MenuFocus::Apply(Command command, const std::vector<ButtonComponent*>& visi
             focused->EndPress();
         }
         break;
+    case Command::Back:
+        for (ButtonComponent* back : backButtons) {
+            if (back && back->visibility) {
+                back->Press();
+                backPressed = back;
+                break;
+            }
+        }
+        break;
+    case Command::BackRelease:
+        if (backPressed &&
+            std::find(backButtons.begin(), backButtons.end(), backPressed) != backButtons.end()) {
+            backPressed->EndPress();
+        }
+        backPressed = nullptr;
+        break;
     }
 }
 
@@ -138,7 +155,7 @@ void MenuFocus::Step(const std::vector<ButtonComponent*>& buttons) {
         };
         static constexpr PadCommand kPad[] = {
             {kPadUp, Command::Previous}, {kPadLeft, Command::Previous}, {kPadDown, Command::Next},
-            {kPadRight, Command::Next},  {kPadA, Command::Press},
+            {kPadRight, Command::Next},  {kPadA, Command::Press},       {kPadB, Command::Back},
         };
         for (const PadCommand& pad : kPad) {
             const bool down = input->currentPadButtons[pad.button];
@@ -148,6 +165,8 @@ void MenuFocus::Step(const std::vector<ButtonComponent*>& buttons) {
                 commands.push_back(pad.press);
             } else if (padRead && !down && padHeld[pad.button] && pad.press == Command::Press) {
                 commands.push_back(Command::Release);
+            } else if (padRead && !down && padHeld[pad.button] && pad.press == Command::Back) {
+                commands.push_back(Command::BackRelease);
             }
             padHeld[pad.button] = down;
         }
@@ -160,4 +179,8 @@ void MenuFocus::Step(const std::vector<ButtonComponent*>& buttons) {
 
 void MenuFocus::Forget(const Component& dying) {
     ForgetIfSame(focused, dying);
+    ForgetIfSame(backPressed, dying);
+    for (ButtonComponent*& back : backButtons) {
+        ForgetIfSame(back, dying);
+    }
 }

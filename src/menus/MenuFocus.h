@@ -23,9 +23,12 @@ public:
     void Forget(const Component& dying);
 
     ButtonComponent* focused = nullptr; // one of the buttons of the last step, not owned
+    // What the controller's B button presses: the first of these that is shown (the menu's
+    // "Back", or "No" while it asks). Not owned; the menu keeps the list current.
+    std::vector<ButtonComponent*> backButtons;
 
 private:
-    enum class Command { Previous, Next, Press, Release };
+    enum class Command { Previous, Next, Press, Release, Back, BackRelease };
 
     void Apply(Command command, const std::vector<ButtonComponent*>& visible);
     void FocusOn(ButtonComponent* button);
@@ -34,4 +37,5 @@ private:
     bool keyHeld[256] = {};
     bool padRead = false;
     bool padHeld[16] = {};
+    ButtonComponent* backPressed = nullptr; // the button B pressed, until B is let go
 };

@@ -10,6 +10,7 @@
 #include "entities/XmlValues.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
+#include "menus/OptionsMenu.h"
 #include "platform/InputManager.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ constexpr NamedPart kButtons[] = {
     {PauseComponent::kYes, "YesButton"},
     {PauseComponent::kNo, "NoButton"},
     {PauseComponent::kBack, "BackButton"},
+    {PauseComponent::kOptions, "OptionsButton"},
 };
 
 } // namespace
@@ -72,6 +74,7 @@ void PauseComponent::Initialize() {
         ShowSprite(sprite, false);
     }
     buttons = parts.FindButtons(kButtons, true);
+    focus.backButtons = {ButtonAt(kBack), ButtonAt(kNo), ButtonAt(kResume)};
 }
 
 void PauseComponent::SendMessage(Message& message) {
@@ -161,6 +164,10 @@ void PauseComponent::Update(float dt) {
             BackFromConfirmation();
             button->clicked = false;
             break;
+        case kOptions:
+            button->clicked = false;
+            OpenOptions();
+            break;
         default:
             break;
         }
@@ -203,6 +210,26 @@ void PauseComponent::Close() {
     if (InputManager::instance) {
         InputManager::instance->paused = false;
     }
+}
+
+void PauseComponent::OpenOptions() {
+    OptionsMenu* options = OptionsMenu::Find(parts);
+    if (!options) {
+        return;
+    }
+    ShowSprite(panel, false);
+    for (auto& [key, button] : buttons) {
+        button->SetShown(false);
+        button->clicked = false;
+    }
+    options->Open(
+        [this] {
+            // Back from the options: the menu as it opened, still paused.
+            if (active) {
+                Open();
+            }
+        },
+        this);
 }
 
 void PauseComponent::ShowQuitConfirmation() {

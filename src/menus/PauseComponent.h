@@ -10,8 +10,8 @@
 class ButtonComponent;
 class Sprite;
 
-// The in-game pause menu: opens on a pause message with Resume, Quit and How to play; Quit asks
-// before returning to the main menu. Actions follow each button's buttonID.
+// The in-game pause menu: opens on a pause message with Resume, How to play, Options and Quit;
+// Quit asks before returning to the main menu. Actions follow each button's buttonID.
 class PauseComponent : public Component {
 public:
     // Map keys, which decide what is shown; buttonIDs decide what a click does.
@@ -22,6 +22,7 @@ public:
         kYes = 3,
         kNo = 4,
         kBack = 5,
+        kOptions = 6,
     };
     // The last menu action.
     enum State : int {
@@ -53,6 +54,8 @@ public:
     void Close();
     void ShowQuitConfirmation();
     void BackFromConfirmation();
+    // Hides the menu under the options screen, which brings it back with its "Back".
+    void OpenOptions();
 
     int state = kHowToPlayShown;
     bool active = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/InputManager.h"
 
+#include "engine/Engine.h"
 #include "engine/Message.h"
 
 #include <algorithm>
@@ -195,6 +196,14 @@ bool InputManager::PollController() {
     }
     currentPadButtons[14] = leftTrigger > 0.0f;
     currentPadButtons[15] = rightTrigger > 0.0f;
+    // The left stick works as the d-pad: pushed past its dead zone along an axis, it holds that
+    // direction's d-pad button, so running, flying and the menus' focus all follow it.
+    const float stickX = axis(controllerState.thumbLX);
+    const float stickY = axis(controllerState.thumbLY);
+    currentPadButtons[kPadUpIndex] = currentPadButtons[kPadUpIndex] || stickY >= kStickAsPadDeadZone;
+    currentPadButtons[kPadDownIndex] = currentPadButtons[kPadDownIndex] || stickY <= -kStickAsPadDeadZone;
+    currentPadButtons[kPadLeftIndex] = currentPadButtons[kPadLeftIndex] || stickX <= -kStickAsPadDeadZone;
+    currentPadButtons[kPadRightIndex] = currentPadButtons[kPadRightIndex] || stickX >= kStickAsPadDeadZone;
     return true;
 }
 
@@ -210,6 +219,12 @@ void InputManager::ReleasePad() {
 void InputManager::Update(float dt) {
     (void)dt;
     const bool read = PollController();
+    // Start pauses and resumes as Escape does, on its press.
+    if (read && currentPadButtons[kPadStartIndex] && !previousPadButtons[kPadStartIndex]) {
+        paused = !paused;
+        MessagePause pause(paused, false);
+        BroadcastMessage(pause);
+    }
     if (read && !connected) {
         connected = true;
         std::cout << "Controller connected on port " << controllerPort + 1 << std::endl;

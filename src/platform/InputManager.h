@@ -22,6 +22,17 @@ public:
     static constexpr int kPadButtonCount = 16;
     // The shared slot of every key the index table does not list.
     static constexpr int kUnmappedKey = 255;
+    // Pad button indices (kPadButtonBits' order).
+    static constexpr int kPadUpIndex = 0;
+    static constexpr int kPadDownIndex = 1;
+    static constexpr int kPadLeftIndex = 2;
+    static constexpr int kPadRightIndex = 3;
+    static constexpr int kPadStartIndex = 4;
+    static constexpr int kPadAIndex = 10;
+    static constexpr int kPadBIndex = 11;
+    // How far the left stick must be pushed along an axis, of its full travel, to count as that
+    // d-pad direction: well clear of a worn stick's drift, and a third of the way short of its end.
+    static constexpr float kStickAsPadDeadZone = 0.35f;
 
     // A null source means the real controllers.
     explicit InputManager(std::unique_ptr<ControllerSource> source = nullptr);

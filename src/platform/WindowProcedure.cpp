@@ -4,6 +4,7 @@
 #include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "engine/Settings.h"
 #include "graphics/Graphics.h"
 #include "platform/InputManager.h"
 #include "platform/VirtualKeys.h"
@@ -114,6 +115,17 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+// The full-screen switch of the keys; the player's display setting follows it.
+void SwitchFullScreen() {
+    if (!WindowsSystem::instance) {
+        return;
+    }
+    WindowsSystem::instance->ToggleFullScreen();
+    if (Settings::instance) {
+        Settings::instance->Set(setting::kFullScreen, WindowsSystem::instance->fullScreen ? 1 : 0);
+    }
+}
+
 void HandleKey(const SDL_Event& event) {
     const SDL_KeyboardEvent& key = event.key;
     const int virtualKey =
@@ -127,6 +139,13 @@ void HandleKey(const SDL_Event& event) {
         // A key pressed before Alt went down is released as the ordinary key it was pressed as;
         // swallowing the release would leave it held in the game (the player running on).
         systemKey = false;
+    }
+    // F12, F11 and Alt+Enter all switch between full screen and the window; only the press
+    // itself switches (a held key would flip the window at the repeat rate). Alt+Enter is a
+    // system key and goes no further.
+    if (down && key.repeat == 0 &&
+        (virtualKey == VK_F12 || virtualKey == VK_F11 || (alt && virtualKey == VK_RETURN))) {
+        SwitchFullScreen();
     }
     if (down) {
         gLastPressWasSystemKey = systemKey;
@@ -146,10 +165,6 @@ void HandleKey(const SDL_Event& event) {
         Graphics::instance->editor->SetKeyDown(virtualKey, down);
     }
     if (down) {
-        // Only the press itself switches: a held F12 would flip the window at the repeat rate.
-        if (virtualKey == VK_F12 && key.repeat == 0 && WindowsSystem::instance) {
-            WindowsSystem::instance->ToggleFullScreen();
-        }
         HandCharactersToEditor(event);
     } else if (virtualKey == VK_ESCAPE && InputManager::instance) {
         SetPause(!InputManager::instance->paused);

@@ -8,9 +8,9 @@
 // The window procedure: does for one SDL event what the game does for the matching window
 // message. Closing the window hides it and queues the quit; a size change goes to the renderer;
 // focus loss and gain pause and resume; keys become key messages with Windows virtual-key codes
-// (system keys excepted), with F12 switching full-screen on a press and Escape flipping the pause
-// on a release; characters go to the editor; mouse moves, buttons and the wheel become mouse
-// messages.
+// (system keys excepted), with F12, F11 and Alt+Enter switching full-screen on a press (the
+// display setting follows) and Escape flipping the pause on a release; characters go to the
+// editor; mouse moves, buttons and the wheel become mouse messages.
 void WindowProcedure(const SDL_Event& event);
 
 // The UTF-16 characters an event hands to the editor: the decoded text of a text-input event, or

@@ -29,6 +29,12 @@ public:
     // F12: a 1280 x 720 window (frame included) at the desktop's top-left, or back to full-screen.
     // The cursor and the stored width and height are left alone.
     void ToggleFullScreen();
+    // Full screen or the window, whichever is asked; nothing happens when it already is so.
+    void SetFullScreen(bool wanted) {
+        if (wanted != fullScreen) {
+            ToggleFullScreen();
+        }
+    }
     // Presents the back buffer of the window's OpenGL context.
     void SwapBuffers();
     // Makes the window's context current on the calling thread (it is after construction).

@@ -320,7 +320,7 @@ TEST(AudioSystemTest, RestartMusicStartsTheTrackAgainAloneAndQuiet) {
     EXPECT_GT(audio.FindMusic("a.wav")->channel->GetSampleOffset(), before) << "the other layers go on";
 }
 
-TEST(AudioSystemTest, PlayEffectPlaysOnceInNoGroupAndIgnoresWhatIsMissing) {
+TEST(AudioSystemTest, PlayEffectPlaysOnceInTheEffectsGroupAndIgnoresWhatIsMissing) {
     AudioTestWorld world;
     AudioSystem& audio = *world.audio;
     audio.Initialize();
@@ -433,4 +433,84 @@ TEST(AudioSystemTest, WithoutASoundCardTheMusicStartsWhenItIsStarted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     audio.Update(kFixedStep);
     EXPECT_GE(audio.GetMusicTime(), 0.04f) << "and from then on it follows the wall clock";
+}
+
+// The player's volumes: a group's volume scales what its channels send to the mixer, their own
+// volumes untouched, and a mute still silences it; effects play in the effects' group.
+TEST(AudioSystemTest, GroupVolumesScaleTheirChannelsAndAMuteStillSilences) {
+    AudioTestWorld world;
+    AudioSystem& audio = *world.audio;
+    audio.Initialize();
+    AudioComponent loud;
+    loud.sound = audio.FindMusic("c.ogg");
+    loud.OneShot = true;
+    loud.active = true;
+    audio.RegisterMusic(&loud);
+    Settle(audio);
+    const float full = audio.GetLibrary()->GetLastPeak();
+    ASSERT_GT(full, 0.4f);
+
+    EXPECT_TRUE(audio.SetGroupVolume("BGM", 0.5f));
+    EXPECT_FLOAT_EQ(audio.GetGroupVolume("BGM"), 0.5f);
+    Settle(audio);
+    EXPECT_NEAR(audio.GetLibrary()->GetLastPeak(), full * 0.5f, full * 0.05f);
+    EXPECT_FLOAT_EQ(loud.sound->channel->GetVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(loud.sound->channel->GetAudibleGain(), 0.5f);
+    audio.SetGroupMute("BGM", true);
+    EXPECT_FLOAT_EQ(loud.sound->channel->GetAudibleGain(), 0.0f);
+    Settle(audio);
+    EXPECT_LT(audio.GetLibrary()->GetLastPeak(), 0.0001f);
+
+    // With the music muted, an effect alone: at a quarter of its volume.
+    audio.PlayEffect("hit.wav");
+    audio.Update(kFixedStep);
+    const float effect = audio.GetLibrary()->GetLastPeak();
+    ASSERT_GT(effect, 0.25f);
+    for (int i = 0; i < 20; ++i) {
+        audio.Update(kFixedStep);
+    }
+    EXPECT_TRUE(audio.SetGroupVolume("SFX", 0.25f));
+    audio.PlayEffect("hit.wav");
+    audio.Update(kFixedStep);
+    EXPECT_NEAR(audio.GetLibrary()->GetLastPeak(), effect * 0.25f, effect * 0.05f);
+
+    audio.SetGroupMute("BGM", false);
+    EXPECT_FLOAT_EQ(loud.sound->channel->GetAudibleGain(), 0.5f) << "the volume comes back with the sound";
+    EXPECT_FALSE(audio.SetGroupVolume("Nope", 0.5f));
+    EXPECT_FLOAT_EQ(audio.GetGroupVolume("Nope"), 1.0f);
+    audio.UnregisterMusic(&loud);
+}
+
+// The offset holds the obstacles' clock that many milliseconds behind (or ahead of) the heard
+// position, round the loop; 0 leaves it the heard position.
+TEST(AudioSystemTest, TheAudioOffsetShiftsTheMusicTimeRoundTheLoop) {
+    AudioTestWorld world;
+    Entity* camera = world.AddEntity("CAMERA");
+    world.AddAudio(camera, "a.wav");
+    camera->InitializeComponents();
+    AudioSystem& audio = *world.audio;
+    audio.Initialize();
+    const auto track = audio.FindMusic("a.wav");
+    for (int i = 0; i < 30; ++i) {
+        audio.Update(kFixedStep);
+    }
+    const float heard = audio.GetHeardTime(track);
+    ASSERT_GT(heard, 0.4f);
+    EXPECT_FLOAT_EQ(audio.GetMusicTime(), heard);
+    audio.audioOffsetMs = 120;
+    EXPECT_NEAR(audio.GetMusicTime(), heard - 0.120f, 0.0011f);
+    EXPECT_TRUE(audio.IsMusicAt(heard - 0.120f, 0.002f));
+    EXPECT_FALSE(audio.IsMusicAt(heard, 0.05f));
+    audio.audioOffsetMs = -45;
+    EXPECT_NEAR(audio.GetMusicTime(), heard + 0.045f, 0.0011f);
+    EXPECT_FLOAT_EQ(audio.GetHeardTime(track), heard) << "the heard position itself is not moved";
+
+    // Just after the track's start, a late sound puts the obstacles at the end of the loop.
+    audio.RestartMusic(track);
+    audio.Update(kFixedStep);
+    const float length = static_cast<float>(track->channel->GetSound()->GetLengthSeconds());
+    audio.audioOffsetMs = 120;
+    EXPECT_NEAR(audio.GetMusicTime(), length - 0.120f + audio.GetHeardTime(track), 0.0011f);
+    audio.audioOffsetMs = 0;
+    EXPECT_NEAR(audio.GetMusicTime(), 0.0166f, 0.0011f);
 }

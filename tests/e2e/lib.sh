@@ -21,6 +21,9 @@ E2E_NAME="$(basename "${0%.sh}")"
 E2E_DIR="$(mktemp -d "${TMPDIR:-/tmp}/briska-e2e-${E2E_NAME}.XXXXXX")"
 E2E_STDOUT="$E2E_DIR/stdout.txt"
 E2E_STDERR="$E2E_DIR/stderr.txt"
+# Each test plays with user folders of its own: a setting one test changes (the window F12 left
+# it in, a volume) must not reach the next one, nor a progress record another test reads.
+export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_DATA_HOME="$E2E_DIR/data"
 E2E_XVFB_PID=""
 E2E_BRISKA_PID=""
 E2E_STATUS=""

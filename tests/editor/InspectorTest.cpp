@@ -419,6 +419,8 @@ TEST_F(InspectorTest, EveryComponentClassWithATypeNumberHasItsSectionAndDeleteBu
         {"ParallaxID", "ParallaxScroll", "Delete Parallax Scroll"},
         {"CheckPointID", "CheckPoint", "Delete Check Point"},
         {"EmitterID", "ParticleEmitter", "Delete ParticleEmitter"},
+        {"OptionsID", "OptionsMenu", "Delete Options Menu"},
+        {"RunSummaryID", "RunSummary", "Delete Run Summary"},
     };
     const PrototypeMap& prototypes = ComponentPrototypes();
     // A class registered later without a case here fails this.

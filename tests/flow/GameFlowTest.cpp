@@ -4,14 +4,17 @@
 // it short, the player is set down on the ground a little before each exit and walks the rest.
 #include "Game.h"
 #include "engine/Engine.h"
+#include "engine/Progress.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
+#include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 #include "menus/PauseComponent.h"
+#include "menus/RunSummary.h"
 #include "physics/AABB.h"
 #include "physics/RigidBody.h"
 #include "platform/WindowsSystem.h"
@@ -200,6 +203,26 @@ TEST_F(GameFlowTest, FromTheMainMenuThroughEveryLevelToTheEndScreenAndBack) {
     engine->RunFrames(3);
     ASSERT_NO_FATAL_FAILURE(WalkIntoExit("Exit3", 3, "Resources/Levels/EndScreen.xml"));
     engine->RunFrames(3);
+
+    // The end screen adds up the run from the menu's Start: three levels, each counted once.
+    const Progress* progress = Progress::instance;
+    ASSERT_NE(progress, nullptr);
+    EXPECT_EQ(progress->runLevels, 3);
+    int total = 0;
+    for (int level : {5, 6, 7}) {
+        EXPECT_TRUE(progress->Of(level).finished) << level;
+        EXPECT_GT(progress->Of(level).bestMilliseconds, 0) << level;
+        total += progress->Of(level).bestMilliseconds;
+    }
+    EXPECT_EQ(progress->runMilliseconds, total);
+    Entity* summaryEntity = EntityManager::instance->FindByName("RunSummary");
+    ASSERT_NE(summaryEntity, nullptr);
+    auto* summary = summaryEntity->GetComponent<RunSummary>();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->time.Text(), "RUN TIME " + FormatPlayTime(total));
+    EXPECT_EQ(summary->respawns.Text(), "RESPAWNS " + std::to_string(progress->runRespawns));
+    ASSERT_FALSE(summary->time.glyphs.empty());
+    EXPECT_TRUE(summary->time.glyphs[0]->visible);
 
     // The end screen's own pause menu: Escape, Quit, Yes.
     TapKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);

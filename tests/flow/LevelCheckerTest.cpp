@@ -123,9 +123,9 @@ std::string PauseMenu(const PauseSet& set) {
             xml += Object(panel, std::string(kTransform) + Sprite(1));
         }
     }
-    const char* buttons[] = {"ResumeButton", "QuitButton", "HowToPlayButton",
-                             "YesButton",    "NoButton",   "BackButton"};
-    for (int id = 0; id < 6; ++id) {
+    const char* buttons[] = {"ResumeButton", "QuitButton", "HowToPlayButton", "YesButton",
+                             "NoButton",     "BackButton", "OptionsButton"};
+    for (int id = 0; id < 7; ++id) {
         if (set.missing == buttons[id]) {
             continue;
         }

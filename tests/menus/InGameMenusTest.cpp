@@ -5,6 +5,7 @@
 #include "entities/Transform.h"
 #include "graphics/Sprite.h"
 #include "menus/LoseComponent.h"
+#include "menus/OptionsMenu.h"
 #include "menus/PauseComponent.h"
 #include "platform/VirtualKeys.h"
 
@@ -439,6 +440,56 @@ TEST(InGameMenusTest, MissingMenuEntitiesAreNamedAndNothingCrashes) {
     }
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(world.Component<PauseComponent>("Menus")->buttons.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Options from the pause menu: the menu gives way to the screen and comes back with its Back;
+// the controller's Start resumes the game from under both.
+TEST(InGameMenusTest, OptionsOpenOverThePauseMenuAndBackReturnsToIt) {
+    InGameWorld world;
+    world.input->paused = true;
+    world.Pause(true);
+    world.Frames();
+    ASSERT_TRUE(world.Shown("OptionsButton"));
+    world.Press("OptionsButton");
+    auto* options = world.Component<OptionsMenu>("UI_Options");
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(options->IsOpen());
+    EXPECT_FALSE(world.Shown("PauseMenu"));
+    EXPECT_EQ(world.PauseButtonsShown(), kNone6);
+    EXPECT_TRUE(world.Shown("UI_OptionsPanel"));
+    EXPECT_TRUE(world.Shown("UI_OptBack"));
+    // Laid out over the camera with the rest of the block.
+    EXPECT_NEAR(world.Button("UI_OptBack")->Centre().x, 2400.0f, 1e-3f);
+    world.Press("UI_OptBack");
+    EXPECT_FALSE(options->IsOpen());
+    EXPECT_FALSE(world.Shown("UI_OptionsPanel"));
+    EXPECT_TRUE(world.Shown("PauseMenu"));
+    EXPECT_EQ(world.PauseButtonsShown(), kPauseOpen);
+
+    // Options again, then Start on the controller: the game resumes and both menus close.
+    world.Press("OptionsButton");
+    ASSERT_TRUE(options->IsOpen());
+    world.pad->state.buttons = 0;
+    world.Frames();
+    world.pad->state.buttons = 0x0010; // Start
+    world.Frames();
+    EXPECT_FALSE(world.input->paused);
+    EXPECT_FALSE(options->IsOpen());
+    EXPECT_FALSE(world.pause->active);
+    EXPECT_FALSE(world.Shown("UI_OptionsPanel"));
+    // Held, it does nothing more; pressed again, it pauses.
+    world.Frames(3);
+    EXPECT_FALSE(world.input->paused);
+    world.pad->state.buttons = 0;
+    world.Frames();
+    world.pad->state.buttons = 0x0010;
+    world.Frames();
+    EXPECT_TRUE(world.input->paused);
+    EXPECT_TRUE(world.pause->active);
 }
 
 } // namespace

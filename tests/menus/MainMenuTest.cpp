@@ -17,8 +17,9 @@ namespace {
 
 const char* const kMainButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton",
                                     "UI_ExitButton"};
-const char* const kAllButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
-                                   "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack"};
+const char* const kAllButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton",
+                                   "UI_ExitButton",  "UI_ConfirmYes",     "UI_ConfirmNo",
+                                   "UI_CreditBack",  "UI_OptionsButton"};
 
 // The real title screen, opened as the level manager opens it.
 struct MainMenuWorld : MenuWorld {
@@ -45,15 +46,15 @@ struct MainMenuWorld : MenuWorld {
     MainMenu* menu = nullptr;
 };
 
-const std::vector<bool> kMainState = {true, true, true, true, false, false, false};
-const std::vector<bool> kQuitState = {false, false, false, false, true, true, false};
-const std::vector<bool> kCreditsState = {false, false, false, false, false, false, true};
+const std::vector<bool> kMainState = {true, true, true, true, false, false, false, true};
+const std::vector<bool> kQuitState = {false, false, false, false, true, true, false, false};
+const std::vector<bool> kCreditsState = {false, false, false, false, false, false, true, false};
 
 TEST(MainMenuTest, OpensWithTheBoardAndGradientShownAndTheRestHidden) {
     MainMenuWorld world;
     ASSERT_NE(world.menu, nullptr);
     EXPECT_EQ(world.menu->type, CT_MAIN_MENU);
-    EXPECT_EQ(world.menu->buttons.size(), 7u);
+    EXPECT_EQ(world.menu->buttons.size(), 8u);
     for (const char* name : {"UI_mainMenuBg", "UI_ButtonsBoard", "UI_blackGradMenu"}) {
         EXPECT_TRUE(world.Shown(name)) << name;
     }

@@ -49,8 +49,9 @@ TEST(MenuFocusTest, ArrowsMoveTheFocusThroughTheVisibleButtonsInReadingOrder) {
         {{VK_DOWN}, "UI_StartButton"},
         {{VK_RIGHT, VK_DOWN}, "UI_LevelSelButton"},
         {{VK_UP}, "UI_ExitButton"},
-        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, "UI_ExitButton"},
-        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, "UI_StartButton"},
+        {{VK_DOWN, VK_DOWN, VK_DOWN}, "UI_OptionsButton"},
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, "UI_ExitButton"},
+        {{VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN}, "UI_StartButton"},
         {{VK_DOWN, VK_LEFT}, "UI_ExitButton"},
     };
     for (const Case& c : cases) {
@@ -81,6 +82,7 @@ TEST(MenuFocusTest, TheFocusedButtonShowsItsHoverFrame) {
 // per press however long the key repeats.
 TEST(MenuFocusTest, EnterClicksTheFocusedButtonOncePerPress) {
     FocusWorld world;
+    world.Tap(VK_DOWN);
     world.Tap(VK_DOWN);
     world.Tap(VK_DOWN);
     world.Tap(VK_DOWN);
@@ -172,6 +174,76 @@ TEST(MenuFocusTest, TheControllerMovesAndClicksAndAHeldButtonWaitsForItsRelease)
     ids = world.TakeMessages();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), MSG_BUTTON), 1);
     EXPECT_TRUE(world.Button("UI_ConfirmYes")->visibility);
+}
+
+// The left stick moves the focus like the d-pad once it is pushed past its dead zone: a stick a
+// quarter of the way down does nothing, half-way down is a d-pad press, and it must come back
+// inside the dead zone before it moves the focus again.
+TEST(MenuFocusTest, TheLeftStickMovesTheFocusPastItsDeadZone) {
+    FocusWorld world;
+    world.pad->state = {};
+    world.Frames();
+    const int16_t quarter = 32767 / 4;
+    const int16_t half = 32767 / 2;
+    struct Step {
+        int16_t x;
+        int16_t y;
+        const char* focused;
+    };
+    const Step steps[] = {
+        {0, static_cast<int16_t>(-quarter), ""},                   // inside the dead zone: nothing
+        {0, static_cast<int16_t>(-half), "UI_StartButton"},        // half down: down
+        {0, static_cast<int16_t>(-half - 1000), "UI_StartButton"}, // still held: no repeat
+        {0, static_cast<int16_t>(-quarter), "UI_StartButton"},     // back inside: let go
+        {0, static_cast<int16_t>(-half), "UI_LevelSelButton"},
+        {0, 0, "UI_LevelSelButton"},
+        {static_cast<int16_t>(-half), 0, "UI_StartButton"}, // half left: previous
+        {0, 0, "UI_StartButton"},
+        {static_cast<int16_t>(quarter), 0, "UI_StartButton"},
+        {static_cast<int16_t>(half), 0, "UI_LevelSelButton"}, // half right: next
+        {0, 0, "UI_LevelSelButton"},
+        {0, static_cast<int16_t>(half), "UI_StartButton"}, // half up: previous
+    };
+    for (const Step& step : steps) {
+        world.pad->state.thumbLX = step.x;
+        world.pad->state.thumbLY = step.y;
+        world.Frames();
+        EXPECT_EQ(world.Focused(), step.focused) << step.x << ", " << step.y;
+    }
+}
+
+// B presses the screen's way back: "No" while the menu asks, "Back" on the credits.
+TEST(MenuFocusTest, TheControllersBGoesBack) {
+    constexpr uint16_t kB = 0x2000;
+    FocusWorld world;
+    world.pad->state = {};
+    world.Frames();
+    // Nothing to go back to on the board itself.
+    world.pad->state.buttons = kB;
+    world.Frames();
+    world.pad->state.buttons = 0;
+    world.Frames();
+    EXPECT_EQ(world.Clicks(), 0);
+    world.menu->Exit();
+    world.Frames();
+    ASSERT_TRUE(world.Button("UI_ConfirmNo")->visibility);
+    world.pad->state.buttons = kB;
+    world.Frames(2);
+    world.pad->state.buttons = 0;
+    world.Frames(2);
+    EXPECT_EQ(world.Clicks(), 1);
+    EXPECT_FALSE(world.Button("UI_ConfirmNo")->visibility);
+    EXPECT_TRUE(world.Button("UI_StartButton")->visibility);
+    EXPECT_TRUE(world.engine->running);
+    world.menu->Credits();
+    world.Frames();
+    world.pad->state.buttons = kB;
+    world.Frames(2);
+    world.pad->state.buttons = 0;
+    world.Frames(2);
+    EXPECT_EQ(world.Clicks(), 1);
+    EXPECT_FALSE(world.Component<Sprite>("UI_CreditScreen")->visible);
+    EXPECT_TRUE(world.Button("UI_StartButton")->visibility);
 }
 
 TEST(MenuFocusTest, TheMouseStillWorksAndSpaceAndEscapeDoNothingHere) {

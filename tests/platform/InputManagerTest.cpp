@@ -292,7 +292,8 @@ TEST_F(InputManagerTest, PollReadsSticksTriggersAndButtonsPerAxis) {
     EXPECT_FLOAT_EQ(input->leftTrigger, 1.0f);
     EXPECT_EQ(input->rightTrigger, 0.0f);
     for (int b = 0; b < 16; ++b) {
-        const bool expected = b == 2 || b == 10 || b == 13 || b == 14;
+        // The left stick pushed all the way up also holds d-pad up (0).
+        const bool expected = b == 0 || b == 2 || b == 10 || b == 13 || b == 14;
         EXPECT_EQ(input->currentPadButtons[b], expected) << "pad button " << b;
     }
     EXPECT_TRUE(input->IsActionDown(0));

@@ -248,6 +248,10 @@ TEST(Measure, CommittedMusicAndEffectsMeetTheirLimits) {
         stacked.insert(s.tracks.begin(), s.tracks.end());
     }
     for (const std::string& name : music) {
+        // The calibration's clicks are a metronome, not music: nothing is layered over them.
+        if (name.rfind("Calibration_", 0) == 0) {
+            continue;
+        }
         EXPECT_TRUE(stacked.count(name)) << name << " is in no level's stack";
     }
     std::set<std::string> effects;

@@ -101,14 +101,16 @@ const Strip kStrips[] = {
     {"Moths.png", 4, 128, 128},        {"Lantern.png", 6, 64, 96},         {"DanceFloorTile.png", 6, 128, 64},
     {"CheckPoint.png", 4, 48, 128},    {"Exit.png", 4, 96, 160},           {"Speaker.png", 4, 96, 128},
     {"TransitionSave.png", 2, 64, 96}, {"MovingPlatform.png", 1, 256, 48}, {"Bullet.png", 1, 24, 24},
-    {"Ground_Floor.png", 1, 512, 64}};
+    {"Ground_Floor.png", 1, 512, 64},  {"UI_Glyphs.png", 44, 24, 36}};
 
 const char* const kButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
                                 "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack",   "UI_SelectLevel",
                                 "UI_BackButton",  "UI_Upbutton",       "UI_DownButton",   "ResumeButton",
                                 "QuitButton",     "HowToPlayButton",   "YesButton",       "NoButton",
                                 "BackButton",     "RetryButton",       "LoseQuitButton",  "QuitYesButton",
-                                "QuitNoButton"};
+                                "QuitNoButton",   "UI_OptionsButton",  "OptionsButton",   "UI_OptLess",
+                                "UI_OptMore",     "UI_OptCalibrate",   "UI_OptBack",      "UI_CalKeep",
+                                "UI_CalDiscard",  "UI_CalCancel",      "UI_CalDone"};
 
 bool IsButton(const std::string& texture) {
     return std::any_of(std::begin(kButtons), std::end(kButtons),
@@ -384,6 +386,11 @@ TEST(Resources, SpriteStripsHaveTheirFrames) {
                 for (int x = frame * strip.frameWidth; x < (frame + 1) * strip.frameWidth; ++x) {
                     opaque += p[(y * w + x) * 4 + 3] > 0;
                 }
+            }
+            // A glyph may be as small as a full stop, and the space is blank on purpose.
+            if (std::string(strip.name) == "UI_Glyphs.png") {
+                EXPECT_EQ(opaque > 0, frame != 0) << "glyph " << frame;
+                continue;
             }
             EXPECT_GT(opaque, strip.frameWidth * h / 20) << "frame " << frame << " is (nearly) empty";
         }

@@ -6,8 +6,10 @@
 #include "assets/Palette.h"
 #include "assets/Scenes.h"
 #include "assets/Text.h"
+#include "menus/GlyphSet.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace assets {
 
@@ -23,7 +25,7 @@ struct ButtonLook {
     Rgba border = ink::kCyan;
 };
 
-enum class Glyph { None, Up, Down };
+enum class Glyph { None, Up, Down, Left, Right };
 
 // One frame of a button: a bevelled plate with its label; the hover frame is lit and framed.
 Canvas ButtonFrame(const std::string& label, int w, int h, bool hover, Glyph glyph, const ButtonLook& look) {
@@ -52,6 +54,17 @@ Canvas ButtonFrame(const std::string& label, int w, int h, bool hover, Glyph gly
         }
         arrow.Outline(ink::kOutline);
         c.Blit(arrow, 0, 0);
+    } else if (glyph == Glyph::Left || glyph == Glyph::Right) {
+        const float cx = w / 2.0f;
+        const float cy = h / 2.0f - 1.0f;
+        Canvas arrow(w, h);
+        if (glyph == Glyph::Left) {
+            arrow.FillPolygon({cx + 7, cy - 9, cx + 7, cy + 9, cx - 8, cy}, ink);
+        } else {
+            arrow.FillPolygon({cx - 7, cy - 9, cx - 7, cy + 9, cx + 8, cy}, ink);
+        }
+        arrow.Outline(ink::kOutline);
+        c.Blit(arrow, 0, 0);
     } else {
         TextStyle style;
         style.size = 16;
@@ -69,6 +82,25 @@ Canvas Button(const std::string& label, Glyph glyph = Glyph::None, ButtonLook lo
     const int h = 32;
     return Strip({ButtonFrame(label, w, h, false, glyph, look), ButtonFrame(label, w, h, true, glyph, look)})
         .Scaled(kPixel);
+}
+
+// The glyph strip of the menus' texts: one frame per character of kGlyphCharacters, white
+// capitals outlined in the panels' ink, each centred in its frame.
+Canvas GlyphStrip() {
+    std::vector<Canvas> frames;
+    TextStyle style;
+    style.size = 15;
+    style.fill = ink::kWhite;
+    style.shadow = false;
+    for (int i = 0; i < kGlyphCount; ++i) {
+        Canvas frame(kGlyphWidth / kPixel, kGlyphHeight / kPixel);
+        const std::string text(1, kGlyphCharacters[i]);
+        if (text != " ") {
+            DrawLabel(frame, LabelFont(), text, frame.Width() / 2, 1, Align::Center, style);
+        }
+        frames.push_back(frame);
+    }
+    return Strip(frames).Scaled(kPixel);
 }
 
 // A framed panel with an optional title bar.
@@ -93,6 +125,40 @@ Canvas Panel(int w, int h, const std::string& title, Rgba body = ink::kPanel, Rg
         DrawLabel(c, LabelFont(), title, w / 2, 15, Align::Center, style);
     }
     return c;
+}
+
+// The options screen: its title and the name of each row, left of the row's buttons (the
+// settings rows of the options menu, 90 world units apart from y 200).
+Canvas OptionsPanel() {
+    Canvas c = Panel(340, 350, "OPTIONS");
+    TextStyle style;
+    style.size = 16;
+    style.fill = ink::kWhite;
+    const char* rows[] = {"MUSIC", "EFFECTS", "DISPLAY", "AUDIO OFFSET"};
+    int y = 175 - 100 - 8;
+    for (const char* row : rows) {
+        DrawLabel(c, LabelFont(), row, 14, y, Align::Left, style);
+        y += 45;
+    }
+    return c.Scaled(kPixel);
+}
+
+// A round lamp that the calibration lights on the beat.
+Canvas CalibrationFlash() {
+    Canvas c(48, 48);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 48; ++x) {
+            const float dx = x - 23.5f;
+            const float dy = y - 23.5f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r < 21.0f) {
+                c.Set(x, y, r < 14.0f ? ink::kYellow : (Bayer(x, y) < 0.5f ? ink::kYellow : ink::kOrange));
+            } else if (r < 23.0f) {
+                c.Set(x, y, ink::kOutline);
+            }
+        }
+    }
+    return c.Scaled(kPixel * 2);
 }
 
 Canvas TextImage(const std::string& text, float size, Rgba colour) {
@@ -409,6 +475,20 @@ std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
         {"UI_ConfirmYes.png", [] { return Button("YES", Glyph::None, DangerLook()); }},
         {"UI_ConfirmNo.png", [] { return Button("NO"); }},
         {"UI_CreditBack.png", [] { return Button("BACK"); }},
+        {"UI_OptionsButton.png", [] { return Button("OPTIONS"); }},
+        // Options and the audio offset's calibration, over the main menu and the pause menu.
+        {"UI_Glyphs.png", GlyphStrip},
+        {"UI_OptionsPanel.png", OptionsPanel},
+        {"UI_CalibrationPanel.png", [] { return Panel(340, 350, "CALIBRATION").Scaled(kPixel); }},
+        {"UI_CalFlash.png", CalibrationFlash},
+        {"UI_OptLess.png", [] { return Button("", Glyph::Left); }},
+        {"UI_OptMore.png", [] { return Button("", Glyph::Right); }},
+        {"UI_OptCalibrate.png", [] { return Button("CALIBRATE"); }},
+        {"UI_OptBack.png", [] { return Button("BACK"); }},
+        {"UI_CalKeep.png", [] { return Button("KEEP"); }},
+        {"UI_CalDiscard.png", [] { return Button("DISCARD"); }},
+        {"UI_CalCancel.png", [] { return Button("CANCEL"); }},
+        {"UI_CalDone.png", [] { return Button("DONE"); }},
         // Level selection.
         {"UI_levelSelBg.png", [] { return Darkened(ComposedScene(CarnivalTheme()), 0.45f); }},
         {"UI_LevelSelectBoard.png", [] { return Panel(200, 300, "LEVELS").Scaled(kPixel); }},
@@ -427,6 +507,7 @@ std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
         {"ResumeButton.png", [] { return Button("RESUME"); }},
         {"QuitButton.png", [] { return Button("QUIT", Glyph::None, DangerLook()); }},
         {"HowToPlayButton.png", [] { return Button("HOW TO PLAY"); }},
+        {"OptionsButton.png", [] { return Button("OPTIONS"); }},
         {"YesButton.png", [] { return Button("YES", Glyph::None, DangerLook()); }},
         {"NoButton.png", [] { return Button("NO"); }},
         {"BackButton.png", [] { return Button("BACK"); }},

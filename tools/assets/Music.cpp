@@ -593,6 +593,22 @@ std::vector<AudioClip> MenuSong() {
     return {ToClip(loop)};
 }
 
+// --- calibration, 50 bpm: a click on every beat and nothing else ------------------------------
+
+// The audio-offset calibration times the player's presses against these clicks: each one starts
+// exactly on its beat, the rim's edge marking the start and a kick under it for small speakers.
+std::vector<AudioClip> CalibrationClicks() {
+    const Song s(50);
+    Loop loop(s.frames);
+    Drums(loop, s,
+          {{DrumVoice::Rim, "x...x...x...x...", "", 0.6f, 0},
+           {DrumVoice::Kick, "x...x...x...x...", "", 0.35f, 0}},
+          0.0f, 701);
+    loop.BlockDc();
+    loop.Scale(FromDb(GainFor(nullptr, loop)));
+    return {ToClip(loop)};
+}
+
 } // namespace
 
 std::vector<SoundGroup> MusicAssets() {
@@ -610,6 +626,7 @@ std::vector<SoundGroup> MusicAssets() {
          true,
          GoldSong},
         {{"Menu_Loop_100bpm.ogg"}, true, MenuSong},
+        {{"Calibration_Click_50bpm.ogg"}, true, CalibrationClicks},
     };
 }
 

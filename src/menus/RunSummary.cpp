@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "menus/RunSummary.h"
+
+#include "engine/Progress.h"
+#include "entities/Entity.h"
+#include "entities/Fields.h"
+#include "entities/Transform.h"
+#include "entities/XmlValues.h"
+
+namespace {
+
+// The two lines under the entity's position, one glyph height and a half apart.
+constexpr float kLineGap = 54.0f;
+constexpr float kTextDepth = 0.2f;
+
+} // namespace
+
+void RunSummary::Initialize() {
+    written = false;
+}
+
+void RunSummary::Update(float dt) {
+    (void)dt;
+    if (written || !owner || !owner->FindTransform()) {
+        return;
+    }
+    written = true;
+    const Progress* progress = Progress::instance;
+    const int milliseconds = progress ? progress->runMilliseconds : 0;
+    const int count = progress ? progress->runRespawns : 0;
+    Vector3 at = owner->FindTransform()->position;
+    at.z += kTextDepth;
+    time.Show("RUN TIME " + FormatPlayTime(milliseconds), at);
+    at.y -= kLineGap;
+    respawns.Show("RESPAWNS " + std::to_string(count), at);
+}
+
+void RunSummary::Forget(const Component& dying) {
+    time.Forget(dying);
+    respawns.Forget(dying);
+}
+
+std::unique_ptr<Component> RunSummary::Deserialize(const tinyxml2::XMLElement* element) {
+    auto component = std::make_unique<RunSummary>();
+    fields::Read(component->Fields(), *component, element);
+    return component;
+}
+
+std::unique_ptr<Component> RunSummary::Create() {
+    return std::make_unique<RunSummary>();
+}
+
+std::unique_ptr<Component> RunSummary::Clone() {
+    return std::make_unique<RunSummary>();
+}
+
+void RunSummary::Serialize(tinyxml2::XMLElement* element) {
+    fields::Write(Fields(), *this, element);
+}
+
+fields::Table RunSummary::Fields() const {
+    // Everything it shows is found by name or made when the level starts.
+    static constexpr fields::Field kFields[] = {fields::Name("RunSummaryID")};
+    return kFields;
+}
