@@ -601,10 +601,12 @@ TEST_F(EveryClassTest, EveryRowOfEverySectionIsAKeyTheFileKeeps) {
         int rows = 0;
         for (const InspectorWidget& widget : drawn) {
             const bool transformRow = widget.section == "Transform";
-            if (widget.section.empty() || transformRow != (id == "TransformID") ||
-                widget.id == widget.section || widget.id.rfind("Delete ", 0) == 0 ||
-                childRows.count(widget.id) || widget.id.rfind("##beat", 0) == 0 ||
-                widget.id.rfind("##Waypoint", 0) == 0) {
+            // The level's own section (tempo, camera offset) belongs to no component; its rows
+            // are kept on the camera's element and tested with the level file.
+            if (widget.section.empty() || widget.section == "Level" ||
+                transformRow != (id == "TransformID") || widget.id == widget.section ||
+                widget.id.rfind("Delete ", 0) == 0 || childRows.count(widget.id) ||
+                widget.id.rfind("##beat", 0) == 0 || widget.id.rfind("##Waypoint", 0) == 0) {
                 continue;
             }
             ++rows;
