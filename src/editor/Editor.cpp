@@ -1,13 +1,16 @@
 #include "editor/Editor.h"
 
 #include "audio/AudioSystem.h"
+#include "audio/SoundLibrary.h"
 #include "editor/LevelWriter.h"
 #include "engine/Engine.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
+#include "entities/LevelParts.h"
 #include "entities/Transform.h"
 #include "graphics/DebugDrawList.h"
 #include "graphics/GlLoader.h"
@@ -324,19 +327,23 @@ void Editor::DrawMainMenuBar() {
 }
 
 void Editor::DrawSaveError() {
-    if (saveError.empty()) {
-        return;
+    // A failed save and a refused import each keep their window until OK.
+    const std::pair<const char*, std::string*> windows[] = {{"Save failed", &saveError},
+                                                            {"Import failed", &importError}};
+    for (const auto& [title, text] : windows) {
+        if (text->empty()) {
+            continue;
+        }
+        const ImVec2 display = io->DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
+                                ImVec2(0.5f, 0.5f));
+        ImGui::Begin(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::TextUnformatted(text->c_str());
+        if (ImGui::Button("OK")) {
+            text->clear();
+        }
+        ImGui::End();
     }
-    const ImVec2 display = io->DisplaySize;
-    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
-                            ImVec2(0.5f, 0.5f));
-    ImGui::Begin("Save failed", nullptr,
-                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-    ImGui::TextUnformatted(saveError.c_str());
-    if (ImGui::Button("OK")) {
-        saveError.clear();
-    }
-    ImGui::End();
 }
 
 void Editor::ClearLevelLists(bool debugShapesToo) {
@@ -481,10 +488,26 @@ void Editor::ImportTexture() {
     });
 }
 
+bool Editor::SoundDecodes(const std::string& path) {
+    // A sound that does not decode would be listed and then left out, with a line, at every
+    // start: it is refused here, before the list is touched.
+    const DecodedSound decoded = SoundLibrary::Decode(path);
+    if (decoded.error.empty()) {
+        return true;
+    }
+    const std::string refusal =
+        "Editor: cannot import \"" + files::Printable(path) + "\": " + decoded.error + "; nothing added";
+    std::cerr << refusal << std::endl;
+    if (instance) {
+        instance->importError = refusal;
+    }
+    return false;
+}
+
 void Editor::ImportAudio() {
     ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
         PrintChosen(path);
-        if (AudioSystem::instance) {
+        if (AudioSystem::instance && SoundDecodes(path)) {
             AudioSystem::instance->AddMusicFile(RelativeToWorkingDirectory(path));
         }
     });
@@ -493,7 +516,7 @@ void Editor::ImportAudio() {
 void Editor::ImportSFX() {
     ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
         PrintChosen(path);
-        if (AudioSystem::instance) {
+        if (AudioSystem::instance && SoundDecodes(path)) {
             AudioSystem::instance->AddEffectFile(RelativeToWorkingDirectory(path));
         }
     });
@@ -592,8 +615,7 @@ void Editor::LoadArchetypes() {
         return;
     }
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(archetypeFile.c_str()) != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
+    if (level::LoadXmlFile(document, archetypeFile) != tinyxml2::XML_SUCCESS) {
         document.Clear();
     }
     if (!document.FirstChildElement()) {

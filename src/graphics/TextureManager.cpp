@@ -2,6 +2,7 @@
 
 #include "engine/FileCheck.h"
 #include "engine/QuitRequest.h"
+#include "entities/LevelParts.h"
 #include "entities/XmlValues.h"
 
 #include "graphics/GlLoader.h"
@@ -18,11 +19,7 @@ namespace {
 // Loads the list document with the list's two messages; false when it holds no element.
 // unreadable is set when the file exists but cannot be read or parsed.
 bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, bool* unreadable = nullptr) {
-    files::ReportUnreadable(path);
-    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
-    if (result != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
-    }
+    const tinyxml2::XMLError result = level::LoadXmlFile(document, path);
     if (unreadable) {
         // A missing or empty file holds nothing that a rewrite could lose.
         *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND &&

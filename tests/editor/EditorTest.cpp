@@ -231,7 +231,9 @@ TEST_F(EditorFixture, AMissingOrEmptyArchetypeFileLeavesTheListAsItWas) {
         std::string firstLine; // what standard error starts with
     };
     const Case cases[] = {
-        {test::TempDir() + "/missing.xml", "Error=XML_ERROR_FILE_NOT_FOUND"},
+        {test::TempDir() + "/missing.xml",
+         "Cannot read \"" + test::TempDir() +
+             "/missing.xml\": missing (No such file or directory)\nError=XML_ERROR_FILE_NOT_FOUND"},
         {test::WriteTempFile("comment.xml", "<!-- nothing -->\n"),
          "Failed to load file. Objects Not Found\n"},
     };

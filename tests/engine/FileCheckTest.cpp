@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A file used as a folder on the way.
                       ProblemCase{"through_a_file", "{tmp}/plain.txt/x", "missing (Not a directory)"},
                       // A pipe would block the loader or never end; it is opened without waiting.
-                      ProblemCase{"pipe", "{tmp}/pipe", "unreadable (Invalid argument)"},
+                      ProblemCase{"pipe", "{tmp}/pipe", "not a regular file (a pipe, a socket or a device)"},
+                      ProblemCase{"device", "/dev/zero", "not a regular file (a pipe, a socket or a device)"},
                       ProblemCase{"empty_name", "", "missing (No such file or directory)"}),
     [](const auto& param) { return std::string(param.param.name); });
 

@@ -378,7 +378,8 @@ TEST(LevelCheckerTest, PrintsOneLinePerFindingWithFileAndEntityAndFailsOnAny) {
     EXPECT_EQ(out.str(),
               broken + ": Sign: no \"TransformID\": its components have no position\n" + broken +
                   ": CAMERA: no \"CAMERA\" entity: the level is not drawn and has no beat clock\n" +
-                  test::TempDir() + "/missing.xml: (file): cannot open the file\n");
+                  test::TempDir() +
+                  "/missing.xml: (file): cannot read the file: missing (No such file or directory)\n");
     std::ostringstream clean;
     EXPECT_EQ(CheckLevelFiles({sound}, clean), 0);
     EXPECT_EQ(clean.str(), "Checked 1 file: no findings\n");
