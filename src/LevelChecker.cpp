@@ -770,12 +770,15 @@ int CheckLevelFiles(const std::vector<std::string>& paths, std::ostream& out) {
     const ResourceLists lists = LoadResourceLists(out);
     size_t total = 0;
     for (const auto& [list, finding] : CheckListedFiles(lists)) {
-        out << list << ": " << finding.entity << ": " << finding.text << "\n";
+        out << files::Printable(list) << ": " << files::Printable(finding.entity) << ": "
+            << files::Printable(finding.text) << "\n";
         ++total;
     }
     for (const std::string& path : paths) {
         for (const LevelFinding& finding : CheckLevelFile(path, lists)) {
-            out << path << ": " << finding.entity << ": " << finding.text << "\n";
+            // Names and values come from the file: its control bytes never reach the terminal.
+            out << files::Printable(path) << ": " << files::Printable(finding.entity) << ": "
+                << files::Printable(finding.text) << "\n";
             ++total;
         }
     }
