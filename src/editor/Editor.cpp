@@ -241,6 +241,7 @@ void Editor::Frame(float dt) {
     }
     dialog.Draw();
     DrawSaveError();
+    DrawImportError();
 }
 
 void Editor::Render() {
@@ -327,23 +328,36 @@ void Editor::DrawMainMenuBar() {
 }
 
 void Editor::DrawSaveError() {
-    // A failed save and a refused import each keep their window until OK.
-    const std::pair<const char*, std::string*> windows[] = {{"Save failed", &saveError},
-                                                            {"Import failed", &importError}};
-    for (const auto& [title, text] : windows) {
-        if (text->empty()) {
-            continue;
-        }
-        const ImVec2 display = io->DisplaySize;
-        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
-                                ImVec2(0.5f, 0.5f));
-        ImGui::Begin(title, nullptr, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
-        ImGui::TextUnformatted(text->c_str());
-        if (ImGui::Button("OK")) {
-            text->clear();
-        }
-        ImGui::End();
+    if (saveError.empty()) {
+        return;
     }
+    const ImVec2 display = io->DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::Begin("Save failed", nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextUnformatted(saveError.c_str());
+    if (ImGui::Button("OK")) {
+        saveError.clear();
+    }
+    ImGui::End();
+}
+
+// Why an import was refused, until OK; the same window as a failed save's.
+void Editor::DrawImportError() {
+    if (importError.empty()) {
+        return;
+    }
+    const ImVec2 display = io->DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::Begin("Import failed", nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextUnformatted(importError.c_str());
+    if (ImGui::Button("OK")) {
+        importError.clear();
+    }
+    ImGui::End();
 }
 
 void Editor::ClearLevelLists(bool debugShapesToo) {

@@ -168,6 +168,7 @@ private:
     void DrawMainMenuBar();
     void DrawArchetypeList();
     void DrawSaveError();
+    void DrawImportError();
     // Empties the lists a level rebuild would otherwise leave pointing at the old level.
     void ClearLevelLists(bool debugShapesToo);
     void SelectFirstEntity();
