@@ -112,7 +112,7 @@ bench: bench-build
 # (the seeds and every reproducer) is only read. A fault fails the target.
 FUZZ_DIR := build-fuzz
 SECONDS ?= 60
-FUZZ_HARNESSES := level texture_list png audio_list sound
+FUZZ_HARNESSES := level texture_list png audio_list sound run_file script check
 FUZZ_ENV := ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -123,9 +123,23 @@ ifneq ($(DEPS),0)
 	@./scripts/install-deps.sh --fuzz
 endif
 
-$(FUZZ_DIR)/CMakeCache.txt: | fuzz-deps
+# tinyxml2 from Debian's source package, built into the fuzz build only with the harnesses'
+# instrumentation so the fuzzer sees inside the XML parser. Without the source (no deb-src
+# reachable) the fuzz build links Debian's shared library, as the other builds do, and says so.
+FUZZ_TINYXML2 := $(FUZZ_DIR)/tinyxml2-source
+$(FUZZ_TINYXML2)/tinyxml2.cpp: | fuzz-deps
+	@mkdir -p $(FUZZ_DIR)/apt-source
+	@if (cd $(FUZZ_DIR)/apt-source && apt-get source -q tinyxml2 > apt-source.log 2>&1); then \
+	    rm -rf $(FUZZ_TINYXML2) && mv $(FUZZ_DIR)/apt-source/tinyxml2-*/ $(FUZZ_TINYXML2); \
+	else \
+	    echo "make fuzz: tinyxml2's Debian source is unreachable (see $(FUZZ_DIR)/apt-source/apt-source.log);" \
+	        "the harnesses use the shared library, which the fuzzer cannot see into" >&2; \
+	fi
+
+$(FUZZ_DIR)/CMakeCache.txt: | fuzz-deps $(FUZZ_TINYXML2)/tinyxml2.cpp
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DBRISKA_FUZZ=ON -DBRISKA_TESTS=OFF -DBRISKA_BENCH=OFF -DBRISKA_TOOLS=OFF
+	    -DBRISKA_FUZZ=ON -DBRISKA_TESTS=OFF -DBRISKA_BENCH=OFF -DBRISKA_TOOLS=OFF \
+	    $$(test -f $(FUZZ_TINYXML2)/tinyxml2.cpp && echo -DBRISKA_FUZZ_TINYXML2_SOURCE=$(CURDIR)/$(FUZZ_TINYXML2))
 
 fuzz: deps fuzz-deps $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_HARNESSES))

@@ -17,7 +17,26 @@ packages=(
     desktop-file-utils appstream dpkg-dev file x11-utils xfonts-base procps man-db
 )
 if [ "${1:-}" = "--fuzz" ]; then
-    packages=(clang-14 libclang-rt-14-dev)
+    # dpkg-dev unpacks tinyxml2's source package, which the fuzz build compiles instrumented.
+    packages=(clang-14 libclang-rt-14-dev dpkg-dev)
+fi
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+# The fuzz build fetches tinyxml2's source with "apt-get source", which needs Debian's source
+# index: a deb-src entry for bookworm's main archive is added once, beside the binary entries.
+if [ "${1:-}" = "--fuzz" ]; then
+    deb_src=/etc/apt/sources.list.d/briska-deb-src.sources
+    if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        echo "$(basename "$0") --fuzz: adding Debian's source index ($deb_src)" >&2
+        printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm" \
+            "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" |
+            "${sudo_cmd[@]}" tee "$deb_src" >/dev/null
+        "${sudo_cmd[@]}" apt-get update -q || true
+    fi
 fi
 
 missing=()
@@ -32,10 +51,6 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 
 echo "$(basename "$0")${1:+ $1}: installing ${missing[*]}" >&2
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
 "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -78,6 +78,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
     if (!files.empty()) {
         result.levelFile = files.front();
+        result.levelFileGiven = true;
     }
     return result;
 }

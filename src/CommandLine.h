@@ -19,6 +19,9 @@ struct CommandLine {
     Mode mode = Mode::Play;
     // The level file to start at; empty for the usual start (splash screen, menu).
     std::string levelFile;
+    // Whether a level file was named at all: an empty name is a file that cannot be opened, not
+    // the usual start.
+    bool levelFileGiven = false;
     std::string runFile;
     // A recording played by this script instead of a person.
     std::string scriptFile;

@@ -42,12 +42,22 @@ std::filesystem::path Normalised(const std::string& path) {
 }
 
 // The level file a play, record or replay starts at, checked before any window opens.
-bool CheckLevelFile(const std::string& path) {
-    const std::string why = path.empty() ? std::string() : files::Problem(path);
+bool CheckLevelFile(const std::string& path, bool given = false) {
+    const std::string why = path.empty() && !given ? std::string() : files::Problem(path);
     if (why.empty()) {
         return true;
     }
-    std::cerr << "briska: cannot open level file \"" << path << "\": " << why << std::endl;
+    std::cerr << "briska: cannot open level file \"" << files::Printable(path) << "\": " << why << std::endl;
+    return false;
+}
+
+// A recording is written at its end; a run file that cannot be written is told before playing.
+bool CheckRunFileWritable(const std::string& path) {
+    const std::string why = files::WriteProblem(path);
+    if (why.empty()) {
+        return true;
+    }
+    std::cerr << "Record: \"" << files::Printable(path) << "\": cannot write: " << why << std::endl;
     return false;
 }
 
@@ -71,18 +81,13 @@ int Play(const CommandLine& commandLine) {
 }
 
 int RecordScripted(const CommandLine& commandLine) {
-    std::ifstream file(commandLine.scriptFile, std::ios::binary);
-    if (!file) {
-        std::cerr << "Record: cannot open script \"" << commandLine.scriptFile
-                  << "\": " << std::strerror(errno) << std::endl;
-        return 1;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
     RunScript script;
     std::string error;
-    if (!ParseRunScript(text.str(), script, error)) {
-        std::cerr << "Record: \"" << commandLine.scriptFile << "\": " << error << std::endl;
+    if (!ReadRunScript(commandLine.scriptFile, script, error)) {
+        std::cerr << "Record: \"" << files::Printable(commandLine.scriptFile) << "\": " << error << std::endl;
+        return 1;
+    }
+    if (!CheckRunFileWritable(commandLine.runFile)) {
         return 1;
     }
 
@@ -137,6 +142,9 @@ int Record(const CommandLine& commandLine) {
     if (!commandLine.scriptFile.empty()) {
         return RecordScripted(commandLine);
     }
+    if (!CheckRunFileWritable(commandLine.runFile)) {
+        return 1;
+    }
     // Recorded on the clock a replay uses: the music advances exactly one frame per update.
     GameOptions options;
     options.frameSteppedAudio = true;
@@ -176,7 +184,7 @@ int Replay(const CommandLine& commandLine) {
     RunFile run;
     std::string error;
     if (!ReadRunFile(commandLine.runFile, run, error)) {
-        std::cerr << "Replay: \"" << commandLine.runFile << "\": " << error << std::endl;
+        std::cerr << "Replay: \"" << files::Printable(commandLine.runFile) << "\": " << error << std::endl;
         return 1;
     }
     const std::string levelFile = commandLine.levelFile.empty() ? run.levelFile : commandLine.levelFile;
@@ -332,7 +340,7 @@ LevelExitWatch::Outcome LevelExitWatch::Check(int levelNumber, bool changeReques
 }
 
 int RunFromCommandLine(const CommandLine& commandLine) {
-    if (!CheckLevelFile(commandLine.levelFile)) {
+    if (!CheckLevelFile(commandLine.levelFile, commandLine.levelFileGiven)) {
         return 1;
     }
     switch (commandLine.mode) {

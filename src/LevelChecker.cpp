@@ -2,17 +2,22 @@
 #include "LevelChecker.h"
 
 #include "GameFlow.h"
+#include "audio/SoundLibrary.h"
 #include "engine/FileCheck.h"
 #include "entities/Component.h"
 #include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
 #include "entities/Fields.h"
 #include "entities/LevelManager.h"
+#include "entities/LevelParts.h"
+#include "graphics/PngDecoder.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,6 +32,11 @@ using tinyxml2::XMLElement;
 
 // A loop of the camera's track is 8 bars; beats are slots counted from its start.
 constexpr int kBarsPerLoop = 8;
+// The most slots a bar may be cut into: the levels use 4 to 16; beyond this the beat of a slot is
+// shorter than a frame at any tempo the game plays.
+constexpr int kMostTotalBeat = 1000;
+// The largest texture side the checker assumes: what the image loader refuses on every driver.
+constexpr int kCheckedTextureSide = 16384;
 
 // Sprite animations each component selects by position.
 struct AnimationNeed {
@@ -159,13 +169,20 @@ bool IsBoolWord(const char* text) {
     return false;
 }
 
-int IntAttribute(const XMLElement* element, const char* name, int fallback) {
-    int value = fallback;
+// The attribute's leading integer, as the game's "%d" reads it, kept in 64 bits so that a value
+// past int's range is seen for what it is instead of wrapping; fallback without one.
+long long IntAttribute(const XMLElement* element, const char* name, long long fallback) {
     const char* text = element->Attribute(name);
-    if (text) {
-        std::sscanf(text, "%d", &value);
+    if (!text) {
+        return fallback;
     }
-    return value;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text) {
+        return fallback;
+    }
+    return errno == ERANGE ? (value < 0 ? INT64_MIN : INT64_MAX) : value;
 }
 
 bool IsKnownComponent(const std::string& id) {
@@ -463,10 +480,10 @@ private:
             if (!hazard) {
                 continue;
             }
-            const int totalBeat = IntAttribute(hazard, "TotalBeat", 0);
-            std::vector<int> beats;
+            const long long totalBeat = IntAttribute(hazard, "TotalBeat", 0);
+            std::vector<long long> beats;
             int waypoints = 0;
-            int last = 0;
+            long long last = 0;
             for (const XMLElement* child = hazard->FirstChildElement(); child;
                  child = child->NextSiblingElement()) {
                 const std::string name = Attribute(child, "Name");
@@ -480,9 +497,13 @@ private:
             if (totalBeat <= 0) {
                 Add(entity.label,
                     Quoted(id) + " has TotalBeat " + std::to_string(totalBeat) + ": it never acts");
+            } else if (totalBeat > kMostTotalBeat) {
+                Add(entity.label, Quoted(id) + " on line " + std::to_string(hazard->GetLineNum()) +
+                                      " has TotalBeat " + std::to_string(totalBeat) +
+                                      ", out of range (1 to " + std::to_string(kMostTotalBeat) + ")");
             } else {
-                const int loop = kBarsPerLoop * totalBeat;
-                for (int beat : beats) {
+                const long long loop = kBarsPerLoop * totalBeat;
+                for (long long beat : beats) {
                     if (beat < 0 || beat >= loop) {
                         Add(entity.label, Quoted(id) + " beat " + std::to_string(beat) +
                                               " is outside the loop's slots 0.." + std::to_string(loop - 1));
@@ -636,16 +657,30 @@ private:
     std::vector<LevelFinding> findings;
 };
 
-bool ReadList(const std::string& path, const char* key, std::set<std::string>& names, std::ostream& report) {
+// Reads a list's names and, with fileKey, the file each entry names (a name of a sound list is
+// its file in the list's folder).
+bool ReadList(const std::string& path, const char* key, std::set<std::string>& names, std::ostream& report,
+              std::vector<std::pair<std::string, std::string>>* entryFiles = nullptr,
+              const char* fileKey = nullptr) {
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-        report << path << ": cannot read the list (" << document.ErrorStr() << "); its checks are skipped\n";
+    if (level::LoadXmlFile(document, path) != tinyxml2::XML_SUCCESS) {
+        const std::string why = document.ErrorID() != tinyxml2::XML_SUCCESS
+                                    ? document.ErrorStr()
+                                    : "refused before parsing, see standard error";
+        report << path << ": cannot read the list (" << why << "); its checks are skipped\n";
         return false;
     }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
     for (const XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         if (const char* name = element->Attribute(key)) {
             names.insert(name);
+            if (entryFiles) {
+                const char* file = fileKey ? element->Attribute(fileKey) : name;
+                if (file) {
+                    entryFiles->emplace_back(name, fileKey ? std::string(file) : folder + "/" + file);
+                }
+            }
         }
     }
     return true;
@@ -681,9 +716,10 @@ private:
 
 ResourceLists LoadResourceLists(std::ostream& report) {
     ResourceLists lists;
-    lists.haveTextures = ReadList("Resources/Images/TextureList.xml", "TextureName", lists.textures, report);
-    lists.haveMusic = ReadList("Resources/Audio/AudioList.xml", "AudioName", lists.music, report);
-    lists.haveEffects = ReadList("Resources/Audio/SFXList.xml", "AudioName", lists.effects, report);
+    lists.haveTextures =
+        ReadList(lists.texturePath, "TextureName", lists.textures, report, &lists.textureFiles, "Filename");
+    lists.haveMusic = ReadList(lists.musicPath, "AudioName", lists.music, report, &lists.musicFiles);
+    lists.haveEffects = ReadList(lists.effectPath, "AudioName", lists.effects, report, &lists.effectFiles);
     return lists;
 }
 
@@ -716,21 +752,70 @@ std::vector<LevelFinding> CheckLevelText(const std::string& text, const LevelRol
 }
 
 std::vector<LevelFinding> CheckLevelFile(const std::string& path, const ResourceLists& lists) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file || !files::Problem(path).empty()) {
-        return {{"(file)", "cannot open the file"}};
+    // The level loader's own check: a pipe or a device never blocks the checker, and the
+    // finding says why the file cannot be read.
+    std::string text;
+    std::string problem;
+    if (!files::ReadText(path, files::kMostTextBytes, text, problem)) {
+        return {{"(file)", "cannot read the file: " + problem}};
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return CheckLevelText(text.str(), RoleForPath(path), lists);
+    if (const int line = level::ElementWithTooManyAttributes(text)) {
+        return {{"(file)", "cannot read the file: an element on line " + std::to_string(line) +
+                               " has more than " + std::to_string(level::kMostAttributes) + " attributes"}};
+    }
+    return CheckLevelText(text, RoleForPath(path), lists);
+}
+
+std::vector<std::pair<std::string, LevelFinding>> CheckListedFiles(const ResourceLists& lists) {
+    std::vector<std::pair<std::string, LevelFinding>> findings;
+    // The sounds decode on worker threads, as at start-up, while the images are decoded here.
+    std::vector<std::string> sounds;
+    for (const auto* entries : {&lists.musicFiles, &lists.effectFiles}) {
+        for (const auto& [name, file] : *entries) {
+            sounds.push_back(file);
+        }
+    }
+    SoundDecoder decoder(sounds);
+    for (const auto& [name, file] : lists.textureFiles) {
+        std::vector<unsigned char> bytes;
+        std::string error;
+        DecodedImage image;
+        if (!files::ReadBytes(file, kMaxImageFileBytes, bytes, error)) {
+            error = "cannot read the file: " + error;
+        } else {
+            DecodePng(bytes.data(), bytes.size(), kCheckedTextureSide, image, error);
+        }
+        if (image.rgba.empty()) {
+            findings.push_back({lists.texturePath, {name, "cannot decode \"" + file + "\": " + error}});
+        }
+    }
+    const auto checkSounds = [&](const std::string& listPath,
+                                 const std::vector<std::pair<std::string, std::string>>& entries) {
+        for (const auto& [name, file] : entries) {
+            DecodedSound decoded;
+            if (decoder.Take(file, decoded) && !decoded.error.empty()) {
+                findings.push_back({listPath, {name, "cannot decode \"" + file + "\": " + decoded.error}});
+            }
+        }
+    };
+    checkSounds(lists.musicPath, lists.musicFiles);
+    checkSounds(lists.effectPath, lists.effectFiles);
+    return findings;
 }
 
 int CheckLevelFiles(const std::vector<std::string>& paths, std::ostream& out) {
     const ResourceLists lists = LoadResourceLists(out);
     size_t total = 0;
+    for (const auto& [list, finding] : CheckListedFiles(lists)) {
+        out << files::Printable(list) << ": " << files::Printable(finding.entity) << ": "
+            << files::Printable(finding.text) << "\n";
+        ++total;
+    }
     for (const std::string& path : paths) {
         for (const LevelFinding& finding : CheckLevelFile(path, lists)) {
-            out << path << ": " << finding.entity << ": " << finding.text << "\n";
+            // Names and values come from the file: its control bytes never reach the terminal.
+            out << files::Printable(path) << ": " << files::Printable(finding.entity) << ": "
+                << files::Printable(finding.text) << "\n";
             ++total;
         }
     }

@@ -4,6 +4,7 @@
 #include <iosfwd>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The names the game's lists offer: what sprites, effects and music may name.
@@ -15,6 +16,13 @@ struct ResourceLists {
     bool haveTextures = false;
     bool haveMusic = false;
     bool haveEffects = false;
+    // Where the lists are read from, and each entry's name with the file it names.
+    std::string texturePath = "Resources/Images/TextureList.xml";
+    std::string musicPath = "Resources/Audio/AudioList.xml";
+    std::string effectPath = "Resources/Audio/SFXList.xml";
+    std::vector<std::pair<std::string, std::string>> textureFiles;
+    std::vector<std::pair<std::string, std::string>> musicFiles;
+    std::vector<std::pair<std::string, std::string>> effectFiles;
 };
 
 // Reads Resources/Images/TextureList.xml, Resources/Audio/AudioList.xml and SFXList.xml; a list
@@ -44,6 +52,10 @@ LevelRole RoleForPath(const std::string& path);
 std::vector<LevelFinding> CheckLevelText(const std::string& text, const LevelRole& role,
                                          const ResourceLists& lists);
 std::vector<LevelFinding> CheckLevelFile(const std::string& path, const ResourceLists& lists);
+
+// Decodes every file the lists name, as the game would at start-up: one finding (the list's path
+// with an entry's name and what the decoder said) per file that does not decode.
+std::vector<std::pair<std::string, LevelFinding>> CheckListedFiles(const ResourceLists& lists);
 
 // `briska --check`: one line per finding, "FILE: ENTITY: what"; 0 when nothing was found, else 1.
 int CheckLevelFiles(const std::vector<std::string>& paths, std::ostream& out);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RunScript.h"
 
+#include "engine/FileCheck.h"
 #include "platform/InputRun.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -17,10 +18,38 @@ bool ToNumber(const std::string& token, float& value) {
     errno = 0;
     char* end = nullptr;
     const double parsed = std::strtod(token.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(parsed)) {
+    if (errno != 0 || *end != '\0' || !std::isfinite(parsed) || std::fabs(parsed) > 3.0e38) {
         return false;
     }
     value = static_cast<float>(parsed);
+    return true;
+}
+
+// The line's words; a word in double quotes may hold spaces ("Left Shift"). False for an
+// unfinished quote.
+bool Words(const std::string& line, std::vector<std::string>& words) {
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                return false;
+            }
+            words.push_back(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        size_t stop = i;
+        while (stop < line.size() && line[stop] != ' ' && line[stop] != '\t' && line[stop] != '\r') {
+            ++stop;
+        }
+        words.push_back(line.substr(i, stop - i));
+        i = stop;
+    }
     return true;
 }
 
@@ -28,31 +57,49 @@ bool ToNumber(const std::string& token, float& value) {
 
 bool ParseRunScript(const std::string& text, RunScript& script, std::string& error) {
     script = RunScript{};
-    std::istringstream stream(text);
-    std::string raw;
+    size_t begin = 0;
+    // A byte-order mark from an editor is not part of the first line.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        begin = 3;
+    }
     int lineNumber = 0;
-    while (std::getline(stream, raw)) {
-        ++lineNumber;
-        const size_t comment = raw.find('#');
-        if (comment != std::string::npos) {
-            raw.erase(comment);
+    while (begin < text.size()) {
+        size_t stop = text.find('\n', begin);
+        if (stop == std::string::npos) {
+            stop = text.size();
         }
-        std::istringstream line(raw);
+        std::string raw = text.substr(begin, stop - begin);
+        begin = stop + 1;
+        ++lineNumber;
+        const auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(lineNumber) + ": " + files::Printable(why);
+            return false;
+        };
+        // A "#" inside a quoted key name is part of the name.
+        bool quoted = false;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '"') {
+                quoted = !quoted;
+            } else if (raw[i] == '#' && !quoted) {
+                raw.erase(i);
+                break;
+            }
+        }
         std::vector<std::string> tokens;
-        for (std::string token; line >> token;) {
-            tokens.push_back(token);
+        if (!Words(raw, tokens)) {
+            return fail("a quoted key name needs its closing quote");
         }
         if (tokens.empty()) {
             continue;
         }
-        const auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNumber) + ": " + why;
-            return false;
-        };
         if (tokens[0] == "end") {
             float frame = 0.0f;
-            if (tokens.size() != 2 || !ToNumber(tokens[1], frame) || frame < 1.0f || frame > 1e7f) {
+            if (tokens.size() != 2 || !ToNumber(tokens[1], frame)) {
                 return fail("end takes a frame number");
+            }
+            if (frame < 1.0f || frame > static_cast<float>(kMostScriptFrames)) {
+                return fail("end takes a frame number from 1 to " + std::to_string(kMostScriptFrames) +
+                            ", not " + tokens[1]);
             }
             script.endFrame = static_cast<int>(frame);
             continue;
@@ -70,10 +117,14 @@ bool ParseRunScript(const std::string& text, RunScript& script, std::string& err
                 step.condition = RunScript::Condition::XAtLeast;
             } else if (kind == "x<") {
                 step.condition = RunScript::Condition::XAtMost;
-            } else if (kind == "after") {
-                step.condition = RunScript::Condition::AfterFrames;
-            } else if (kind == "frame") {
-                step.condition = RunScript::Condition::AtFrame;
+            } else if (kind == "after" || kind == "frame") {
+                step.condition =
+                    kind == "after" ? RunScript::Condition::AfterFrames : RunScript::Condition::AtFrame;
+                // Frame counts become ints when the step is played.
+                if (step.value < 0.0f || step.value > static_cast<float>(kMostScriptFrames)) {
+                    return fail((kind == "after" ? "after " : "frame ") + tokens[valueAt] +
+                                " is out of range (0 to " + std::to_string(kMostScriptFrames) + ")");
+                }
             } else if (kind == "beat") {
                 step.condition = RunScript::Condition::AtBeat;
                 if (tokens.size() > valueAt + 2 && tokens[valueAt + 1] == "of") {
@@ -115,16 +166,29 @@ bool ParseRunScript(const std::string& text, RunScript& script, std::string& err
     return true;
 }
 
+bool ReadRunScript(const std::string& path, RunScript& script, std::string& error) {
+    std::string text;
+    std::string problem;
+    if (!files::ReadText(path, files::kMostTextBytes, text, problem)) {
+        error = "cannot open: " + problem;
+        return false;
+    }
+    return ParseRunScript(text, script, error);
+}
+
 std::vector<RunScriptPlayer::KeyEvent> RunScriptPlayer::Step(const World& world) {
     std::vector<KeyEvent> events;
-    for (size_t i = 0; i < pendingReleases.size();) {
-        if (pendingReleases[i].frame <= world.frame) {
-            events.push_back({pendingReleases[i].scancode, false});
-            pendingReleases.erase(pendingReleases.begin() + static_cast<long>(i));
+    // Due releases go in the order they were tapped, and the rest is kept in one pass: a
+    // script of a million taps on one frame stays linear.
+    size_t kept = 0;
+    for (const Release& release : pendingReleases) {
+        if (release.frame <= world.frame) {
+            events.push_back({release.scancode, false});
         } else {
-            ++i;
+            pendingReleases[kept++] = release;
         }
     }
+    pendingReleases.resize(kept);
     // Several steps may hold on one frame; each is taken in its turn.
     while (next < script.steps.size()) {
         const RunScript::Step& step = script.steps[next];

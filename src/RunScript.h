@@ -15,8 +15,9 @@
 //   at beat 2.5 of 8 tap Space   the same, counting the beats in groups of 8 (every two bars)
 //   end 6000                     give up at this frame (default 12000, about 3 minutes)
 //
-// Keys are SDL's names ("Right", "Left", "Space", "Up", "Down", "Escape"); "tap" holds the key for
-// kTapFrames frames. "#" starts a comment.
+// Keys are SDL's names ("Right", "Left", "Space", "Up", "Down", "Escape"; a name with a space in
+// quotes: "Left Shift"); "tap" holds the key for kTapFrames frames. "#" starts a comment. Frame
+// numbers (of "at frame", "after" and "end") are 0 to kMostScriptFrames.
 struct RunScript {
     enum class Condition { None, XAtLeast, XAtMost, AfterFrames, AtFrame, AtBeat };
     enum class Action { Press, Release, Tap };
@@ -37,9 +38,15 @@ struct RunScript {
 
 // Frames a tapped key stays down.
 constexpr int kTapFrames = 4;
+// The longest run a script or a run file may ask for: about 46 hours of frames, far beyond any
+// level, and small enough that every frame count stays well inside an int.
+constexpr int kMostScriptFrames = 10'000'000;
 
-// Reads a script's text; on a fault false and one line naming the line and the fault.
+// Reads a script's text; on a fault false and one line naming the line, the value and the fault.
 bool ParseRunScript(const std::string& text, RunScript& script, std::string& error);
+// Reads a script file through the game's file check (a regular file of at most
+// files::kMostTextBytes); false with the reason otherwise.
+bool ReadRunScript(const std::string& path, RunScript& script, std::string& error);
 
 // Walks a script frame by frame.
 class RunScriptPlayer {

@@ -6,6 +6,7 @@
 #include "engine/FileCheck.h"
 #include "engine/QuitRequest.h"
 #include "entities/EntityManager.h"
+#include "entities/LevelParts.h"
 #include "entities/XmlValues.h"
 
 #include <tinyxml2.h>
@@ -30,10 +31,8 @@ constexpr float kFullVolume = 1.0f;
 // elements prints the given line and is cleared. Returns the load result.
 tinyxml2::XMLError LoadList(tinyxml2::XMLDocument& document, const std::string& path,
                             const char* emptyMessage) {
-    files::ReportUnreadable(path);
-    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
+    const tinyxml2::XMLError result = level::LoadXmlFile(document, path);
     if (result != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
         // tinyxml2 keeps what it parsed before the error; a broken list counts as empty.
         document.Clear();
     }

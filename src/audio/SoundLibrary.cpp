@@ -33,6 +33,12 @@ constexpr double kMaxCatchUpSeconds = 1.0;
 // Frames decoded per read; the whole file is read in these until the read returns 0, because
 // the frame count libsndfile reports is not reliable for every Ogg file.
 constexpr sf_count_t kDecodeChunkFrames = 16384;
+// The longest sound decoded: far beyond any track of the game (the longest loop is under two
+// minutes), and at 48 kHz stereo 16-bit about 110 MB, which a player's machine can hold.
+constexpr int kLongestSoundSeconds = 10 * 60;
+// Sample rates outside these are a damaged header, not a sound.
+constexpr int kLowestSampleRate = 1000;
+constexpr int kHighestSampleRate = 384000;
 
 ALCdevice* AsDevice(void* device) {
     return static_cast<ALCdevice*>(device);
@@ -282,6 +288,12 @@ ChannelGroup* SoundLibrary::FindChannelGroup(const std::string& name) const {
 
 DecodedSound SoundLibrary::Decode(const std::string& path) {
     DecodedSound decoded;
+    // A pipe or a device would block libsndfile's open or never end; a missing file or a folder
+    // is left to libsndfile, which says why in its own words.
+    if (files::IsSpecialFile(path)) {
+        decoded.error = files::Problem(path);
+        return decoded;
+    }
     SF_INFO info{};
     SNDFILE* file = nullptr;
     {
@@ -299,23 +311,49 @@ DecodedSound SoundLibrary::Decode(const std::string& path) {
         sf_close(file);
         return decoded;
     }
+    if (info.samplerate < kLowestSampleRate || info.samplerate > kHighestSampleRate) {
+        decoded.error = std::to_string(info.samplerate) + " Hz is not a sample rate";
+        sf_close(file);
+        return decoded;
+    }
     // Float data (Vorbis among it) is scaled so that full scale does not wrap.
     sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    if (info.frames > 0) {
-        decoded.samples.reserve(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-    }
-    std::vector<int16_t> chunk(static_cast<size_t>(kDecodeChunkFrames) * info.channels);
-    for (;;) {
-        const sf_count_t read = sf_readf_short(file, chunk.data(), kDecodeChunkFrames);
-        if (read <= 0) {
-            break;
+    // The header's length is a hint only: a damaged file may claim any length (INT64_MAX among
+    // them), so no more than the longest sound is ever reserved or read.
+    const auto mostFrames = static_cast<sf_count_t>(kLongestSoundSeconds) * info.samplerate;
+    try {
+        if (info.frames > 0) {
+            const sf_count_t expected = std::min(info.frames, mostFrames);
+            decoded.samples.reserve(static_cast<size_t>(expected) * static_cast<size_t>(info.channels));
         }
-        decoded.samples.insert(decoded.samples.end(), chunk.begin(), chunk.begin() + read * info.channels);
+        std::vector<int16_t> chunk(static_cast<size_t>(kDecodeChunkFrames) * info.channels);
+        sf_count_t total = 0;
+        for (;;) {
+            const sf_count_t read = sf_readf_short(file, chunk.data(), kDecodeChunkFrames);
+            if (read <= 0) {
+                break;
+            }
+            total += read;
+            if (total > mostFrames) {
+                decoded.error = "longer than " + std::to_string(kLongestSoundSeconds / 60) +
+                                " minutes, the longest sound the game plays";
+                break;
+            }
+            decoded.samples.insert(decoded.samples.end(), chunk.begin(),
+                                   chunk.begin() + read * info.channels);
+        }
+    } catch (const std::exception& failure) {
+        // Out of memory for a long sound: this file is left out, the game goes on.
+        decoded.error = std::string("out of memory (") + failure.what() + ")";
     }
     sf_close(file);
+    if (!decoded.error.empty()) {
+        decoded.samples = {};
+        return decoded;
+    }
     decoded.channels = info.channels;
     decoded.sampleRate = info.samplerate;
-    if (decoded.samples.empty() || info.samplerate <= 0) {
+    if (decoded.samples.empty()) {
         decoded.error = "no samples";
     }
     return decoded;

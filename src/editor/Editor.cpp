@@ -2,6 +2,7 @@
 #include "editor/Editor.h"
 
 #include "audio/AudioSystem.h"
+#include "audio/SoundLibrary.h"
 #include "editor/InspectorWidgets.h"
 #include "editor/LevelWriter.h"
 #include "engine/Engine.h"
@@ -429,6 +430,7 @@ void Editor::Frame(float dt) {
     }
     dialog.Draw();
     DrawSaveError();
+    DrawImportError();
 }
 
 void Editor::Render() {
@@ -537,6 +539,23 @@ void Editor::DrawSaveError() {
     ImGui::TextUnformatted(saveError.c_str());
     if (ImGui::Button("OK")) {
         saveError.clear();
+    }
+    ImGui::End();
+}
+
+// Why an import was refused, until OK; the same window as a failed save's.
+void Editor::DrawImportError() {
+    if (importError.empty()) {
+        return;
+    }
+    const ImVec2 display = io->DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f), ImGuiCond_Appearing,
+                            ImVec2(0.5f, 0.5f));
+    ImGui::Begin("Import failed", nullptr,
+                 ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::TextUnformatted(importError.c_str());
+    if (ImGui::Button("OK")) {
+        importError.clear();
     }
     ImGui::End();
 }
@@ -697,6 +716,22 @@ std::string ListedName(const std::string& path) {
 
 } // namespace
 
+bool Editor::SoundDecodes(const std::string& path) {
+    // A sound that does not decode would be listed and then left out, with a line, at every
+    // start: it is refused here, before the list is touched.
+    const DecodedSound decoded = SoundLibrary::Decode(path);
+    if (decoded.error.empty()) {
+        return true;
+    }
+    const std::string refusal =
+        "Editor: cannot import \"" + files::Printable(path) + "\": " + decoded.error + "; nothing added";
+    std::cerr << refusal << std::endl;
+    if (instance) {
+        instance->importError = refusal;
+    }
+    return false;
+}
+
 void Editor::ImportAudio() {
     ShowOpenDialog("OGG Files", "*.ogg", "Resources/Audio", [](const std::string& path) {
         PrintChosen(path);
@@ -709,7 +744,9 @@ void Editor::ImportAudio() {
             std::cout << "Audio already Loaded" << std::endl;
             return;
         }
-        audio->AddMusicFile(RelativeToWorkingDirectory(path));
+        if (SoundDecodes(path)) {
+            audio->AddMusicFile(RelativeToWorkingDirectory(path));
+        }
     });
 }
 
@@ -724,7 +761,9 @@ void Editor::ImportSFX() {
             std::cout << "Audio already Loaded" << std::endl;
             return;
         }
-        audio->AddEffectFile(RelativeToWorkingDirectory(path));
+        if (SoundDecodes(path)) {
+            audio->AddEffectFile(RelativeToWorkingDirectory(path));
+        }
     });
 }
 
@@ -827,8 +866,7 @@ void Editor::LoadArchetypes() {
         return;
     }
     tinyxml2::XMLDocument document;
-    if (document.LoadFile(archetypeFile.c_str()) != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
+    if (level::LoadXmlFile(document, archetypeFile) != tinyxml2::XML_SUCCESS) {
         document.Clear();
     }
     if (!document.FirstChildElement()) {

@@ -74,6 +74,9 @@ public:
     void ImportTexture();
     void ImportAudio();
     void ImportSFX();
+    // Decodes a sound about to be imported; false, with a line and the "Import failed" window,
+    // when it does not decode.
+    static bool SoundDecodes(const std::string& path);
     void CreateEntity();
     // Stamps a live copy of the selected archetype at the camera.
     void CreateSelectedArchetype();
@@ -173,6 +176,8 @@ public:
     std::string settingsFile = "imgui.ini";
     // The last save that failed, shown in the editor until dismissed.
     std::string saveError;
+    // Why the last Import Audio or Import SFX refused its file; shown until OK is pressed.
+    std::string importError;
     FileDialog dialog;
 
     // The windows' open flags; a window's close button clears its flag for the rest of the run.
@@ -193,6 +198,7 @@ private:
     void DrawMainMenuBar();
     void DrawArchetypeList();
     void DrawSaveError();
+    void DrawImportError();
     // Empties the lists a level rebuild would otherwise leave pointing at the old level.
     void ClearLevelLists(bool debugShapesToo);
     void SelectFirstEntity();

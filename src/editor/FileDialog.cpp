@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/FileDialog.h"
 
+#include "engine/FileCheck.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -80,6 +82,11 @@ std::vector<std::string> FileDialog::Entries() const {
         std::error_code statError;
         if (it->is_directory(statError)) {
             folders.push_back(name + "/");
+        } else if (files::IsSaveTemporary(name) &&
+                   it->status(statError).permissions() == (fs::perms::owner_read | fs::perms::owner_write)) {
+            // A save's temporary (private until its rename), left by one that was killed: never
+            // a file to open.
+            continue;
         } else if (Matches(name, pattern)) {
             files.push_back(name);
         }

@@ -236,14 +236,12 @@ void EntityManager::ParseLevel(const std::string& path) {
     currentLevelFile = path;
     RunLevelParsing();
     FinishDocumentRelease();
-    files::ReportUnreadable(path);
     // A big level is parsed in parts at once; whatever cannot be is parsed whole, as before.
     std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parsed = level::ParseInParts(path);
     if (parsed.empty()) {
         parsed.push_back(std::make_unique<tinyxml2::XMLDocument>());
         tinyxml2::XMLDocument& document = *parsed.back();
-        if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
-            std::cerr << document.ErrorStr() << std::endl;
+        if (level::LoadXmlFile(document, path) != tinyxml2::XML_SUCCESS) {
             // The parser keeps what it read before the error; half a level is not loaded.
             document.Clear();
         }

@@ -2,6 +2,7 @@
 #include "entities/LevelParts.h"
 
 #include "entities/XmlValues.h"
+#include "engine/FileCheck.h"
 
 #include <tinyxml2.h>
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -137,7 +139,8 @@ std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::stri
         return parts;
     }
     std::vector<size_t> starts;
-    if (!FindTopLevelStarts(text, starts)) {
+    // A file the whole load refuses is not handed to the parser here either.
+    if (ElementWithTooManyAttributes(text) != 0 || !FindTopLevelStarts(text, starts)) {
         return parts;
     }
 
@@ -220,6 +223,97 @@ void WriteSettings(tinyxml2::XMLElement* cameraObject, const LevelSettings& sett
         xml::SetReal(cameraObject, kCameraOffsetAttributes[1], settings.cameraOffset->y);
         xml::SetReal(cameraObject, kCameraOffsetAttributes[2], settings.cameraOffset->z);
     }
+int ElementWithTooManyAttributes(std::string_view text) {
+    const size_t n = text.size();
+    int line = 1;
+    size_t i = 0;
+    // Moves i past the next occurrence of the ending, counting lines on the way; false at the end.
+    const auto skipPast = [&](std::string_view ending) {
+        const size_t at = text.find(ending, i);
+        const size_t stop = at == std::string_view::npos ? n : at + ending.size();
+        line += static_cast<int>(
+            std::count(text.begin() + static_cast<long>(i), text.begin() + static_cast<long>(stop), '\n'));
+        i = stop;
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+        }
+        if (c != '<') {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 4, "<!--") == 0) {
+            skipPast("-->");
+            continue;
+        }
+        if (text.compare(i, 9, "<![CDATA[") == 0) {
+            skipPast("]]>");
+            continue;
+        }
+        if (text.compare(i, 2, "<?") == 0) {
+            skipPast("?>");
+            continue;
+        }
+        // A tag: each attribute has one '=' outside the quoted values, up to the closing '>'.
+        const int tagLine = line;
+        size_t attributes = 0;
+        char quote = 0;
+        for (++i; i < n; ++i) {
+            const char t = text[i];
+            if (t == '\n') {
+                ++line;
+            }
+            if (quote != 0) {
+                if (t == quote) {
+                    quote = 0;
+                }
+            } else if (t == '"' || t == '\'') {
+                quote = t;
+            } else if (t == '=') {
+                if (++attributes > kMostAttributes) {
+                    return tagLine;
+                }
+            } else if (t == '>') {
+                ++i;
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+tinyxml2::XMLError LoadXmlFile(tinyxml2::XMLDocument& document, const std::string& path) {
+    document.Clear();
+    const std::string problem = files::Problem(path);
+    if (!problem.empty()) {
+        std::cerr << "Cannot read \"" << files::Printable(path) << "\": " << problem << std::endl;
+        if (files::IsSpecialFile(path)) {
+            return tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+        }
+        // The parser fails on these at once and says so in its own words, as it always has.
+        const tinyxml2::XMLError result = document.LoadFile(path.c_str());
+        if (result != tinyxml2::XML_SUCCESS) {
+            std::cerr << document.ErrorStr() << std::endl;
+        }
+        return result;
+    }
+    std::string text;
+    std::string why;
+    if (!files::ReadText(path, files::kMostTextBytes, text, why)) {
+        return tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+    }
+    if (const int line = ElementWithTooManyAttributes(text)) {
+        std::cerr << "Cannot read \"" << files::Printable(path) << "\": an element on line " << line
+                  << " has more than " << kMostAttributes << " attributes" << std::endl;
+        return tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED;
+    }
+    const tinyxml2::XMLError result = document.Parse(text.c_str(), text.size());
+    if (result != tinyxml2::XML_SUCCESS) {
+        std::cerr << document.ErrorStr() << std::endl;
+    }
+    return result;
 }
 
 } // namespace level

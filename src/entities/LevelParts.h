@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tinyxml2 {
@@ -21,6 +22,7 @@ struct LevelSettings {
     std::optional<int> tempo;
     std::optional<Vector3> cameraOffset;
 };
+#include <tinyxml2.h>
 
 namespace level {
 
@@ -42,5 +44,22 @@ void WriteSettings(tinyxml2::XMLElement* cameraObject, const LevelSettings& sett
 
 inline constexpr const char* kTempoAttribute = "Tempo";
 inline constexpr const char* kCameraOffsetAttributes[3] = {"CameraOffsetX", "CameraOffsetY", "CameraOffsetZ"};
+// The most attributes one element of a game file may carry: real elements carry at most a few
+// dozen, and the XML parser's work per element grows with the square of its attribute count
+// (100,000 attributes on one element took it 35 s).
+inline constexpr size_t kMostAttributes = 1000;
+
+// Zero when no element of the text carries more than kMostAttributes attributes; otherwise the
+// line on which the first such element starts. One pass over the text; comments, CDATA and
+// processing instructions are passed over.
+int ElementWithTooManyAttributes(std::string_view text);
+
+// Loads a level, list or archetype file: what is not a regular file, a file larger than
+// files::kMostTextBytes and one whose elements carry too many attributes are refused with one
+// "Cannot read" line before the parser sees them; a parse that fails prints the parser's
+// description. A file that is missing, a folder or not ours to read gives the parser's own result
+// and line after the "Cannot read" one, as LoadFile always has; a refused file gives
+// XML_ERROR_FILE_COULD_NOT_BE_OPENED. The document keeps what the parser read.
+tinyxml2::XMLError LoadXmlFile(tinyxml2::XMLDocument& document, const std::string& path);
 
 } // namespace level

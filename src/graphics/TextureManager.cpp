@@ -3,6 +3,7 @@
 
 #include "engine/FileCheck.h"
 #include "engine/QuitRequest.h"
+#include "entities/LevelParts.h"
 #include "entities/XmlValues.h"
 
 #include "graphics/GlLoader.h"
@@ -16,8 +17,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -36,11 +39,7 @@ namespace {
 // Loads the list document with the list's two messages; false when it holds no element.
 // unreadable is set when the file exists but cannot be read or parsed.
 bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, bool* unreadable = nullptr) {
-    files::ReportUnreadable(path);
-    const tinyxml2::XMLError result = document.LoadFile(path.c_str());
-    if (result != tinyxml2::XML_SUCCESS) {
-        std::cerr << document.ErrorStr() << std::endl;
-    }
+    const tinyxml2::XMLError result = level::LoadXmlFile(document, path);
     if (unreadable) {
         // A missing or empty file holds nothing that a rewrite could lose.
         *unreadable = result != tinyxml2::XML_SUCCESS && result != tinyxml2::XML_ERROR_FILE_NOT_FOUND &&
@@ -81,10 +80,19 @@ public:
     using Slot = PreparedImage;
 
     explicit ListDecode(std::string path) : listPath(std::move(path)) {
+        // Silent and bounded like the list's own reading: whatever that refuses (a file too large
+        // or an element with too many attributes for the parser) is not decoded ahead either.
         tinyxml2::XMLDocument document;
         std::error_code error;
-        if (std::filesystem::is_regular_file(listPath, error) &&
-            document.LoadFile(listPath.c_str()) == tinyxml2::XML_SUCCESS) {
+        std::string text;
+        const bool plain = std::filesystem::is_regular_file(listPath, error) &&
+                           std::filesystem::file_size(listPath, error) <= files::kMostTextBytes;
+        if (plain) {
+            std::ifstream in(listPath, std::ios::binary);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        if (plain && level::ElementWithTooManyAttributes(text) == 0 &&
+            document.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS) {
             for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
                  element = element->NextSiblingElement()) {
                 std::string name;

@@ -19,23 +19,48 @@ namespace {
 
 constexpr const char* kHeader = "BRISKA run 1";
 
+// What a value of an event may be: the range SDL's field holds and the window layer can use.
+struct ValueRange {
+    const char* what;
+    int lowest;
+    int highest;
+};
+
+// A window coordinate or a motion: far beyond any screen, far inside an int.
+constexpr ValueRange kPixels{"a position", -1'000'000, 1'000'000};
+constexpr ValueRange kScancode{"a scancode", 0, SDL_NUM_SCANCODES - 1};
+constexpr ValueRange kKeycode{"a keycode", INT32_MIN, INT32_MAX};
+constexpr ValueRange kModifiers{"modifiers", 0, 0xFFFF};
+constexpr ValueRange kFlag{"a flag", 0, 1};
+// SDL_BUTTON shifts by the button's number less one: 1 to 32 fit its 32 bits.
+constexpr ValueRange kButton{"a mouse button", 1, 32};
+constexpr ValueRange kClicks{"a click count", 0, 255};
+constexpr ValueRange kButtonMask{"a button mask", 0, INT32_MAX};
+constexpr ValueRange kWheel{"a wheel step", -1'000'000, 1'000'000};
+
 struct KindName {
     RunEvent::Kind kind;
     const char* name;
     int valueCount;
+    ValueRange ranges[5];
 };
 
 constexpr KindName kKinds[] = {
-    {RunEvent::Kind::KeyDown, "keydown", 4},
-    {RunEvent::Kind::KeyUp, "keyup", 3},
-    {RunEvent::Kind::Text, "text", 0},
-    {RunEvent::Kind::MouseMotion, "motion", 5},
-    {RunEvent::Kind::MouseButtonDown, "buttondown", 4},
-    {RunEvent::Kind::MouseButtonUp, "buttonup", 4},
-    {RunEvent::Kind::MouseWheel, "wheel", 3},
-    {RunEvent::Kind::FocusGained, "focusgained", 0},
-    {RunEvent::Kind::FocusLost, "focuslost", 0},
+    {RunEvent::Kind::KeyDown, "keydown", 4, {kScancode, kKeycode, kModifiers, kFlag}},
+    {RunEvent::Kind::KeyUp, "keyup", 3, {kScancode, kKeycode, kModifiers}},
+    {RunEvent::Kind::Text, "text", 0, {}},
+    {RunEvent::Kind::MouseMotion, "motion", 5, {kPixels, kPixels, kPixels, kPixels, kButtonMask}},
+    {RunEvent::Kind::MouseButtonDown, "buttondown", 4, {kButton, kClicks, kPixels, kPixels}},
+    {RunEvent::Kind::MouseButtonUp, "buttonup", 4, {kButton, kClicks, kPixels, kPixels}},
+    {RunEvent::Kind::MouseWheel, "wheel", 3, {kWheel, kWheel, kFlag}},
+    {RunEvent::Kind::FocusGained, "focusgained", 0, {}},
+    {RunEvent::Kind::FocusLost, "focuslost", 0, {}},
 };
+
+// The longest run a run file may hold, in frames: the same as a script's longest.
+constexpr int kMostRunFrames = 10'000'000;
+// SDL's event queue holds at most this many events; more in one frame cannot be replayed.
+constexpr size_t kMostEventsPerFrame = 65535;
 
 const KindName& Describe(RunEvent::Kind kind) {
     for (const auto& entry : kKinds) {
@@ -150,16 +175,23 @@ std::string FormatRunFile(const RunFile& run) {
 
 bool ParseRunFile(const std::string& text, RunFile& run, std::string& error) {
     run = RunFile{};
-    std::istringstream stream(text);
-    std::string raw;
     int lineNumber = 0;
     bool sawHeader = false;
     bool sawEnd = false;
     const auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNumber) + ": " + why;
+        error = "line " + std::to_string(lineNumber) + ": " + files::Printable(why);
         return false;
     };
-    while (std::getline(stream, raw)) {
+    // A byte-order mark from an editor is not part of the header.
+    size_t begin = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t eventsInFrame = 0;
+    while (begin < text.size()) {
+        size_t stop = text.find('\n', begin);
+        if (stop == std::string::npos) {
+            stop = text.size();
+        }
+        const std::string raw = text.substr(begin, stop - begin);
+        begin = stop + 1;
         ++lineNumber;
         if (!sawHeader) {
             if (Trim(raw) != kHeader) {
@@ -192,6 +224,10 @@ bool ParseRunFile(const std::string& text, RunFile& run, std::string& error) {
             if (tokens.size() != 2 || !ToInt(tokens[1], run.endFrame) || run.endFrame < 0) {
                 return fail("the end line needs one frame number");
             }
+            if (run.endFrame > kMostRunFrames) {
+                return fail("end frame " + tokens[1] + " is out of range (0 to " +
+                            std::to_string(kMostRunFrames) + ")");
+            }
             if (!run.events.empty() && run.events.back().frame > run.endFrame) {
                 return fail("an event comes after the end frame");
             }
@@ -202,8 +238,17 @@ bool ParseRunFile(const std::string& text, RunFile& run, std::string& error) {
         if (!ToInt(tokens[0], event.frame) || event.frame < 0) {
             return fail("\"" + tokens[0] + "\" is not a frame number");
         }
+        if (event.frame > kMostRunFrames) {
+            return fail("frame " + tokens[0] + " is out of range (0 to " + std::to_string(kMostRunFrames) +
+                        ")");
+        }
         if (!run.events.empty() && event.frame < run.events.back().frame) {
             return fail("frame " + tokens[0] + " comes before the previous event's");
+        }
+        eventsInFrame = !run.events.empty() && run.events.back().frame == event.frame ? eventsInFrame + 1 : 1;
+        if (eventsInFrame > kMostEventsPerFrame) {
+            return fail("more than " + std::to_string(kMostEventsPerFrame) + " events in frame " + tokens[0] +
+                        ", more than the window's queue holds");
         }
         if (tokens.size() < 2) {
             return fail("an event kind must follow the frame");
@@ -227,6 +272,12 @@ bool ParseRunFile(const std::string& text, RunFile& run, std::string& error) {
             if (!ToInt(tokens[2 + i], event.values[i])) {
                 return fail("\"" + tokens[2 + i] + "\" is not a number");
             }
+            const ValueRange& range = kind->ranges[i];
+            if (event.values[i] < range.lowest || event.values[i] > range.highest) {
+                return fail(std::string(kind->name) + " value " + tokens[2 + i] + " is out of range for " +
+                            range.what + " (" + std::to_string(range.lowest) + " to " +
+                            std::to_string(range.highest) + ")");
+            }
         }
         if (event.kind == RunEvent::Kind::Text) {
             if (!FromHex(tokens[2], event.text) || event.text.empty() ||
@@ -249,14 +300,13 @@ bool ParseRunFile(const std::string& text, RunFile& run, std::string& error) {
 }
 
 bool ReadRunFile(const std::string& path, RunFile& run, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = std::string("cannot open: ") + std::strerror(errno);
+    std::string text;
+    std::string problem;
+    if (!files::ReadText(path, files::kMostTextBytes, text, problem)) {
+        error = "cannot open: " + problem;
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return ParseRunFile(text.str(), run, error);
+    return ParseRunFile(text, run, error);
 }
 
 bool WriteRunFile(const std::string& path, const RunFile& run, std::string& error) {
@@ -385,6 +435,9 @@ void InputRun::PushFrameEvents(uint32_t windowId) {
     if (mode != Mode::Replay) {
         return;
     }
+    // A full queue refuses every further event of the frame: that is told once, not per event.
+    int refused = 0;
+    std::string refusal;
     while (nextEvent < run.events.size() && run.events[nextEvent].frame <= frame) {
         const RunEvent& recorded = run.events[nextEvent++];
         if (recorded.frame < frame) {
@@ -449,8 +502,13 @@ void InputRun::PushFrameEvents(uint32_t windowId) {
             break;
         }
         if (SDL_PushEvent(&event) < 0) {
-            std::cerr << "Replay: cannot queue an event of frame " << recorded.frame << ": " << SDL_GetError()
-                      << std::endl;
+            if (refused++ == 0) {
+                refusal = SDL_GetError();
+            }
         }
+    }
+    if (refused > 0) {
+        std::cerr << "Replay: cannot queue " << refused << (refused == 1 ? " event" : " events")
+                  << " of frame " << frame << ": " << refusal << std::endl;
     }
 }

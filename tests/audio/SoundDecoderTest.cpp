@@ -11,6 +11,8 @@
 
 #include <set>
 
+#include <sys/stat.h>
+
 namespace {
 
 using test::AudioFormat;
@@ -61,6 +63,51 @@ TEST(SoundDecoderTest, LayersDecodedOnWorkersStartOnTheSameSample) {
         world.audio->Update(kFixedStep);
     }
     EXPECT_GT(world.audio->FindMusic("a.wav")->channel->GetSampleOffset(), 0);
+}
+
+// A damaged Ogg file whose header gives no usable length (libsndfile says INT64_MAX frames):
+// decoding must neither reserve that nor throw, on a worker thread or alone. It reads the
+// frames that are there, in chunks, or refuses the file with a reason.
+TEST(SoundDecoderTest, AFileOfUnknownLengthDecodesInChunksWithoutTakingItsClaimedLength) {
+    const std::string path = "tests/data/bad/sound_unknown_length.ogg";
+    const DecodedSound alone = SoundLibrary::Decode(path);
+    const DecodedSound good = SoundLibrary::Decode("Resources/Audio/placeholder_JUMP.ogg");
+    ASSERT_EQ(good.error, "");
+    // The file is the jump sound with one flipped bit: what decodes is no longer than it.
+    EXPECT_LE(alone.samples.size(), good.samples.size() + 16384u * 2u) << alone.error;
+    EXPECT_TRUE(alone.error.empty() != alone.samples.empty()) << alone.error;
+    SoundDecoder decoder({path, path + "x"}, 2);
+    DecodedSound threaded;
+    ASSERT_TRUE(decoder.Take(path, threaded));
+    EXPECT_EQ(threaded.error, alone.error);
+    EXPECT_TRUE(threaded.samples == alone.samples);
+}
+
+// Sounds are decoded up to ten minutes; a longer one is refused whole, with its length named.
+TEST(SoundDecoderTest, SoundsLongerThanTenMinutesAreRefused) {
+    const std::string folder = test::TempDir() + "/long";
+    // At the lowest rate a sound may have, so the files stay small.
+    const std::string under = test::WriteTone(folder, {"under.wav", 599.0, 100.0, AudioFormat::Wav, 1, 1000});
+    const std::string over = test::WriteTone(folder, {"over.wav", 601.0, 100.0, AudioFormat::Wav, 1, 1000});
+    const DecodedSound kept = SoundLibrary::Decode(under);
+    EXPECT_EQ(kept.error, "");
+    EXPECT_EQ(kept.samples.size(), 599000u);
+    const DecodedSound refused = SoundLibrary::Decode(over);
+    EXPECT_EQ(refused.error, "longer than 10 minutes, the longest sound the game plays");
+    EXPECT_TRUE(refused.samples.empty());
+    EXPECT_EQ(refused.channels, 0);
+}
+
+// Neither a pipe nor a device reaches libsndfile, whose open would wait for a writer or read
+// without end.
+TEST(SoundDecoderTest, PipesAndDevicesAreRefusedWithoutWaiting) {
+    const std::string pipe = test::TempDir() + "/sound_pipe.ogg";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        const DecodedSound decoded = SoundLibrary::Decode(path);
+        EXPECT_EQ(decoded.error, "not a regular file (a pipe, a socket or a device)") << path;
+        EXPECT_TRUE(decoded.samples.empty());
+    }
 }
 
 } // namespace

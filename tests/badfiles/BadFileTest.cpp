@@ -240,6 +240,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Loader::Level,
                     {"Cannot read \"{path}\": missing (No such file or directory)", kNoObjects}},
         BadFileCase{"level_unlisted_texture.xml", Loader::Level, {kUnlisted}},
+        // Refused by a scan before the parser, whose work grows with the square of the count.
+        BadFileCase{
+            "level_many_attributes.xml",
+            Loader::Level,
+            {"Cannot read \"{path}\": an element on line 3 has more than 1000 attributes", kNoObjects}},
         // The list keeps the entries before the error.
         BadFileCase{
             "textures_truncated.xml",
@@ -266,6 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Loader::Sound,
                     {SoundDecode("Supported file format but file is malformed.")}},
         BadFileCase{"sound_empty.ogg", Loader::Sound, {SoundDecode("Format not recognised.")}},
+        // The jump sound with one flipped bit: its header claims INT64_MAX frames.
+        BadFileCase{"sound_unknown_length.ogg", Loader::Sound, {SoundDecode("no samples")}},
         BadFileCase{"sound_truncated.wav",
                     Loader::Sound,
                     {SoundDecode("Error in WAV file. No 'data' chunk marker.")}},

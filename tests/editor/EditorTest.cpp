@@ -2,6 +2,7 @@
 // The editor's logic without a display: quick-save names, archetype reading, level writing and
 // atomic saves, the file dialog's choices, the shortcuts and the performance sampling.
 #include "editor/Editor.h"
+#include "audio/AudioSystem.h"
 #include "editor/FileDialog.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
@@ -232,7 +233,9 @@ TEST_F(EditorFixture, AMissingOrEmptyArchetypeFileLeavesTheListAsItWas) {
         std::string firstLine; // what standard error starts with
     };
     const Case cases[] = {
-        {test::TempDir() + "/missing.xml", "Error=XML_ERROR_FILE_NOT_FOUND"},
+        {test::TempDir() + "/missing.xml",
+         "Cannot read \"" + test::TempDir() +
+             "/missing.xml\": missing (No such file or directory)\nError=XML_ERROR_FILE_NOT_FOUND"},
         {test::WriteTempFile("comment.xml", "<!-- nothing -->\n"),
          "Failed to load file. Objects Not Found\n"},
     };
@@ -244,6 +247,52 @@ TEST_F(EditorFixture, AMissingOrEmptyArchetypeFileLeavesTheListAsItWas) {
         EXPECT_EQ(err.rfind(c.firstLine, 0), 0u) << err;
         EXPECT_NE(err.find("Failed to load file. Objects Not Found\n"), std::string::npos) << err;
         EXPECT_EQ(manager.archetypes.size(), 1u);
+    }
+}
+
+// Import Audio and Import SFX decode the chosen file first: one that does not decode (here the
+// jump sound with a flipped bit, whose header claims an unknown length) is refused with a line
+// and a window, and the lists stay as they were; a good one is appended.
+TEST_F(EditorFixture, ImportingASoundThatDoesNotDecodeIsRefusedAndTheListKeptAsItWas) {
+    const std::string folder = test::TempDir() + "/audio/";
+    std::filesystem::create_directories(folder);
+    const std::string listed = "<Audio AudioName=\"placeholder_JUMP.ogg\"/>\n";
+    std::ofstream(folder + "AudioList.xml") << listed;
+    std::ofstream(folder + "SFXList.xml") << listed;
+    AudioOptions options;
+    options.output = AudioOutput::FrameStepped;
+    options.soundFolder = folder;
+    options.musicListPath = folder + "AudioList.xml";
+    options.effectListPath = folder + "SFXList.xml";
+    testing::internal::CaptureStderr();
+    AudioSystem audio(options);
+    testing::internal::GetCapturedStderr();
+    const std::string cwd = std::filesystem::current_path().string();
+    const std::string bad = cwd + "/tests/data/bad/sound_unknown_length.ogg";
+    const std::string good = cwd + "/Resources/Audio/MenuSFX_Select.wav";
+    for (const bool effect : {false, true}) {
+        SCOPED_TRACE(effect ? "SFX" : "Audio");
+        const std::string list = folder + (effect ? "SFXList.xml" : "AudioList.xml");
+        const auto import = [&](const std::string& path) -> std::string {
+            effect ? editor.ImportSFX() : editor.ImportAudio();
+            if (!editor.dialog.IsOpen()) {
+                ADD_FAILURE() << "no dialog";
+                return "";
+            }
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            editor.dialog.Confirm(path);
+            testing::internal::GetCapturedStdout();
+            return testing::internal::GetCapturedStderr();
+        };
+        const std::string refusal = "Editor: cannot import \"" + bad + "\": no samples; nothing added";
+        EXPECT_EQ(import(bad), refusal + "\n");
+        EXPECT_EQ(editor.importError, refusal);
+        EXPECT_EQ(test::ReadFile(list), listed);
+        editor.importError.clear();
+        import(good);
+        EXPECT_EQ(editor.importError, "");
+        EXPECT_NE(test::ReadFile(list).find("AudioName=\"MenuSFX_Select.wav\""), std::string::npos);
     }
 }
 
@@ -666,6 +715,21 @@ TEST_F(FileDialogTest, ListsFoldersThenTheFilesTheFilterLetsThrough) {
                           Case{"song.ogg", "*.png", false}, Case{"anything", "*.*", true}}) {
         EXPECT_EQ(FileDialog::Matches(c.name, c.pattern), c.matches) << c.name << " " << c.pattern;
     }
+}
+
+// A save killed before its rename leaves a private "<name>.xml.XXXXXX" file: never listed,
+// while a shared file of the same shape and other private files are.
+TEST_F(FileDialogTest, TheTemporariesOfKilledSavesAreNotListed) {
+    std::ofstream(folder + "/b.xml.a1B2c3") << "<Obj";
+    fs::permissions(folder + "/b.xml.a1B2c3", fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(folder + "/shared.xml.a1B2c3") << "<Object/>";
+    fs::permissions(folder + "/shared.xml.a1B2c3", fs::perms(0644));
+    std::ofstream(folder + "/private.txt") << "x";
+    fs::permissions(folder + "/private.txt", fs::perms::owner_read | fs::perms::owner_write);
+    OpenFor(FileDialogMode::Open);
+    dialog.filter = 1;
+    EXPECT_EQ(dialog.Entries(), (std::vector<std::string>{"../", "Sub/", "a.XML", "b.xml", "notes.txt",
+                                                          "private.txt", "shared.xml.a1B2c3"}));
 }
 
 TEST_F(FileDialogTest, OpenNeedsAnExistingFileAndEntersFolders) {

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -55,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A file used as a folder on the way.
                       ProblemCase{"through_a_file", "{tmp}/plain.txt/x", "missing (Not a directory)"},
                       // A pipe would block the loader or never end; it is opened without waiting.
-                      ProblemCase{"pipe", "{tmp}/pipe", "unreadable (Invalid argument)"},
+                      ProblemCase{"pipe", "{tmp}/pipe", "not a regular file (a pipe, a socket or a device)"},
+                      ProblemCase{"device", "/dev/zero", "not a regular file (a pipe, a socket or a device)"},
                       ProblemCase{"empty_name", "", "missing (No such file or directory)"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -139,3 +143,98 @@ TEST(FileCheckTest, AnUnreadableLevelSaysPermissionDeniedBesidesTheParsersLine) 
 }
 
 } // namespace
+
+namespace {
+
+// Sets the file's last write a minute before now, as a temporary of a save killed earlier.
+void Age(const std::string& path) {
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 60;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+void Make(const std::string& path, mode_t mode, bool old) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    ASSERT_NE(file, nullptr) << path;
+    std::fputs("<Object Name=\"half", file);
+    std::fclose(file);
+    ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    if (old) {
+        Age(path);
+    }
+}
+
+} // namespace
+
+// The next save into a folder removes what earlier saves killed before their rename left there:
+// only private files of this user named "<name>.<ext>.XXXXXX" for the saved extension and last
+// written before this process started. Everything else stays.
+TEST(FileCheckTest, ASaveRemovesTheStaleTemporariesOfEarlierSavesInItsFolder) {
+    const std::string dir = test::TempDir() + "/stale";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"City.xml.a1B2c3", 0600, true, true},    {"Sun Dec 20 11-16-19 2026.xml.ZZZZZZ", 0600, true, true},
+        {"New.xml.Q9w8E7", 0600, false, false},   // written since this process started
+        {"Shared.xml.a1B2c3", 0644, true, false}, // not mkstemp's private mode
+        {"notes.txt.a1B2c3", 0600, true, false},  // another extension than the saved one
+        {"City.xml.a1B2c", 0600, true, false},    // five characters
+        {"City.xml.a1B2-3", 0600, true, false},   // not mkstemp's alphabet
+        {"xml.a1B2c3", 0600, true, false},        // no name before the extension
+        {"City.xml", 0600, true, false},
+    };
+    for (const Case& c : cases) {
+        Make(dir + "/" + c.name, c.mode, c.old);
+    }
+    std::string reason;
+    ASSERT_TRUE(files::WriteAtomically(dir + "/Other.xml", "<Object/>\n", &reason)) << reason;
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::filesystem::exists(dir + "/" + c.name), !c.removed) << c.name;
+    }
+    EXPECT_EQ(test::ReadFile(dir + "/Other.xml"), "<Object/>\n");
+    // A save into another folder leaves this one alone.
+    Make(dir + "/Late.xml.a1B2c3", 0600, true);
+    std::filesystem::create_directories(dir + "/elsewhere");
+    ASSERT_TRUE(files::WriteAtomically(dir + "/elsewhere/x.xml", "<Object/>\n", &reason)) << reason;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/Late.xml.a1B2c3"));
+}
+
+TEST(FileCheckTest, NamesOfSaveTemporaries) {
+    const struct {
+        const char* name;
+        bool temporary;
+    } cases[] = {{"Level.xml.a1B2c3", true}, {"a.run.XXXXXX", true},     {"Level.xml", false},
+                 {"Level.xml.a1B2c", false}, {".xml.a1B2c3", false},     {"Level.a1B2c3", false},
+                 {"Level..a1B2c3", false},   {"Level.xml.a1 2c3", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(files::IsSaveTemporary(c.name), c.temporary) << c.name;
+    }
+}
+
+TEST(FileCheckTest, PrintableWritesControlBytesOut) {
+    EXPECT_EQ(files::Printable("plain ascii, UTF-8 \xC3\xA9 and \"quotes\""),
+              "plain ascii, UTF-8 \xC3\xA9 and \"quotes\"");
+    EXPECT_EQ(files::Printable(std::string("\x1b[2J\r\n\t\x7f\0x", 10)), "\\x1b[2J\\x0d\\x0a\\x09\\x7f\\x00x");
+}
+
+// What a recording checks before it plays, so it does not find out only at the end.
+TEST(FileCheckTest, WriteProblemSaysWhetherASaveCouldWriteThePath) {
+    const std::string dir = test::TempDir();
+    EXPECT_EQ(files::WriteProblem(dir + "/new.run"), "");
+    EXPECT_EQ(files::WriteProblem(dir + "/none/new.run"), "No such file or directory");
+    EXPECT_EQ(files::WriteProblem(dir), "Is a directory");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(std::count_if(left.begin(), left.end(),
+                            [](const std::string& n) { return n.rfind("new.run", 0) == 0; }),
+              0)
+        << "the probe is removed";
+}

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -104,3 +106,91 @@ TEST(LevelPartsTest, AMissingFileOrAFolderIsLeftToTheWholeParse) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Attributes(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    }
+    return text;
+}
+
+} // namespace
+
+// One pass finds the first element with more attributes than the parser handles quickly; what
+// is not a tag ('=' in text, comments, CDATA, declarations, quoted values) is not counted.
+TEST(AttributeScanTest, FindsTheLineOfTheFirstElementWithTooManyAttributes) {
+    const std::string most = Attributes(static_cast<int>(level::kMostAttributes));
+    const std::string over = Attributes(static_cast<int>(level::kMostAttributes) + 1);
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"at the limit", "<Object" + most + "/>\n", 0},
+        {"one over", "<Object Name=\"A\"/>\n\n<Object" + over + ">\n</Object>\n", 3},
+        {"on a child, split over lines", "<Object>\n  <Component\n" + over + "/>\n</Object>", 2},
+        {"'=' in quoted values", "<Object Name=\"" + std::string(3000, '=') + "\" Other='==='/>", 0},
+        {"'=' in text and comments",
+         "<Object>" + std::string(3000, '=') + "<!--" + std::string(3000, '=') + "--><![CDATA[" +
+             std::string(3000, '=') + "]]></Object>",
+         0},
+        {"in a declaration", "<?xml" + over + "?>\n<Object/>", 0},
+        {"unterminated quote", "<Object a=\"" + over, 0},
+        {"after a comment of many lines", "<!--\n\n\n-->\n<Object" + over + "/>", 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(level::ElementWithTooManyAttributes(c.text), c.line) << c.what;
+    }
+}
+
+// The game's XML files go through one loader: it refuses an over-full element before the parser,
+// and a pipe without opening it (the parser's open would wait for a writer for ever).
+TEST(AttributeScanTest, TheLoaderRefusesOverFullElementsAndPipesWithOneLine) {
+    tinyxml2::XMLDocument document;
+    const std::string full = test::WriteTempFile(
+        "full.xml",
+        "<Object Name=\"A\"/>\n<Object" + Attributes(static_cast<int>(level::kMostAttributes) + 1) + "/>\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(level::LoadXmlFile(document, full), tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot read \"" + full + "\": an element on line 2 has more than 1000 attributes\n");
+    EXPECT_EQ(document.FirstChildElement(), nullptr) << "nothing of it is parsed";
+
+    const std::string pipe = test::TempDir() + "/level_pipe.xml";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(level::LoadXmlFile(document, pipe), tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Cannot read \"" + pipe + "\": not a regular file (a pipe, a socket or a device)\n");
+
+    const std::string good =
+        test::WriteTempFile("good.xml", "\xEF\xBB\xBF<Object Name=\"A\"/>\n<Object Name=\"B\"/>\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(level::LoadXmlFile(document, good), tinyxml2::XML_SUCCESS);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_NE(document.FirstChildElement(), nullptr);
+    EXPECT_STREQ(document.FirstChildElement()->NextSiblingElement()->Attribute("Name"), "B");
+}
+
+// A big level goes to the parts parser first: the scan keeps it from parsing an over-full file.
+TEST(AttributeScanTest, ABigLevelWithAnOverFullElementIsNotParsedInParts) {
+    const size_t saved = level::partsFromBytes;
+    level::partsFromBytes = 64;
+    const std::string path = test::WriteTempFile(
+        "big.xml", kBlock + kBlock + "<Object" + Attributes(static_cast<int>(level::kMostAttributes) + 1) +
+                       "/>\n" + kBlock);
+    EXPECT_TRUE(level::ParseInParts(path).empty());
+    EntityManager manager;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    manager.ParseLevel(path);
+    testing::internal::GetCapturedStdout();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    level::partsFromBytes = saved;
+    EXPECT_NE(printed.find("an element on line 7 has more than 1000 attributes"), std::string::npos)
+        << printed;
+    EXPECT_EQ(manager.FindByName("B"), nullptr);
+}

@@ -258,6 +258,15 @@ const std::vector<BrokenLevel>& BrokenLevels() {
          "Lantern", "has TotalBeat 0"},
         {"total beat absent", Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="1")", Beats({0}))),
          "Lantern", "has TotalBeat 0"},
+        // Eight bars of it would overflow an int.
+        {"total beat out of range",
+         Camera() +
+             Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="300000000")", Beats({0}))),
+         "Lantern", "\"AlternatingLightsID\" on line 2 has TotalBeat 300000000, out of range (1 to 1000)"},
+        {"beat past an int",
+         Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4")",
+                                      Beats({0, 4}) + R"(<Beat Name="Beat" Beat="99999999999"/>)")),
+         "Lantern", "beat 99999999999 is outside the loop's slots 0..31"},
         {"no beats", Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4")", "")),
          "Lantern", "has no beats"},
         {"beat past the loop",
@@ -379,10 +388,49 @@ TEST(LevelCheckerTest, PrintsOneLinePerFindingWithFileAndEntityAndFailsOnAny) {
     EXPECT_EQ(out.str(),
               broken + ": Sign: no \"TransformID\": its components have no position\n" + broken +
                   ": CAMERA: no \"CAMERA\" entity: the level is not drawn and has no beat clock\n" +
-                  test::TempDir() + "/missing.xml: (file): cannot open the file\n");
+                  test::TempDir() +
+                  "/missing.xml: (file): cannot read the file: missing (No such file or directory)\n");
     std::ostringstream clean;
     EXPECT_EQ(CheckLevelFiles({sound}, clean), 0);
     EXPECT_EQ(clean.str(), "Checked 1 file: no findings\n");
+}
+
+// --check decodes every file the lists name, as the game's start-up would: one that does not
+// decode is named with its list and entry, and the good ones give nothing.
+TEST(LevelCheckerTest, DecodesEveryFileOfTheTextureAndSoundLists) {
+    ResourceLists lists;
+    lists.textureFiles = {{"Bullet.png", "Resources/Images/Bullet.png"},
+                          {"Huge.png", "tests/data/bad/image_huge_dimensions.png"},
+                          {"Gone.png", test::TempDir() + "/gone.png"}};
+    lists.musicFiles = {{"01.Base_Loop_96bpm.ogg", "Resources/Audio/01.Base_Loop_96bpm.ogg"},
+                        {"sound_unknown_length.ogg", "tests/data/bad/sound_unknown_length.ogg"}};
+    lists.effectFiles = {{"MenuSFX_Select.wav", "Resources/Audio/MenuSFX_Select.wav"},
+                         {"sound_truncated.wav", "tests/data/bad/sound_truncated.wav"}};
+    testing::internal::CaptureStderr();
+    const auto findings = CheckListedFiles(lists);
+    testing::internal::GetCapturedStderr();
+    std::vector<std::string> lines;
+    for (const auto& [list, finding] : findings) {
+        lines.push_back(list + ": " + finding.entity + ": " + finding.text);
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "Resources/Images/TextureList.xml: Huge.png: cannot decode "
+                  "\"tests/data/bad/image_huge_dimensions.png\": "
+                  "100000 x 1 pixels is larger than the largest texture (16384 pixels a side)",
+                  "Resources/Images/TextureList.xml: Gone.png: cannot decode \"" + test::TempDir() +
+                      "/gone.png\": cannot read the file: missing (No such file or directory)",
+                  "Resources/Audio/AudioList.xml: sound_unknown_length.ogg: cannot decode "
+                  "\"tests/data/bad/sound_unknown_length.ogg\": no samples",
+                  "Resources/Audio/SFXList.xml: sound_truncated.wav: cannot decode "
+                  "\"tests/data/bad/sound_truncated.wav\": Error in WAV file. No 'data' chunk marker."}));
+    // The shipped lists read from the repository root name only files that decode.
+    std::ostringstream report;
+    const ResourceLists shipped = LoadResourceLists(report);
+    EXPECT_EQ(report.str(), "");
+    EXPECT_GT(shipped.textureFiles.size(), 10u);
+    EXPECT_GT(shipped.musicFiles.size(), 10u);
+    EXPECT_FALSE(shipped.effectFiles.empty());
 }
 
 TEST(ShippedLevelsTest, EveryLevelAndArchetypeFileHasNoFindings) {

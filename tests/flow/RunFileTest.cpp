@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -112,6 +114,24 @@ const BrokenRun kBroken[] = {
     {"anything after end", "BRISKA run 1\nend 9\n10 keyup 44 32 0\n", "line 3: nothing may follow"},
     {"end without frame", "BRISKA run 1\nend\n", "line 2: the end line"},
     {"level after events", "BRISKA run 1\n1 keyup 44 32 0\nlevel a.xml\nend 9\n", "line 3: the level line"},
+    // Values the window layer could not use: a button shifts SDL's mask by its number less one.
+    {"button zero", "BRISKA run 1\n5 buttondown 0 1 0 0\nend 9\n",
+     "line 2: buttondown value 0 is out of range for a mouse button (1 to 32)"},
+    {"button past the mask", "BRISKA run 1\n5 buttonup 33 1 0 0\nend 9\n",
+     "line 2: buttonup value 33 is out of range for a mouse button (1 to 32)"},
+    {"scancode past the table", "BRISKA run 1\n5 keyup 512 0 0\nend 9\n",
+     "line 2: keyup value 512 is out of range for a scancode (0 to 511)"},
+    {"modifiers past 16 bits", "BRISKA run 1\n5 keyup 44 32 65536\nend 9\n",
+     "line 2: keyup value 65536 is out of range for modifiers (0 to 65535)"},
+    {"motion past any screen", "BRISKA run 1\n5 motion 1 2000000 0 0 0\nend 9\n",
+     "line 2: motion value 2000000 is out of range for a position (-1000000 to 1000000)"},
+    {"end past the longest run", "BRISKA run 1\nend 10000001\n",
+     "line 2: end frame 10000001 is out of range (0 to 10000000)"},
+    {"frame past the longest run", "BRISKA run 1\n10000001 focuslost\nend 10000001\n",
+     "line 2: frame 10000001 is out of range (0 to 10000000)"},
+    // The line quotes the input with its control bytes written out, never sent to the terminal.
+    {"control bytes", "BRISKA run 1\n5 \x1b]0;owned\x07 1\nend 9\n",
+     "line 2: unknown event \"\\x1b]0;owned\\x07\""},
 };
 
 class BrokenRunTest : public testing::TestWithParam<BrokenRun> {};
@@ -126,6 +146,52 @@ TEST_P(BrokenRunTest, IsRefusedWithTheLineAtFault) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, BrokenRunTest, testing::ValuesIn(kBroken),
                          [](const auto& param) { return test::ParamName(param.param.label); });
+
+// An editor's byte-order mark is not part of the header.
+TEST(RunFileTest, AByteOrderMarkBeforeTheHeaderIsAccepted) {
+    RunFile read;
+    std::string error;
+    ASSERT_TRUE(ParseRunFile("\xEF\xBB\xBF"
+                             "BRISKA run 1\n3 focuslost\nend 4\n",
+                             read, error))
+        << error;
+    ASSERT_EQ(read.events.size(), 1u);
+    EXPECT_EQ(read.events[0].kind, RunEvent::Kind::FocusLost);
+    EXPECT_EQ(read.endFrame, 4);
+    // Only at the very start.
+    EXPECT_FALSE(ParseRunFile("BRISKA run 1\n\xEF\xBB\xBF"
+                              "3 focuslost\nend 4\n",
+                              read, error));
+}
+
+// SDL's queue holds 65,535 events: a frame with more could not be replayed as recorded.
+TEST(RunFileTest, AFrameWithMoreEventsThanTheWindowQueueHoldsIsRefused) {
+    std::string text = "BRISKA run 1\n";
+    for (int i = 0; i < 65535; ++i) {
+        text += "7 focuslost\n";
+    }
+    RunFile read;
+    std::string error;
+    ASSERT_TRUE(ParseRunFile(text + "8 focuslost\nend 9\n", read, error)) << error;
+    EXPECT_EQ(read.events.size(), 65536u);
+    EXPECT_FALSE(ParseRunFile(text + "7 focuslost\nend 9\n", read, error));
+    EXPECT_EQ(error, "line 65537: more than 65535 events in frame 7, more than the window's queue holds");
+}
+
+// Neither a pipe nor a device is read: a replay of one would wait for ever or grow without end.
+TEST(RunFileTest, PipesAndDevicesAreRefusedUnread) {
+    const std::string pipe = test::TempDir() + "/run_pipe.run";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        RunFile read;
+        std::string error;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(ReadRunFile(path, read, error));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot read \"" + path + "\": not a regular file (a pipe, a socket or a device)\n");
+        EXPECT_EQ(error, "cannot open: not a regular file (a pipe, a socket or a device)");
+    }
+}
 
 TEST(RunFileTest, WritingReplacesTheFileWholeAndAFailedWriteLeavesTheOldOne) {
     const std::string folder = test::TempDir();

@@ -63,6 +63,15 @@ TEST(RunScriptTest, RefusesBrokenLinesNamingThem) {
         {"press Space now\n", "line 1: an action is"},
         {"end soon\n", "line 1: end takes a frame number"},
         {"end -4\n", "line 1: end takes a frame number"},
+        // Frame counts become ints when played: 1e30 would fire at frame 0.
+        {"at frame 1e30 tap Space\n", "line 1: frame 1e30 is out of range (0 to 10000000)"},
+        {"after 1e30 tap Space\n", "line 1: after 1e30 is out of range (0 to 10000000)"},
+        {"after -2 tap Space\n", "line 1: after -2 is out of range (0 to 10000000)"},
+        {"at x 1e39 tap Space\n", "line 1: a condition needs a number"},
+        {"end 1e30\n", "line 1: end takes a frame number from 1 to 10000000, not 1e30"},
+        {"tap \"Left Shift\n", "line 1: a quoted key name needs its closing quote"},
+        {"tap \"Left Shif\"\n", "line 1: unknown key \"Left Shif\""},
+        {"tap \x1b[2JSpace\n", "line 1: unknown key \"\\x1b[2JSpace\""},
     };
     for (const auto& c : cases) {
         RunScript script;
@@ -70,6 +79,53 @@ TEST(RunScriptTest, RefusesBrokenLinesNamingThem) {
         EXPECT_FALSE(ParseRunScript(c.text, script, error)) << c.text;
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << c.text << " gave: " << error;
     }
+}
+
+// Key names with a space are written in quotes; a "#" inside the quotes is part of the name.
+TEST(RunScriptTest, QuotedKeyNamesMayHoldSpaces) {
+    RunScript script;
+    std::string error;
+    ASSERT_TRUE(ParseRunScript("\xEF\xBB\xBFpress \"Left Shift\"  # run faster\nafter 3 tap \"Keypad 0\"\n"
+                               "release \"Left Shift\"\nat x 5 press \"#\"\n",
+                               script, error))
+        << error;
+    ASSERT_EQ(script.steps.size(), 4u);
+    EXPECT_EQ(script.steps[0].key, "Left Shift");
+    EXPECT_EQ(script.steps[0].scancode, ScancodeFromName("Left Shift"));
+    EXPECT_EQ(script.steps[1].scancode, ScancodeFromName("Keypad 0"));
+    EXPECT_NE(script.steps[0].scancode, script.steps[1].scancode);
+    EXPECT_GT(script.steps[1].scancode, 0);
+    EXPECT_EQ(script.steps[2].action, RunScript::Action::Release);
+    EXPECT_EQ(script.steps[2].scancode, script.steps[0].scancode);
+    EXPECT_EQ(script.steps[3].key, "#");
+}
+
+// Many taps on one frame are all released together after the tap's frames, in the order tapped.
+TEST(RunScriptTest, ManyTapsOnOneFrameAreReleasedInTheirOrder) {
+    std::string text;
+    const char* keys[] = {"Space", "Left", "Right", "Up"};
+    for (int i = 0; i < 2000; ++i) {
+        text += std::string("tap ") + keys[i % 4] + "\n";
+    }
+    text += "at frame 2 tap Down\n";
+    RunScript script;
+    std::string error;
+    ASSERT_TRUE(ParseRunScript(text, script, error)) << error;
+    RunScriptPlayer player(script);
+    RunScriptPlayer::World world;
+    EXPECT_EQ(player.Step(world).size(), 2000u);
+    world.frame = 2;
+    EXPECT_EQ(player.Step(world), (std::vector<KeyEvent>{{ScancodeFromName("Down"), true}}));
+    world.frame = kTapFrames;
+    const std::vector<KeyEvent> released = player.Step(world);
+    ASSERT_EQ(released.size(), 2000u);
+    for (size_t i = 0; i < released.size(); ++i) {
+        ASSERT_EQ(released[i], (KeyEvent{ScancodeFromName(keys[i % 4]), false})) << i;
+    }
+    EXPECT_FALSE(player.Done()) << "the later tap is still held";
+    world.frame = 2 + kTapFrames;
+    EXPECT_EQ(player.Step(world), (std::vector<KeyEvent>{{ScancodeFromName("Down"), false}}));
+    EXPECT_TRUE(player.Done());
 }
 
 TEST(RunScriptTest, StepsFireInOrderWhenTheirConditionsFirstHold) {
