@@ -223,6 +223,8 @@ void WriteSettings(tinyxml2::XMLElement* cameraObject, const LevelSettings& sett
         xml::SetReal(cameraObject, kCameraOffsetAttributes[1], settings.cameraOffset->y);
         xml::SetReal(cameraObject, kCameraOffsetAttributes[2], settings.cameraOffset->z);
     }
+}
+
 int ElementWithTooManyAttributes(std::string_view text) {
     const size_t n = text.size();
     int line = 1;

@@ -10,10 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tinyxml2 {
-class XMLDocument;
-class XMLElement;
-} // namespace tinyxml2
+#include <tinyxml2.h>
 
 // What a level file may say about its level beside its entities: attributes of the element of
 // its first top-level "CAMERA" entity, whose music is the beat clock and whose camera takes the
@@ -22,7 +19,6 @@ struct LevelSettings {
     std::optional<int> tempo;
     std::optional<Vector3> cameraOffset;
 };
-#include <tinyxml2.h>
 
 namespace level {
 
