@@ -132,6 +132,13 @@ void ApplySetting(std::string_view name, int value, bool hiddenWindow) {
         audio->audioOffsetMs = value;
     } else if (name == setting::kFullScreen && WindowsSystem::instance && !hiddenWindow) {
         WindowsSystem::instance->SetFullScreen(value != 0);
+    } else if (name == setting::kRenderScale && Graphics::instance) {
+        Graphics::instance->SetRenderScale(value == 0    ? RenderScale::Auto
+                                           : value == 50 ? RenderScale::Half
+                                           : value == 75 ? RenderScale::ThreeQuarters
+                                                         : RenderScale::Full);
+    } else if (name == setting::kFramePacing && Engine::instance) {
+        Engine::instance->SetFramePacing(value == 1 ? FramePacing::PowerSaving : FramePacing::Exact);
     }
 }
 

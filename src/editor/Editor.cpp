@@ -123,8 +123,8 @@ void Editor::RebuildKeepingView() {
     // The offset came from the level table or the file when the level was loaded; the rebuilt
     // camera would start from its default.
     const CameraComponent* lens = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
-    const std::optional<Vector3> offset =
-        lens ? std::optional<Vector3>(Vector3(lens->offsetX, lens->offsetY, lens->offsetZ)) : std::nullopt;
+    const bool keepOffset = lens != nullptr;
+    const Vector3 offset = lens ? Vector3(lens->offsetX, lens->offsetY, lens->offsetZ) : Vector3();
     const Entity* selected = selectedEntity;
     const int selectedId = selected ? selected->id : 0;
     const std::string selectedName = selected ? selected->name : std::string();
@@ -138,10 +138,10 @@ void Editor::RebuildKeepingView() {
     cameraEntity = entities->FindByName("CAMERA");
     authoredCamera.reset();
     if (auto* rebuiltLens = cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr;
-        rebuiltLens && offset) {
-        rebuiltLens->offsetX = offset->x;
-        rebuiltLens->offsetY = offset->y;
-        rebuiltLens->offsetZ = offset->z;
+        rebuiltLens && keepOffset) {
+        rebuiltLens->offsetX = offset.x;
+        rebuiltLens->offsetY = offset.y;
+        rebuiltLens->offsetZ = offset.z;
     }
     if (Transform* rebuilt = cameraEntity ? cameraEntity->FindTransform() : nullptr) {
         authoredCamera = rebuilt->position;

@@ -27,14 +27,21 @@ inline constexpr const char* kEffectsVolume = "EffectsVolume"; // per cent
 inline constexpr const char* kFullScreen = "FullScreen";       // 1 full screen, 0 a window
 // Milliseconds the sound reaches the player late (positive) or early; the obstacles wait for it.
 inline constexpr const char* kAudioOffset = "AudioOffset";
+// Per cent of the window's size the scene is drawn at, 0 for automatic (machines without a GPU).
+inline constexpr const char* kRenderScale = "RenderScale";
+// 0 spins out each frame exactly, 1 sleeps most of the wait (power saving, with vsync if offered).
+inline constexpr const char* kFramePacing = "FramePacing";
+inline constexpr int kRenderScales[] = {100, 75, 50, 0};
 
 // The game's settings. The defaults keep the game as it always was: full volume, full screen,
-// no offset.
+// no offset, the scene at the window's size and the exact limiter.
 inline constexpr SettingRow kTable[] = {
     {kMusicVolume, 100, 0, 100, 10},
     {kEffectsVolume, 100, 0, 100, 10},
     {kFullScreen, 1, 0, 1, 1},
     {kAudioOffset, 0, -300, 300, 5},
+    {kRenderScale, 100, 0, 100, 1, kRenderScales},
+    {kFramePacing, 0, 0, 1, 1},
 };
 
 } // namespace setting

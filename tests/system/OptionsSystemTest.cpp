@@ -190,6 +190,38 @@ TEST_F(OptionsSystemTest, ABrokenSettingsFileGivesItsLineAndTheDefaults) {
     EXPECT_EQ(test::ReadFile(SettingsFile()), broken) << "kept until the player changes a setting";
 }
 
+// The renderer's and the limiter's settings for weak machines come from the file too; the
+// defaults are the scene at the window's size and the exact limiter.
+TEST_F(OptionsSystemTest, TheRenderScaleAndFramePacingSettingsReachTheRendererAndTheLimiter) {
+    struct Case {
+        const char* file; // the settings file's text, or nullptr for none
+        RenderScale scale;
+        FramePacing pacing;
+    };
+    const Case cases[] = {
+        {nullptr, RenderScale::Full, FramePacing::Exact},
+        {"<Settings><Setting Name=\"RenderScale\" Value=\"50\"/><Setting Name=\"FramePacing\" "
+         "Value=\"1\"/></Settings>",
+         RenderScale::Half, FramePacing::PowerSaving},
+        {"<Settings><Setting Name=\"RenderScale\" Value=\"0\"/></Settings>", RenderScale::Auto,
+         FramePacing::Exact},
+        {"<Settings><Setting Name=\"RenderScale\" Value=\"75\"/></Settings>", RenderScale::ThreeQuarters,
+         FramePacing::Exact},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        std::filesystem::remove_all(folder + "/config");
+        if (c.file) {
+            std::filesystem::create_directories(folder + "/config/briska");
+            std::ofstream(SettingsFile()) << c.file;
+        }
+        Start();
+        EXPECT_EQ(Graphics::instance->GetRenderScale(), c.scale);
+        EXPECT_EQ(Engine::instance->GetFramePacing(), c.pacing);
+        Stop();
+    }
+}
+
 TEST_F(OptionsSystemTest, ADamagedProgressFileGivesItsLineIsKeptAsideAndTheCardsShowNothingFinished) {
     std::filesystem::create_directories(folder + "/data/briska");
     const std::string damaged = "<Progress><Level Number=\"5\" Finished=\"true\" BestTime=";
