@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "GameComponents.h"
 #include "GameFlow.h"
 #include "LevelChecker.h"
 
@@ -7,6 +8,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The checker reads the component registry too, so the wiring comes first.
+    WireGame();
     const CommandLine commandLine =
         ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (commandLine.mode) {

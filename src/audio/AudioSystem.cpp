@@ -71,6 +71,7 @@ AudioSystem::AudioSystem(const AudioOptions& options)
       soundFolder(options.soundFolder) {
     assert(instance == nullptr && "only one AudioSystem may exist");
     instance = this;
+    AddWindowListener(this);
     EntityHooks hooks;
     // A loaded level's camera carries the music's audio component.
     hooks.levelLoaded = [this]() { SetMusicSource(); };
@@ -118,6 +119,7 @@ SoundData* AudioSystem::CreateListedSound(const std::string& name) {
 }
 
 AudioSystem::~AudioSystem() {
+    RemoveWindowListener(this);
     EntityManager::RemoveHooks(this);
     decoder.reset();
     ReleaseList(musicList);

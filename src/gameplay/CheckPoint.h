@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OnceReport.h"
 #include "entities/Component.h"
 
 class Entity;
@@ -27,5 +28,5 @@ public:
 private:
     void HandleCollision(Entity* a, Entity* b);
     // Broken level data is reported once per kind, one bit each.
-    unsigned reported = 0;
+    OnceReport report{"CheckPoint"};
 };

@@ -76,18 +76,10 @@ std::string NameOf(const Entity* entity) {
 
 } // namespace
 
-void PlayerController::ReportOnce(unsigned what, const std::string& entityName, const char* missing) {
-    if (reported & what) {
-        return;
-    }
-    reported |= what;
-    std::cerr << "PlayerController: \"" << entityName << "\" " << missing << std::endl;
-}
-
 Transform* PlayerController::OwnTransform() {
     Transform* transform = owner ? owner->FindTransform() : nullptr;
     if (!transform) {
-        ReportOnce(kNoTransform, NameOf(owner), "has no Transform; the player does not move");
+        report.Report(kNoTransform, NameOf(owner), "has no Transform; the player does not move");
     }
     return transform;
 }
@@ -98,7 +90,7 @@ Sprite* PlayerController::OwnSprite(int animationsNeeded) {
         return nullptr;
     }
     if (static_cast<int>(sprite->animations.size()) < animationsNeeded) {
-        ReportOnce(
+        report.Report(
             kFewAnimations, NameOf(owner),
             "has a sprite with fewer than the idle, run and jump animations; the missing ones are not shown");
         return nullptr;
@@ -107,12 +99,15 @@ Sprite* PlayerController::OwnSprite(int animationsNeeded) {
 }
 
 void PlayerController::Initialize() {
+    if (owner) {
+        AABB::MarkMovers(*owner);
+    }
     rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
     if (rigidBody) {
         rigidBody->gravity = !editing;
         rigidBody->staticObject = false;
     } else {
-        ReportOnce(kNoBody, NameOf(owner), "has no RigidBody; the player does not move");
+        report.Report(kNoBody, NameOf(owner), "has no RigidBody; the player does not move");
     }
     if (Transform* transform = OwnTransform()) {
         respawnPoint = transform->position;
@@ -362,14 +357,14 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
     // The landing tests compare heights; without both positions there is nothing to compare.
     auto positions = [&]() {
         if (!otherTransform) {
-            ReportOnce(kNoOtherTransform, name, "has no Transform; the player cannot land on it");
+            report.Report(kNoOtherTransform, name, "has no Transform; the player cannot land on it");
         }
         return self && otherTransform;
     };
     auto otherBox = [&]() {
         AABB* box = other->GetComponent<AABB>();
         if (!box) {
-            ReportOnce(kNoOtherBox, name, "has no AABB collider; the player cannot land on it");
+            report.Report(kNoOtherBox, name, "has no AABB collider; the player cannot land on it");
         }
         return box;
     };
@@ -389,7 +384,7 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         AABB* ground = otherBox();
         AABB* box = owner->GetComponent<AABB>();
         if (!box) {
-            ReportOnce(kNoPlayerBox, NameOf(owner), "has no AABB collider; it cannot land");
+            report.Report(kNoPlayerBox, NameOf(owner), "has no AABB collider; it cannot land");
         }
         if (ground && box && positions() && velocity.y <= kLandingRiseLimit &&
             self->position.y - box->halfHeight * 0.5f > otherTransform->position.y + ground->halfHeight) {
@@ -408,7 +403,7 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         RigidBody* body = other->GetComponent<RigidBody>();
         AABB* platform = otherBox();
         if (!body) {
-            ReportOnce(kNoPlatformBody, name, "has no RigidBody; the player cannot ride it");
+            report.Report(kNoPlatformBody, name, "has no RigidBody; the player cannot ride it");
         }
         if (!body || !platform || !positions()) {
             return;
@@ -429,12 +424,12 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         if (auto* transition = other->GetComponent<TransitionMusic>()) {
             transition->armed = true;
         } else {
-            ReportOnce(kNoTransition, name, "has no TransitionMusic; touching it changes no music");
+            report.Report(kNoTransition, name, "has no TransitionMusic; touching it changes no music");
         }
     } else if (name == "Lantern" || name == "DanceFloorTile") {
         auto* lights = other->GetComponent<AlternatingLights>();
         if (!lights) {
-            ReportOnce(kNoLights, name, "has no AlternatingLights; it is neither safe nor deadly");
+            report.Report(kNoLights, name, "has no AlternatingLights; it is neither safe nor deadly");
             return;
         }
         if (lights->lightState == 2) {

@@ -47,6 +47,7 @@ Graphics::Graphics()
     : textures(std::make_unique<TextureManager>()), shaders(std::make_unique<ShaderTable>()),
       debugDrawList(std::make_unique<DebugDrawList>()), spriteBatch(std::make_unique<SpriteBatch>()) {
     instance = this;
+    AddWindowListener(this);
     EntityHooks hooks;
     // Unlisted textures are reported once per level load.
     hooks.levelParsing = [this]() { textures->ForgetReports(); };
@@ -72,6 +73,7 @@ Graphics::Graphics()
 }
 
 Graphics::~Graphics() {
+    RemoveWindowListener(this);
     EntityManager::RemoveHooks(this);
     std::cout << "ENDING GRAPHICSMANAGER" << std::endl;
     if (GlLoaded()) {
@@ -374,6 +376,18 @@ void Graphics::Present() {
     }
     if (WindowsSystem::instance) {
         WindowsSystem::instance->SwapBuffers();
+    }
+}
+
+void Graphics::OnKey(int virtualKey, bool down) {
+    if (editor) {
+        editor->SetKeyDown(virtualKey, down);
+    }
+}
+
+void Graphics::OnCharacter(uint16_t character) {
+    if (editor) {
+        editor->OnCharacter(character);
     }
 }
 

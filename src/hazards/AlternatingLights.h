@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/OnceReport.h"
 #include "hazards/Hazard.h"
 
 #include <string>
@@ -46,6 +47,5 @@ public:
 
 private:
     Sprite* OwnSprite();
-    void ReportOnce(unsigned what, const char* missing);
-    unsigned reported = 0;
+    OnceReport report{"AlternatingLights"};
 };

@@ -1,12 +1,13 @@
 #include "hazards/Bullet.h"
 
 #include "engine/Message.h"
+#include "engine/OnceReport.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
-#include "gameplay/PlayerController.h"
 #include "hazards/AlternatingLights.h"
-#include "hazards/OnceReport.h"
+#include "hazards/Hurtable.h"
+#include "physics/AABB.h"
 #include "physics/BaseCollider.h"
 #include "physics/RigidBody.h"
 
@@ -66,6 +67,9 @@ Vector3 Bullet::DirectionOf(int code) {
 }
 
 void Bullet::Initialize() {
+    if (owner) {
+        AABB::MarkMovers(*owner);
+    }
     rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
     if (rigidBody) {
         rigidBody->discreteCollision = false;
@@ -111,7 +115,7 @@ void Bullet::SendMessage(Message& message) {
         return;
     }
     if (other->name == "PLAYER") {
-        if (auto* player = other->GetComponent<PlayerController>()) {
+        if (Hurtable* player = Hurtable::FirstOf(other->components)) {
             player->Hurt();
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "engine/Tween.h"
 #include "entities/Component.h"
-#include "hazards/Tween.h"
 #include "menus/MenuFocus.h"
 #include "menus/MenuParts.h"
 

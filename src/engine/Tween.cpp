@@ -1,4 +1,4 @@
-#include "hazards/Tween.h"
+#include "engine/Tween.h"
 
 void Tween::Start(float& value, float from, float to, float duration) {
     value = from;

@@ -1,4 +1,4 @@
-#include "hazards/Tween.h"
+#include "engine/Tween.h"
 #include "engine/Engine.h"
 
 #include <gtest/gtest.h>
