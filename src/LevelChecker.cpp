@@ -245,11 +245,8 @@ private:
                 Add(entity.label, "a second " + Quoted(id) + ": the game uses only the first");
                 continue;
             }
-            // A class of the table that this build does not have yet is not checked key by key.
-            auto prototype = prototypes.find(id);
-            if (prototype != prototypes.end()) {
-                CheckKeys(entity, component, *prototype->second);
-            }
+            // Every class of the table has its prototype in the registry.
+            CheckKeys(entity, component, *prototypes.at(id));
         }
         if (!entity.components.empty() && !Find(entity, "TransformID")) {
             Add(entity.label, "no \"TransformID\": its components have no position");
@@ -528,9 +525,6 @@ private:
     }
 
     void RequireMenu(const std::string& menu, const char* why) {
-        if (!ComponentPrototypes().count(menu)) {
-            return; // this build has no such menu: nothing would run it
-        }
         if (!AnyComponent(menu)) {
             Add(menu, "no entity carries " + Quoted(menu) + ": " + why);
         }
@@ -543,9 +537,7 @@ private:
         } else if (!Find(*camera, "AudioID") && AnyHazard()) {
             Add("CAMERA", "no \"AudioID\" on the camera: the obstacles have no beat clock");
         }
-        // Like the menus, a playable level needs its player once this build can run one.
-        const bool playerBuilt = ComponentPrototypes().count("PlayerControllerID") > 0;
-        if (((role.playable && playerBuilt) || AnyComponent("PlayerControllerID")) && !FindEntity("PLAYER")) {
+        if ((role.playable || AnyComponent("PlayerControllerID")) && !FindEntity("PLAYER")) {
             Add("PLAYER", "a playable level without a \"PLAYER\" entity");
         }
         if ((AnyComponent("ElectricCatID") || AnyComponent("PINGUID")) && !FindEntity("Bullet")) {
