@@ -6,6 +6,7 @@
 #include "entities/ComponentPrototypes.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
+#include "graphics/EntityNames.h"
 
 #include <tinyxml2.h>
 
@@ -54,48 +55,48 @@ struct NamedEntity {
 const std::map<std::string, std::vector<NamedEntity>>& MenuEntities() {
     static const std::map<std::string, std::vector<NamedEntity>> menus = {
         {"MainMenuID",
-         {{"UI_mainMenuBg", false, -1},
-          {"UI_QuiteGameText", false, -1},
-          {"UI_QuitGameUI", false, -1},
-          {"UI_ButtonsBoard", false, -1},
-          {"UI_blackGradMenu", false, -1},
-          {"UI_CreditScreen", false, -1},
-          {"UI_blackFadeIn", false, -1},
-          {"UI_StartButton", true, -1},
-          {"UI_LevelSelButton", true, -1},
-          {"UI_CreditButton", true, -1},
-          {"UI_ExitButton", true, -1},
-          {"UI_ConfirmYes", true, -1},
-          {"UI_ConfirmNo", true, -1},
-          {"UI_CreditBack", true, -1}}},
+         {{entity_name::kMainMenuBackground, false, -1},
+          {entity_name::kMainMenuQuitText, false, -1},
+          {entity_name::kMainMenuQuitPanel, false, -1},
+          {entity_name::kMainMenuBoard, false, -1},
+          {entity_name::kMainMenuGradient, false, -1},
+          {entity_name::kCreditScreen, false, -1},
+          {entity_name::kMainMenuFade, false, -1},
+          {entity_name::kStartButton, true, -1},
+          {entity_name::kLevelSelectButton, true, -1},
+          {entity_name::kCreditsButton, true, -1},
+          {entity_name::kExitButton, true, -1},
+          {entity_name::kConfirmYesButton, true, -1},
+          {entity_name::kConfirmNoButton, true, -1},
+          {entity_name::kCreditBackButton, true, -1}}},
         {"LevelSelectionID",
-         {{"UI_LevelSelectBoard", false, -1},
-          {"UI_levelSelBg", false, -1},
-          {"UI_Level1_Img", false, -1},
-          {"UI_Level2_Img", false, -1},
-          {"UI_Level3_Img", false, -1},
-          {"UI_SelectLevel", true, -1},
-          {"UI_BackButton", true, -1},
-          {"UI_Upbutton", true, -1},
-          {"UI_DownButton", true, -1}}},
+         {{entity_name::kLevelSelectBoard, false, -1},
+          {entity_name::kLevelSelectBackground, false, -1},
+          {entity_name::kLevel1Card, false, -1},
+          {entity_name::kLevel2Card, false, -1},
+          {entity_name::kLevel3Card, false, -1},
+          {entity_name::kSelectLevelButton, true, -1},
+          {entity_name::kLevelSelectBackButton, true, -1},
+          {entity_name::kUpButton, true, -1},
+          {entity_name::kDownButton, true, -1}}},
         {"PauseID",
-         {{"howToPlayScreen", false, -1},
-          {"PauseMenu", false, -1},
-          {"quitGame", false, -1},
-          {"rectangleUI", false, -1},
-          {"ResumeButton", true, 0},
-          {"QuitButton", true, 1},
-          {"HowToPlayButton", true, 2},
-          {"YesButton", true, 3},
-          {"NoButton", true, 4},
-          {"BackButton", true, 5}}},
+         {{entity_name::kHowToPlayScreen, false, -1},
+          {entity_name::kPausePanel, false, -1},
+          {entity_name::kPauseQuitText, false, -1},
+          {entity_name::kPauseQuitPanel, false, -1},
+          {entity_name::kResumeButton, true, 0},
+          {entity_name::kQuitButton, true, 1},
+          {entity_name::kHowToPlayButton, true, 2},
+          {entity_name::kYesButton, true, 3},
+          {entity_name::kNoButton, true, 4},
+          {entity_name::kBackButton, true, 5}}},
         {"LoseID",
-         {{"LoseScreen", false, -1},
-          {"ConfirmationScreen", false, -1},
-          {"RetryButton", true, 0},
-          {"LoseQuitButton", true, 1},
-          {"QuitYesButton", true, 2},
-          {"QuitNoButton", true, 3}}},
+         {{entity_name::kLosePanel, false, -1},
+          {entity_name::kConfirmationPanel, false, -1},
+          {entity_name::kRetryButton, true, 0},
+          {entity_name::kLoseQuitButton, true, 1},
+          {entity_name::kQuitYesButton, true, 2},
+          {entity_name::kQuitNoButton, true, 3}}},
     };
     return menus;
 }
@@ -400,7 +401,7 @@ private:
             const bool effect = lists.effects.count(file) > 0;
             if (lists.haveMusic && lists.haveEffects && !music && !effect) {
                 Add(entity.label, "sound " + Quoted(file) + " is in neither the music nor the effect list");
-            } else if (entity.name == "CAMERA" && lists.haveMusic && !music) {
+            } else if (entity.name == entity_name::kCamera && lists.haveMusic && !music) {
                 Add(entity.label, "the camera's sound " + Quoted(file) +
                                       " is not in the music list: there is no beat clock");
             }
@@ -477,43 +478,45 @@ private:
 
     void CheckByName(const EntityInfo& entity) {
         const std::string& name = entity.name;
-        if (name == "Lantern" || name == "DanceFloorTile") {
+        if (name == entity_name::kLantern || name == entity_name::kDanceFloorTile) {
             Require(entity, "AlternatingLightsID", "the player reads its light state");
         }
-        if (name == "TransitionSave") {
+        if (name == entity_name::kTransitionSave) {
             Require(entity, "TransitionMusicID", "the player arms its transition");
         }
-        if (name == "Ground" || name == "OneWay" || name == "MovingPlatform") {
+        if (name == entity_name::kGround || name == entity_name::kOneWay ||
+            name == entity_name::kMovingPlatform) {
             Require(entity, "AABBColliderID", "the player lands on its box");
         }
-        if (name == "MovingPlatform") {
+        if (name == entity_name::kMovingPlatform) {
             Require(entity, "RigidBodyID", "the player rides its body");
             Require(entity, "MovingPlatformID", "it never moves");
         }
-        if (name == "PLAYER") {
+        if (name == entity_name::kPlayer) {
             Require(entity, "PlayerControllerID", "nothing moves it");
             Require(entity, "RigidBodyID", "it has no body to move");
             Require(entity, "AABBColliderID", "it touches nothing");
         }
-        if (name == "CAMERA") {
+        if (name == entity_name::kCamera) {
             Require(entity, "CameraID", "the level is not drawn");
         }
-        if (name == "Bullet") {
+        if (name == entity_name::kBullet) {
             Require(entity, "RigidBodyID", "fired copies cannot fly");
             Require(entity, "BulletID", "fired copies hurt nobody");
             Require(entity, "SpriteID", "fired copies are invisible");
         }
         // The player knows these obstacles by their names only.
-        if (Find(entity, "MovingPlatformID") && name != "MovingPlatform") {
+        if (Find(entity, "MovingPlatformID") && name != entity_name::kMovingPlatform) {
             Add(entity.label, "a moving platform the player rides only when it is named \"MovingPlatform\"");
         }
-        if (Find(entity, "AlternatingLightsID") && name != "Lantern" && name != "DanceFloorTile") {
+        if (Find(entity, "AlternatingLightsID") && name != entity_name::kLantern &&
+            name != entity_name::kDanceFloorTile) {
             Add(entity.label, "lights the player heeds only when named \"Lantern\" or \"DanceFloorTile\"");
         }
-        if (Find(entity, "TransitionMusicID") && name != "TransitionSave") {
+        if (Find(entity, "TransitionMusicID") && name != entity_name::kTransitionSave) {
             Add(entity.label, "a transition the player arms only when it is named \"TransitionSave\"");
         }
-        if (Find(entity, "RotatingMothsID") && name != "Moths") {
+        if (Find(entity, "RotatingMothsID") && name != entity_name::kMoths) {
             Add(entity.label, "moths that hurt the player only when named \"Moths\"");
         }
         if (Find(entity, "ButtonID") && !Find(entity, "SpriteID")) {
@@ -531,17 +534,17 @@ private:
     }
 
     void CheckLevel() {
-        const EntityInfo* camera = FindEntity("CAMERA");
+        const EntityInfo* camera = FindEntity(entity_name::kCamera);
         if (!camera) {
-            Add("CAMERA", "no \"CAMERA\" entity: the level is not drawn and has no beat clock");
+            Add(entity_name::kCamera, "no \"CAMERA\" entity: the level is not drawn and has no beat clock");
         } else if (!Find(*camera, "AudioID") && AnyHazard()) {
-            Add("CAMERA", "no \"AudioID\" on the camera: the obstacles have no beat clock");
+            Add(entity_name::kCamera, "no \"AudioID\" on the camera: the obstacles have no beat clock");
         }
-        if ((role.playable || AnyComponent("PlayerControllerID")) && !FindEntity("PLAYER")) {
-            Add("PLAYER", "a playable level without a \"PLAYER\" entity");
+        if ((role.playable || AnyComponent("PlayerControllerID")) && !FindEntity(entity_name::kPlayer)) {
+            Add(entity_name::kPlayer, "a playable level without a \"PLAYER\" entity");
         }
-        if ((AnyComponent("ElectricCatID") || AnyComponent("PINGUID")) && !FindEntity("Bullet")) {
-            Add("Bullet", "cats or PINGUs but no \"Bullet\" template: they cannot fire");
+        if ((AnyComponent("ElectricCatID") || AnyComponent("PINGUID")) && !FindEntity(entity_name::kBullet)) {
+            Add(entity_name::kBullet, "cats or PINGUs but no \"Bullet\" template: they cannot fire");
         }
         if (role.mainMenu) {
             RequireMenu("MainMenuID", "the menu does nothing");

@@ -6,6 +6,7 @@
 #include "engine/QuitRequest.h"
 #include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 
 #include <tinyxml2.h>
 
@@ -283,7 +284,7 @@ void AudioSystem::SetMusicSource() {
     if (!EntityManager::instance) {
         return;
     }
-    if (Entity* camera = EntityManager::instance->FindByName("CAMERA")) {
+    if (Entity* camera = EntityManager::instance->FindByName(entity_name::kCamera)) {
         musicSource = camera->GetComponent<AudioComponent>();
     }
 }

@@ -6,6 +6,7 @@
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "gameplay/PlayerController.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "physics/BaseCollider.h"
 
@@ -38,7 +39,7 @@ void CheckPoint::HandleCollision(Entity* a, Entity* b) {
         return;
     }
     Entity* other = a == owner ? b : a;
-    if (!other || other->name != "PLAYER") {
+    if (!other || other->name != entity_name::kPlayer) {
         return;
     }
     auto* controller = other->GetComponent<PlayerController>();

@@ -8,6 +8,7 @@
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/CameraComponent.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "hazards/AlternatingLights.h"
 #include "hazards/TransitionMusic.h"
@@ -305,7 +306,8 @@ void PlayerController::Hurt() {
         // Collisions are tested only around the camera, which eases towards the player: a
         // checkpoint far behind would be reached by the camera long after the player fell
         // through its ground. The camera that follows the player goes there with it.
-        Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+        Entity* camera =
+            EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
         auto* view = camera ? camera->GetComponent<CameraComponent>() : nullptr;
         if (view && view->target == transform) {
             view->JumpToTarget();
@@ -349,7 +351,7 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         return;
     }
     const std::string& name = other->name;
-    if (name != "MovingPlatform") {
+    if (name != entity_name::kMovingPlatform) {
         onPlatform = false;
     }
     Transform* self = OwnTransform();
@@ -374,13 +376,13 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
     };
     Vector3& velocity = rigidBody->velocity;
 
-    if (name == "Exit") {
+    if (name == entity_name::kExit) {
         RequestLevel(kExitLevel);
-    } else if (name == "Exit2") {
+    } else if (name == entity_name::kExit2) {
         RequestLevel(kExit2Level);
-    } else if (name == "Exit3") {
+    } else if (name == entity_name::kExit3) {
         RequestLevel(kExit3Level);
-    } else if (name == "Ground") {
+    } else if (name == entity_name::kGround) {
         AABB* ground = otherBox();
         AABB* box = owner->GetComponent<AABB>();
         if (!box) {
@@ -390,16 +392,16 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
             self->position.y - box->halfHeight * 0.5f > otherTransform->position.y + ground->halfHeight) {
             grounded = true;
         }
-    } else if (name == "CheckPoint") {
+    } else if (name == entity_name::kCheckPoint) {
         // The checkpoint moves the respawn point itself.
-    } else if (name == "OneWay") {
+    } else if (name == entity_name::kOneWay) {
         AABB* platform = otherBox();
         if (platform && positions()) {
             platform->ghost = passesThrough();
         }
-    } else if (name == "DeadZone") {
+    } else if (name == entity_name::kDeadZone) {
         Hurt();
-    } else if (name == "MovingPlatform") {
+    } else if (name == entity_name::kMovingPlatform) {
         RigidBody* body = other->GetComponent<RigidBody>();
         AABB* platform = otherBox();
         if (!body) {
@@ -418,15 +420,15 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         if (!platform->ghost && velocity.y < 0.0f && !grounded) {
             grounded = true;
         }
-    } else if (name == "Moths") {
+    } else if (name == entity_name::kMoths) {
         Hurt();
-    } else if (name == "TransitionSave") {
+    } else if (name == entity_name::kTransitionSave) {
         if (auto* transition = other->GetComponent<TransitionMusic>()) {
             transition->armed = true;
         } else {
             report.Report(kNoTransition, name, "has no TransitionMusic; touching it changes no music");
         }
-    } else if (name == "Lantern" || name == "DanceFloorTile") {
+    } else if (name == entity_name::kLantern || name == entity_name::kDanceFloorTile) {
         auto* lights = other->GetComponent<AlternatingLights>();
         if (!lights) {
             report.Report(kNoLights, name, "has no AlternatingLights; it is neither safe nor deadly");

@@ -5,6 +5,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Graphics.h"
 
 #include <tinyxml2.h>
@@ -92,7 +93,7 @@ void CameraComponent::ApplyLevelOffset(const LevelInfo& info) {
     if (!info.hasCameraOffset || !EntityManager::instance) {
         return;
     }
-    if (Entity* cameraEntity = EntityManager::instance->FindByName("CAMERA")) {
+    if (Entity* cameraEntity = EntityManager::instance->FindByName(entity_name::kCamera)) {
         if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
             camera->offsetX = info.cameraOffset.x;
             camera->offsetY = info.cameraOffset.y;

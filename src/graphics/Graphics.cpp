@@ -7,6 +7,7 @@
 #include "graphics/CameraComponent.h"
 #include "graphics/DebugDrawList.h"
 #include "graphics/DebugShape.h"
+#include "graphics/EntityNames.h"
 #include "graphics/GlLoader.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
@@ -60,7 +61,7 @@ Graphics::Graphics()
     // The level's "CAMERA" entity becomes the view and the editor's camera.
     hooks.levelLoaded = [this]() {
         Entity* cameraEntity =
-            EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+            EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
         SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
         if (editor) {
             editor->SetCameraEntity(cameraEntity);
@@ -150,7 +151,7 @@ void Graphics::Initialize() {
 
     CameraComponent* found = nullptr;
     if (EntityManager::instance) {
-        if (Entity* entity = EntityManager::instance->FindByName("CAMERA")) {
+        if (Entity* entity = EntityManager::instance->FindByName(entity_name::kCamera)) {
             found = entity->GetComponent<CameraComponent>();
         }
     }
@@ -220,7 +221,8 @@ void Graphics::ReportMissingCamera() {
         return;
     }
     missingCameraReported = true;
-    const bool hasEntity = EntityManager::instance && EntityManager::instance->FindByName("CAMERA");
+    const bool hasEntity =
+        EntityManager::instance && EntityManager::instance->FindByName(entity_name::kCamera);
     std::cerr << (hasEntity ? "Graphics: the \"CAMERA\" entity has no CameraComponent"
                             : "Graphics: the level has no \"CAMERA\" entity")
               << "; the scene is not drawn until a level with a camera is loaded" << std::endl;

@@ -6,6 +6,7 @@
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
+#include "graphics/EntityNames.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/RigidBody.h"
@@ -135,7 +136,8 @@ void CollisionManager::Update(float dt) {
     }
     const int64_t start = NowNanoseconds();
 
-    Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+    Entity* camera =
+        EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
     if (camera) {
         cameraMissingReported = false;
         cameraCentre = EntityCentre(camera);
