@@ -82,9 +82,7 @@ constexpr const char* kCamera = R"(<Object Name="CAMERA">
 class GlWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!context.Ok()) {
-            GTEST_SKIP() << "no OpenGL context: " << context.Error();
-        }
+        BRISKA_REQUIRE_DISPLAY(context.Ok(), "no OpenGL context: " << context.Error());
         dir = test::TempDir();
         test::WriteSolidPng(dir + "/red.png", 4, 4, 255, 0, 0);
         test::WriteSolidPng(dir + "/blue.png", 4, 4, 0, 0, 255);
@@ -649,7 +647,8 @@ TEST_F(GlWorld, TheDirectAndTheOffScreenPathGiveTheSamePixels) {
     engine->RunFrames(1);
     ASSERT_FALSE(SpriteOf("Away")->onScreen);
     if (graphics->UsesSceneCopy()) {
-        GTEST_SKIP() << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
+        GTEST_SKIP()
+            << "the window's depth buffer has fewer than 24 bits: every frame takes the off-screen path";
     }
     const WindowPixels direct;
     graphics->keepSceneCopy = true;
