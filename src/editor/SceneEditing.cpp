@@ -18,6 +18,13 @@
 
 namespace {
 
+// Digit and letter keys by their virtual-key codes, which are the characters' codes; named, so the
+// key tables are not indexed by a char.
+constexpr int kKey1 = '1';
+constexpr int kKey3 = '3';
+constexpr int kKeyV = 'V';
+constexpr int kKeyZ = 'Z';
+
 // The library marks an unknown mouse position with -FLT_MAX; anything this far out is unknown.
 constexpr float kUnknownMouse = -256000.0f;
 
@@ -118,11 +125,11 @@ void Editor::SceneInput() {
     Transform* selected = TransformOf(selectedEntity);
     if (io->MouseDown[0] && selected) {
         const Vector3 moved = WorldDelta(selected->position.z);
-        if (io->KeysDown['1']) {
+        if (io->KeysDown[kKey1]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
             selected->position = selected->position + moved;
         }
-        if (io->KeysDown['3']) {
+        if (io->KeysDown[kKey3]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
             selected->scale = selected->scale + moved;
         }
@@ -133,7 +140,7 @@ void Editor::PasteAndRestore() {
     EntityManager* entities = EntityManager::instance;
     if (!entities || !snapshot) {
         // A Ctrl+V or Ctrl+Z tap with nothing to act on is forgotten, not kept for later.
-        tapped['V'] = tapped['Z'] = false;
+        tapped[kKeyV] = tapped[kKeyZ] = false;
         return;
     }
     if (TakeCtrlPress('V')) {
@@ -146,8 +153,8 @@ void Editor::PasteAndRestore() {
         AnnounceState();
     }
 
-    const bool restore = (io->KeyCtrl && io->KeysDown['Z']) || tapped['Z'];
-    tapped['Z'] = false;
+    const bool restore = (io->KeyCtrl && io->KeysDown[kKeyZ]) || tapped[kKeyZ];
+    tapped[kKeyZ] = false;
     if (!restore) {
         return;
     }
