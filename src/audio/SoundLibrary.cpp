@@ -292,8 +292,12 @@ DecodedSound SoundLibrary::Decode(const std::string& path) {
     }
     // Float data (Vorbis among it) is scaled so that full scale does not wrap.
     sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    // The header's frame count is the file's word only: a broken or hostile file may claim more
+    // than memory holds, so at most this much is reserved up front and the rest grows as read.
+    constexpr sf_count_t kMaxReservedFrames = sf_count_t{1} << 23; // about three minutes at 44.1 kHz
     if (info.frames > 0) {
-        decoded.samples.reserve(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
+        const sf_count_t frames = std::min(info.frames, kMaxReservedFrames);
+        decoded.samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(info.channels));
     }
     std::vector<int16_t> chunk(static_cast<size_t>(kDecodeChunkFrames) * info.channels);
     for (;;) {
