@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
+#include <set>
 #include <streambuf>
+#include <string>
 
 #include <unistd.h>
 
@@ -24,10 +27,28 @@ std::string ScratchFolder() {
     return folder + "/briska_fuzz_" + std::to_string(::getpid());
 }
 
+// The scratch files and folders a harness wrote are removed when it exits. Never destroyed, so
+// the exit handler can still read the list.
+void RemoveAtExit(const std::string& path) {
+    static auto* paths = new std::set<std::string>;
+    static const bool installed = [] {
+        std::atexit([] {
+            for (const std::string& each : *paths) {
+                std::error_code ignored;
+                std::filesystem::remove_all(each, ignored);
+            }
+        });
+        return true;
+    }();
+    (void)installed;
+    paths->insert(path);
+}
+
 } // namespace
 
 std::string WriteScratch(const uint8_t* data, size_t size, const char* suffix) {
     const std::string path = ScratchFolder() + suffix;
+    RemoveAtExit(path);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         std::abort();

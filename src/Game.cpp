@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Game.h"
 
+#include "GameComponents.h"
+
 #include "audio/AudioSystem.h"
 #include "editor/Editor.h"
 #include "engine/Progress.h"
@@ -64,19 +66,21 @@ void UseUserFolders(Editor& editor) {
 } // namespace
 
 std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
-    auto engine = std::make_unique<Engine>();
+    // The component registry and the layers' hooks, before any system exists.
+    WireGame();
+    // The renderer makes and owns the editor through this factory.
+    Graphics::editorFactory = MakeEditor;
 
+    auto engine = std::make_unique<Engine>();
     // The window is always created hidden; hiddenWindow only keeps RunGame from showing it.
-    auto* windows = new WindowsSystem();
+    auto windows = std::make_unique<WindowsSystem>();
     if (!windows->IsCreated()) {
-        delete windows;
+        windows.reset();
         ShowFatalError("Window Creation Failed!");
         std::exit(-1);
     }
-    // Created before any other system: it needs the context the window just made. It makes and
-    // owns the editor.
-    Graphics::editorFactory = MakeEditor;
-    auto* graphics = new Graphics();
+    // Created before any other system: it needs the context the window just made.
+    auto graphics = std::make_unique<Graphics>();
     SetWindowIcon(*windows);
     if (datafolder::UserWrites() && Editor::instance) {
         UseUserFolders(*Editor::instance);
@@ -87,19 +91,20 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     } else {
         graphics->Resize(windows->width, windows->height);
     }
-
-    engine->AddSystem(windows);
-    engine->AddSystem(new InputManager());
-    engine->AddSystem(new CollisionManager());
-    engine->AddSystem(new LevelManager());
-    engine->AddSystem(new EntityManager());
-    engine->AddSystem(graphics);
     AudioOptions audio;
     audio.output = options.frameSteppedAudio ? AudioOutput::FrameStepped : AudioOutput::Device;
     audio.soundFolder = options.audioFolder;
     audio.musicListPath = options.audioFolder + "AudioList.xml";
     audio.effectListPath = options.audioFolder + "SFXList.xml";
-    engine->AddSystem(new AudioSystem(audio));
+
+    // The systems in their update order; the engine owns them.
+    engine->AddSystem(std::move(windows));
+    engine->AddSystem(std::make_unique<InputManager>());
+    engine->AddSystem(std::make_unique<CollisionManager>());
+    engine->AddSystem(std::make_unique<LevelManager>());
+    engine->AddSystem(std::make_unique<EntityManager>());
+    engine->AddSystem(std::move(graphics));
+    engine->AddSystem(std::make_unique<AudioSystem>(audio));
 
     engine->settings = std::make_unique<Settings>();
     engine->progress = std::make_unique<Progress>();

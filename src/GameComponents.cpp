@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The composition root's half of the component registry: the one place that knows every
-// component class of every layer.
+// The composition root's wiring: the one place that knows every component class of every layer
+// and plugs the higher layers' steps into the lower ones.
+#include "GameComponents.h"
+
 #include "entities/ComponentPrototypes.h"
+#include "entities/EntityManager.h"
 
 #include "audio/AudioComponent.h"
 #include "entities/Transform.h"
@@ -35,7 +38,7 @@ namespace {
 
 PrototypeMap BuildPrototypes() {
     PrototypeMap map;
-    // Every component class is registered here, once, under its ID string, as it is built.
+    // Every component class is registered here, once, under its ID string.
     map.emplace("TransformID", std::make_shared<Transform>());
     map.emplace("SpriteID", std::make_shared<Sprite>());
     map.emplace("CameraID", std::make_shared<CameraComponent>());
@@ -66,17 +69,30 @@ PrototypeMap BuildPrototypes() {
     return map;
 }
 
+// The owners of the hooks the wiring installs; only their addresses are used.
+const char kDebugBoxHooks = 0;
+const char kLevelOffsetHooks = 0;
+
 } // namespace
 
-const PrototypeMap& ComponentPrototypes() {
-    static const PrototypeMap prototypes = BuildPrototypes();
-    return prototypes;
-}
-
-// Fill the registry during static initialisation, before the entry point runs; the camera
-// learns there too how to ask whether the player it follows is flying.
-[[maybe_unused]] static const PrototypeMap& gPrototypesAtStartUp = ComponentPrototypes();
-[[maybe_unused]] static const bool gFlyModeQuerySet = [] {
+void WireGame() {
+    static bool wired = false;
+    if (wired) {
+        return;
+    }
+    wired = true;
+    // 1. The component registry: level files, the editor and the checker read it.
+    SetComponentPrototypes(BuildPrototypes());
+    // 2. Steps the entity manager runs while building entities. These come before any system's
+    // own (the renderer's sprite set-up, the sound's music source), which register as the
+    // systems are made.
+    EntityHooks debugBoxes;
+    debugBoxes.entityReady = AABB::SetUpDebugBox;
+    debugBoxes.entityCopied = AABB::SetUpDebugBox;
+    EntityManager::SetHooks(&kDebugBoxHooks, std::move(debugBoxes));
+    EntityHooks levelOffset;
+    levelOffset.levelSwitched = CameraComponent::ApplyLevelOffset;
+    EntityManager::SetHooks(&kLevelOffsetHooks, std::move(levelOffset));
+    // 3. The camera asks the player's controller whether the player it follows is flying.
     CameraComponent::flyModeQuery = &PlayerController::EntityFlies;
-    return true;
-}();
+}

@@ -12,6 +12,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/EntityNames.h"
 #include "platform/InputRun.h"
 #include "platform/WindowsSystem.h"
 
@@ -213,7 +214,7 @@ RunScriptPlayer::World LookAtWorld(int frame) {
     RunScriptPlayer::World world;
     world.frame = frame;
     if (EntityManager* entities = EntityManager::instance) {
-        if (Entity* player = entities->FindByName("PLAYER")) {
+        if (Entity* player = entities->FindByName(entity_name::kPlayer)) {
             if (Transform* transform = player->FindTransform()) {
                 world.hasPlayer = true;
                 world.playerX = transform->position.x;
@@ -259,7 +260,7 @@ int StartAtLevelFile(const std::string& path) {
         Editor::instance->levelFolder = LevelFolder(path);
     }
     const LevelInfo* info = FindLevelInfoForFile(path);
-    if (info && info->level == 1) {
+    if (info && info->level == level::kSplashScreen) {
         // The splash screen is what the game starts with anyway, timers included.
         return 1;
     }

@@ -11,6 +11,7 @@
 #include "entities/LevelManager.h"
 #include "entities/LevelParts.h"
 #include "graphics/PngDecoder.h"
+#include "graphics/EntityNames.h"
 
 #include <tinyxml2.h>
 
@@ -116,12 +117,12 @@ const std::map<std::string, std::vector<NamedEntity>>& MenuEntities() {
                        {"UI_CalLater", true, -1},       {"UI_CalDone", true, -1}}},
         {"RunSummaryID", {{"UI_Glyph", false, -1}}},
         {"LoseID",
-         {{"LoseScreen", false, -1},
-          {"ConfirmationScreen", false, -1},
-          {"RetryButton", true, 0},
-          {"LoseQuitButton", true, 1},
-          {"QuitYesButton", true, 2},
-          {"QuitNoButton", true, 3}}},
+         {{entity_name::kLosePanel, false, -1},
+          {entity_name::kConfirmationPanel, false, -1},
+          {entity_name::kRetryButton, true, 0},
+          {entity_name::kLoseQuitButton, true, 1},
+          {entity_name::kQuitYesButton, true, 2},
+          {entity_name::kQuitNoButton, true, 3}}},
     };
     return menus;
 }
@@ -278,11 +279,8 @@ private:
                 Add(entity.label, "a second " + Quoted(id) + ": the game uses only the first");
                 continue;
             }
-            // A class of the table that this build does not have yet is not checked key by key.
-            auto prototype = prototypes.find(id);
-            if (prototype != prototypes.end()) {
-                CheckKeys(entity, component, *prototype->second);
-            }
+            // Every class of the table has its prototype in the registry.
+            CheckKeys(entity, component, *prototypes.at(id));
         }
         if (!entity.components.empty() && !Find(entity, "TransformID")) {
             Add(entity.label, "no \"TransformID\": its components have no position");
@@ -457,7 +455,7 @@ private:
             const bool effect = lists.effects.count(file) > 0;
             if (lists.haveMusic && lists.haveEffects && !music && !effect) {
                 Add(entity.label, "sound " + Quoted(file) + " is in neither the music nor the effect list");
-            } else if (entity.name == "CAMERA" && lists.haveMusic && !music) {
+            } else if (entity.name == entity_name::kCamera && lists.haveMusic && !music) {
                 Add(entity.label, "the camera's sound " + Quoted(file) +
                                       " is not in the music list: there is no beat clock");
             }
@@ -538,43 +536,45 @@ private:
 
     void CheckByName(const EntityInfo& entity) {
         const std::string& name = entity.name;
-        if (name == "Lantern" || name == "DanceFloorTile") {
+        if (name == entity_name::kLantern || name == entity_name::kDanceFloorTile) {
             Require(entity, "AlternatingLightsID", "the player reads its light state");
         }
-        if (name == "TransitionSave") {
+        if (name == entity_name::kTransitionSave) {
             Require(entity, "TransitionMusicID", "the player arms its transition");
         }
-        if (name == "Ground" || name == "OneWay" || name == "MovingPlatform") {
+        if (name == entity_name::kGround || name == entity_name::kOneWay ||
+            name == entity_name::kMovingPlatform) {
             Require(entity, "AABBColliderID", "the player lands on its box");
         }
-        if (name == "MovingPlatform") {
+        if (name == entity_name::kMovingPlatform) {
             Require(entity, "RigidBodyID", "the player rides its body");
             Require(entity, "MovingPlatformID", "it never moves");
         }
-        if (name == "PLAYER") {
+        if (name == entity_name::kPlayer) {
             Require(entity, "PlayerControllerID", "nothing moves it");
             Require(entity, "RigidBodyID", "it has no body to move");
             Require(entity, "AABBColliderID", "it touches nothing");
         }
-        if (name == "CAMERA") {
+        if (name == entity_name::kCamera) {
             Require(entity, "CameraID", "the level is not drawn");
         }
-        if (name == "Bullet") {
+        if (name == entity_name::kBullet) {
             Require(entity, "RigidBodyID", "fired copies cannot fly");
             Require(entity, "BulletID", "fired copies hurt nobody");
             Require(entity, "SpriteID", "fired copies are invisible");
         }
         // The player knows these obstacles by their names only.
-        if (Find(entity, "MovingPlatformID") && name != "MovingPlatform") {
+        if (Find(entity, "MovingPlatformID") && name != entity_name::kMovingPlatform) {
             Add(entity.label, "a moving platform the player rides only when it is named \"MovingPlatform\"");
         }
-        if (Find(entity, "AlternatingLightsID") && name != "Lantern" && name != "DanceFloorTile") {
+        if (Find(entity, "AlternatingLightsID") && name != entity_name::kLantern &&
+            name != entity_name::kDanceFloorTile) {
             Add(entity.label, "lights the player heeds only when named \"Lantern\" or \"DanceFloorTile\"");
         }
-        if (Find(entity, "TransitionMusicID") && name != "TransitionSave") {
+        if (Find(entity, "TransitionMusicID") && name != entity_name::kTransitionSave) {
             Add(entity.label, "a transition the player arms only when it is named \"TransitionSave\"");
         }
-        if (Find(entity, "RotatingMothsID") && name != "Moths") {
+        if (Find(entity, "RotatingMothsID") && name != entity_name::kMoths) {
             Add(entity.label, "moths that hurt the player only when named \"Moths\"");
         }
         if (Find(entity, "ButtonID") && !Find(entity, "SpriteID")) {
@@ -586,28 +586,23 @@ private:
     }
 
     void RequireMenu(const std::string& menu, const char* why) {
-        if (!ComponentPrototypes().count(menu)) {
-            return; // this build has no such menu: nothing would run it
-        }
         if (!AnyComponent(menu)) {
             Add(menu, "no entity carries " + Quoted(menu) + ": " + why);
         }
     }
 
     void CheckLevel() {
-        const EntityInfo* camera = FindEntity("CAMERA");
+        const EntityInfo* camera = FindEntity(entity_name::kCamera);
         if (!camera) {
-            Add("CAMERA", "no \"CAMERA\" entity: the level is not drawn and has no beat clock");
+            Add(entity_name::kCamera, "no \"CAMERA\" entity: the level is not drawn and has no beat clock");
         } else if (!Find(*camera, "AudioID") && AnyHazard()) {
-            Add("CAMERA", "no \"AudioID\" on the camera: the obstacles have no beat clock");
+            Add(entity_name::kCamera, "no \"AudioID\" on the camera: the obstacles have no beat clock");
         }
-        // Like the menus, a playable level needs its player once this build can run one.
-        const bool playerBuilt = ComponentPrototypes().count("PlayerControllerID") > 0;
-        if (((role.playable && playerBuilt) || AnyComponent("PlayerControllerID")) && !FindEntity("PLAYER")) {
-            Add("PLAYER", "a playable level without a \"PLAYER\" entity");
+        if ((role.playable || AnyComponent("PlayerControllerID")) && !FindEntity(entity_name::kPlayer)) {
+            Add(entity_name::kPlayer, "a playable level without a \"PLAYER\" entity");
         }
-        if ((AnyComponent("ElectricCatID") || AnyComponent("PINGUID")) && !FindEntity("Bullet")) {
-            Add("Bullet", "cats or PINGUs but no \"Bullet\" template: they cannot fire");
+        if ((AnyComponent("ElectricCatID") || AnyComponent("PINGUID")) && !FindEntity(entity_name::kBullet)) {
+            Add(entity_name::kBullet, "cats or PINGUs but no \"Bullet\" template: they cannot fire");
         }
         if (role.mainMenu) {
             RequireMenu("MainMenuID", "the menu does nothing");

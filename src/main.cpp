@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CommandLine.h"
+#include "GameComponents.h"
 #include "GameFlow.h"
 #include "LevelChecker.h"
 #include "engine/DataFolder.h"
@@ -81,6 +82,8 @@ bool EnterDataFolder(CommandLine& commandLine) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The checker reads the component registry too, so the wiring comes first.
+    WireGame();
     CommandLine commandLine =
         ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (commandLine.mode) {

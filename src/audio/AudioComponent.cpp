@@ -6,6 +6,7 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 
@@ -26,7 +27,7 @@ AudioComponent::~AudioComponent() {
 void AudioComponent::Initialize() {
     cameraTransform = nullptr;
     if (EntityManager::instance) {
-        if (Entity* camera = EntityManager::instance->FindByName("CAMERA")) {
+        if (Entity* camera = EntityManager::instance->FindByName(entity_name::kCamera)) {
             cameraTransform = camera->GetComponent<Transform>();
         }
     }

@@ -8,6 +8,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelParts.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 
 #include <tinyxml2.h>
 
@@ -71,6 +72,7 @@ AudioSystem::AudioSystem(const AudioOptions& options)
       soundFolder(options.soundFolder) {
     assert(instance == nullptr && "only one AudioSystem may exist");
     instance = this;
+    AddWindowListener(this);
     EntityHooks hooks;
     // A loaded level's camera carries the music's audio component.
     hooks.levelLoaded = [this]() { SetMusicSource(); };
@@ -119,6 +121,7 @@ SoundData* AudioSystem::CreateListedSound(const std::string& name) {
 
 AudioSystem::~AudioSystem() {
     soloMusic.reset();
+    RemoveWindowListener(this);
     EntityManager::RemoveHooks(this);
     decoder.reset();
     ReleaseList(musicList);
@@ -310,7 +313,7 @@ void AudioSystem::SetMusicSource() {
     if (!EntityManager::instance) {
         return;
     }
-    if (Entity* camera = EntityManager::instance->FindByName("CAMERA")) {
+    if (Entity* camera = EntityManager::instance->FindByName(entity_name::kCamera)) {
         musicSource = camera->GetComponent<AudioComponent>();
     }
 }

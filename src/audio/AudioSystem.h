@@ -3,6 +3,7 @@
 
 #include "audio/SoundLibrary.h"
 #include "engine/System.h"
+#include "platform/WindowListener.h"
 
 #include <map>
 #include <memory>
@@ -32,7 +33,7 @@ struct AudioOptions {
 // Layered music, sound effects and the music time. Every track of the music list loops from
 // start-up, nearly silent; the tracks whose components are on screen play at full volume; the
 // position of the camera's track is the beat clock.
-class AudioSystem : public System {
+class AudioSystem : public System, public WindowListener {
 public:
     explicit AudioSystem(const AudioOptions& options = {});
     ~AudioSystem() override;
@@ -44,6 +45,8 @@ public:
     std::string GetName() override { return "AudioSystem"; }
     // Creates every listed sound, starts all music layers together, finds the music source.
     void Initialize() override;
+    // The music ("BGM") is muted while the window is in the background.
+    void OnFocus(bool gained) override { SetGroupMute("BGM", !gained); }
 
     // The record of that file name in the music or effect list, or null.
     std::shared_ptr<Sound> FindMusic(const std::string& name) const;

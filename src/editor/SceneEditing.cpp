@@ -15,6 +15,13 @@
 
 namespace {
 
+// Digit and letter keys by their virtual-key codes, which are the characters' codes; named, so the
+// key tables are not indexed by a char.
+constexpr int kKey1 = '1';
+constexpr int kKey3 = '3';
+constexpr int kKeyV = 'V';
+constexpr int kKeyZ = 'Z';
+
 // The library marks an unknown mouse position with -FLT_MAX; anything this far out is unknown.
 constexpr float kUnknownMouse = -256000.0f;
 
@@ -123,11 +130,11 @@ void Editor::SceneInput() {
     // makes the GUI want the keyboard too, as it may drag the window; the move goes on then.)
     if (io->MouseDown[0] && selected && !io->WantTextInput && !dialog.IsOpen()) {
         const Vector3 moved = WorldDelta(selected->position.z);
-        if (io->KeysDown['1']) {
+        if (io->KeysDown[kKey1]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
             selected->position = selected->position + moved;
         }
-        if (io->KeysDown['3']) {
+        if (io->KeysDown[kKey3]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
             selected->scale = selected->scale + moved;
         }
@@ -139,10 +146,10 @@ void Editor::PasteAndRestore() {
     if (!entities || !snapshot || !LevelKeysFree()) {
         // A Ctrl+V or Ctrl+Z tap with nothing to act on, or typed into a field (which takes the
         // keys as its own paste and undo), is forgotten, not kept for later.
-        tapped['V'] = tapped['Z'] = false;
+        tapped[kKeyV] = tapped[kKeyZ] = false;
         return;
     }
-    if (TakeCtrlPress('V')) {
+    if (TakeCtrlPress(kKeyV)) {
         Entity* copy = entities->CloneEntity(snapshot.get());
         Transform* transform = TransformOf(copy);
         Transform* camera = TransformOf(cameraEntity);
@@ -152,8 +159,8 @@ void Editor::PasteAndRestore() {
         AnnounceState();
     }
 
-    const bool restore = (io->KeyCtrl && io->KeysDown['Z']) || tapped['Z'];
-    tapped['Z'] = false;
+    const bool restore = (io->KeyCtrl && io->KeysDown[kKeyZ]) || tapped[kKeyZ];
+    tapped[kKeyZ] = false;
     if (!restore) {
         return;
     }

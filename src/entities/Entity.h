@@ -27,7 +27,9 @@ public:
     // The first component whose dynamic class is exactly T (a derived class does not match).
     template <typename T> T* GetComponent() const {
         for (const auto& component : components) {
-            if (component && typeid(*component) == typeid(T)) {
+            // Through the raw pointer: clang warns of a side effect when typeid reads through
+            // the unique_ptr's operator*.
+            if (const Component* each = component.get(); each && typeid(*each) == typeid(T)) {
                 return static_cast<T*>(component.get());
             }
         }

@@ -13,15 +13,29 @@ LevelManager* LevelManager::instance = nullptr;
 namespace {
 
 constexpr LevelInfo kLevels[] = {
-    {1, "Resources/Levels/SplashScreen.xml", false, 0, false, false, {}, 0},
-    {2, "Resources/Levels/TeamLogo.xml", true, 0, false, false, {}, 0},
-    {3, "Resources/Levels/EndScreen.xml", true, 0, false, false, {}, 0},
-    {5, "Resources/Levels/TOLVEN - City.xml", true, 96, false, true, {150.0f, 0.0f, 0.0f}, -1},
-    {6, "Resources/Levels/TOLVEN - Carnival.xml", true, 134, false, true, {150.0f, 250.0f, 0.0f}, -1},
-    {7, "Resources/Levels/TOLVEN-Gold.xml", true, 118, false, true, {150.0f, 100.0f, 0.0f}, -1},
-    {8, "Resources/Levels/TOLVEN-Gold.xml", false, 118, true, true, {150.0f, 100.0f, 0.0f}, 0},
-    {10, "Resources/Levels/MainMenu.xml", true, 0, false, false, {}, 1},
-    {11, "Resources/Levels/LevelSelection.xml", true, 0, false, false, {}, 0},
+    {level::kSplashScreen, "Resources/Levels/SplashScreen.xml", false, 0, false, false, {}, 0},
+    {level::kTeamLogo, "Resources/Levels/TeamLogo.xml", true, 0, false, false, {}, 0},
+    {level::kEndScreen, "Resources/Levels/EndScreen.xml", true, 0, false, false, {}, 0},
+    {level::kCity, "Resources/Levels/TOLVEN - City.xml", true, 96, false, true, {150.0f, 0.0f, 0.0f}, -1},
+    {level::kCarnival,
+     "Resources/Levels/TOLVEN - Carnival.xml",
+     true,
+     134,
+     false,
+     true,
+     {150.0f, 250.0f, 0.0f},
+     -1},
+    {level::kGold, "Resources/Levels/TOLVEN-Gold.xml", true, 118, false, true, {150.0f, 100.0f, 0.0f}, -1},
+    {level::kGoldParsed,
+     "Resources/Levels/TOLVEN-Gold.xml",
+     false,
+     118,
+     true,
+     true,
+     {150.0f, 100.0f, 0.0f},
+     0},
+    {level::kMainMenu, "Resources/Levels/MainMenu.xml", true, 0, false, false, {}, 1},
+    {level::kLevelSelection, "Resources/Levels/LevelSelection.xml", true, 0, false, false, {}, 0},
 };
 
 } // namespace
@@ -48,8 +62,8 @@ LevelManager::~LevelManager() {
 }
 
 void LevelManager::Initialize() {
-    levelNumber = 1;
-    LevelMessage message(1);
+    levelNumber = level::kSplashScreen;
+    LevelMessage message(level::kSplashScreen);
     BroadcastMessage(message);
 }
 
@@ -84,20 +98,20 @@ void LevelManager::Update(float dt) {
         LevelMessage message(levelNumber);
         BroadcastMessage(message);
     }
-    if (levelNumber == 1) {
+    if (levelNumber == level::kSplashScreen) {
         timer += dt;
         if (timer > splashTime) {
             std::cout << "CHANGE LEVEL" << std::endl;
-            levelNumber = 2;
-            LevelMessage message(2);
+            levelNumber = level::kTeamLogo;
+            LevelMessage message(level::kTeamLogo);
             BroadcastMessage(message);
             timer = 0.0f;
         }
-    } else if (levelNumber == 2) {
+    } else if (levelNumber == level::kTeamLogo) {
         timer += dt;
         if (timer > logoTime) {
             std::cout << "CHANGE LEVEL" << std::endl;
-            RequestLevel(10);
+            RequestLevel(level::kMainMenu);
             startUpRequest = true;
             timer = 0.0f;
         }

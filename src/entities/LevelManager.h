@@ -21,10 +21,14 @@ struct LevelInfo {
 
 // The numbers of the level table that the menus, the exits and the tools lead to or look for.
 namespace level {
+constexpr int kSplashScreen = 1;
+constexpr int kTeamLogo = 2;
 constexpr int kEndScreen = 3;
 constexpr int kCity = 5;
 constexpr int kCarnival = 6;
 constexpr int kGold = 7;
+// Gold parsed only, its entities not initialised.
+constexpr int kGoldParsed = 8;
 constexpr int kMainMenu = 10;
 constexpr int kLevelSelection = 11;
 } // namespace level

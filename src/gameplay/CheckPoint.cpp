@@ -7,6 +7,7 @@
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "gameplay/PlayerController.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "physics/BaseCollider.h"
 
@@ -39,24 +40,18 @@ void CheckPoint::HandleCollision(Entity* a, Entity* b) {
         return;
     }
     Entity* other = a == owner ? b : a;
-    if (!other || other->name != "PLAYER") {
+    if (!other || other->name != entity_name::kPlayer) {
         return;
     }
-    auto report = [this](unsigned what, const std::string& entityName, const char* missing) {
-        if (!(reported & what)) {
-            reported |= what;
-            std::cerr << "CheckPoint: \"" << entityName << "\" " << missing << std::endl;
-        }
-    };
     auto* controller = other->GetComponent<PlayerController>();
     Transform* transform = owner->FindTransform();
     if (!controller) {
-        report(kNoController, other->name,
-               "has no PlayerController; the checkpoint cannot move its respawn point");
+        report.Report(kNoController, other->name,
+                      "has no PlayerController; the checkpoint cannot move its respawn point");
         return;
     }
     if (!transform) {
-        report(kNoTransform, owner->name, "has no Transform; it gives no respawn point");
+        report.Report(kNoTransform, owner->name, "has no Transform; it gives no respawn point");
         return;
     }
     controller->respawnPoint = transform->position;
@@ -68,8 +63,8 @@ void CheckPoint::HandleCollision(Entity* a, Entity* b) {
         if (static_cast<int>(sprite->animations.size()) > kActivatedAnimation) {
             sprite->SelectAnimation(kActivatedAnimation);
         } else {
-            report(kFewAnimations, owner->name,
-                   "has a sprite without a second animation; it does not show that it was taken");
+            report.Report(kFewAnimations, owner->name,
+                          "has a sprite without a second animation; it does not show that it was taken");
         }
     }
 }

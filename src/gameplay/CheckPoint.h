@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/OnceReport.h"
 #include "entities/Component.h"
 
 class Entity;
@@ -29,5 +30,5 @@ public:
 private:
     void HandleCollision(Entity* a, Entity* b);
     // Broken level data is reported once per kind, one bit each.
-    unsigned reported = 0;
+    OnceReport report{"CheckPoint"};
 };

@@ -12,6 +12,7 @@
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/CameraComponent.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "hazards/AlternatingLights.h"
 #include "hazards/TransitionMusic.h"
@@ -80,18 +81,10 @@ std::string NameOf(const Entity* entity) {
 
 } // namespace
 
-void PlayerController::ReportOnce(unsigned what, const std::string& entityName, const char* missing) {
-    if (reported & what) {
-        return;
-    }
-    reported |= what;
-    std::cerr << "PlayerController: \"" << entityName << "\" " << missing << std::endl;
-}
-
 Transform* PlayerController::OwnTransform() {
     Transform* transform = owner ? owner->FindTransform() : nullptr;
     if (!transform) {
-        ReportOnce(kNoTransform, NameOf(owner), "has no Transform; the player does not move");
+        report.Report(kNoTransform, NameOf(owner), "has no Transform; the player does not move");
     }
     return transform;
 }
@@ -102,7 +95,7 @@ Sprite* PlayerController::OwnSprite(int animationsNeeded) {
         return nullptr;
     }
     if (static_cast<int>(sprite->animations.size()) < animationsNeeded) {
-        ReportOnce(
+        report.Report(
             kFewAnimations, NameOf(owner),
             "has a sprite with fewer than the idle, run and jump animations; the missing ones are not shown");
         return nullptr;
@@ -111,12 +104,15 @@ Sprite* PlayerController::OwnSprite(int animationsNeeded) {
 }
 
 void PlayerController::Initialize() {
+    if (owner) {
+        AABB::MarkMovers(*owner);
+    }
     rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
     if (rigidBody) {
         rigidBody->gravity = !editing;
         rigidBody->staticObject = false;
     } else {
-        ReportOnce(kNoBody, NameOf(owner), "has no RigidBody; the player does not move");
+        report.Report(kNoBody, NameOf(owner), "has no RigidBody; the player does not move");
     }
     if (Transform* transform = OwnTransform()) {
         respawnPoint = transform->position;
@@ -330,7 +326,8 @@ void PlayerController::Hurt() {
         // Collisions are tested only around the camera, which eases towards the player: a
         // checkpoint far behind would be reached by the camera long after the player fell
         // through its ground. The camera that follows the player goes there with it.
-        Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+        Entity* camera =
+            EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
         auto* view = camera ? camera->GetComponent<CameraComponent>() : nullptr;
         if (view && view->target == transform) {
             view->JumpToTarget();
@@ -375,7 +372,7 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         return;
     }
     const std::string& name = other->name;
-    if (name != "MovingPlatform") {
+    if (name != entity_name::kMovingPlatform) {
         onPlatform = false;
     }
     Transform* self = OwnTransform();
@@ -383,14 +380,14 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
     // The landing tests compare heights; without both positions there is nothing to compare.
     auto positions = [&]() {
         if (!otherTransform) {
-            ReportOnce(kNoOtherTransform, name, "has no Transform; the player cannot land on it");
+            report.Report(kNoOtherTransform, name, "has no Transform; the player cannot land on it");
         }
         return self && otherTransform;
     };
     auto otherBox = [&]() {
         AABB* box = other->GetComponent<AABB>();
         if (!box) {
-            ReportOnce(kNoOtherBox, name, "has no AABB collider; the player cannot land on it");
+            report.Report(kNoOtherBox, name, "has no AABB collider; the player cannot land on it");
         }
         return box;
     };
@@ -400,39 +397,39 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
     };
     Vector3& velocity = rigidBody->velocity;
 
-    if (name == "Exit" || name == "Exit2" || name == "Exit3") {
+    if (name == entity_name::kExit || name == entity_name::kExit2 || name == entity_name::kExit3) {
         ReportFinish();
     }
-    if (name == "Exit") {
+    if (name == entity_name::kExit) {
         RequestLevel(kExitLevel);
-    } else if (name == "Exit2") {
+    } else if (name == entity_name::kExit2) {
         RequestLevel(kExit2Level);
-    } else if (name == "Exit3") {
+    } else if (name == entity_name::kExit3) {
         RequestLevel(kExit3Level);
-    } else if (name == "Ground") {
+    } else if (name == entity_name::kGround) {
         AABB* ground = otherBox();
         AABB* box = owner->GetComponent<AABB>();
         if (!box) {
-            ReportOnce(kNoPlayerBox, NameOf(owner), "has no AABB collider; it cannot land");
+            report.Report(kNoPlayerBox, NameOf(owner), "has no AABB collider; it cannot land");
         }
         if (ground && box && positions() && velocity.y <= kLandingRiseLimit &&
             self->position.y - box->halfHeight * 0.5f > otherTransform->position.y + ground->halfHeight) {
             grounded = true;
         }
-    } else if (name == "CheckPoint") {
+    } else if (name == entity_name::kCheckPoint) {
         // The checkpoint moves the respawn point itself.
-    } else if (name == "OneWay") {
+    } else if (name == entity_name::kOneWay) {
         AABB* platform = otherBox();
         if (platform && positions()) {
             platform->ghost = passesThrough();
         }
-    } else if (name == "DeadZone") {
+    } else if (name == entity_name::kDeadZone) {
         Hurt();
-    } else if (name == "MovingPlatform") {
+    } else if (name == entity_name::kMovingPlatform) {
         RigidBody* body = other->GetComponent<RigidBody>();
         AABB* platform = otherBox();
         if (!body) {
-            ReportOnce(kNoPlatformBody, name, "has no RigidBody; the player cannot ride it");
+            report.Report(kNoPlatformBody, name, "has no RigidBody; the player cannot ride it");
         }
         if (!body || !platform || !positions()) {
             return;
@@ -447,18 +444,18 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         if (!platform->ghost && velocity.y < 0.0f && !grounded) {
             grounded = true;
         }
-    } else if (name == "Moths") {
+    } else if (name == entity_name::kMoths) {
         Hurt();
-    } else if (name == "TransitionSave") {
+    } else if (name == entity_name::kTransitionSave) {
         if (auto* transition = other->GetComponent<TransitionMusic>()) {
             transition->armed = true;
         } else {
-            ReportOnce(kNoTransition, name, "has no TransitionMusic; touching it changes no music");
+            report.Report(kNoTransition, name, "has no TransitionMusic; touching it changes no music");
         }
-    } else if (name == "Lantern" || name == "DanceFloorTile") {
+    } else if (name == entity_name::kLantern || name == entity_name::kDanceFloorTile) {
         auto* lights = other->GetComponent<AlternatingLights>();
         if (!lights) {
-            ReportOnce(kNoLights, name, "has no AlternatingLights; it is neither safe nor deadly");
+            report.Report(kNoLights, name, "has no AlternatingLights; it is neither safe nor deadly");
             return;
         }
         if (lights->lightState == 2) {

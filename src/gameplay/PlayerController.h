@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "engine/OnceReport.h"
 #include "entities/Component.h"
+#include "hazards/Hurtable.h"
 
 #include <string>
 
@@ -14,7 +16,7 @@ class Transform;
 // velocities and forces on its rigid body, picks the idle, run and jump animations, reacts to
 // what it touches by the touched entity's name and respawns at the last checkpoint when hurt.
 // There is no health: every hurt is an immediate respawn. A debug fly mode moves it freely.
-class PlayerController : public Component {
+class PlayerController : public Component, public Hurtable {
 public:
     PlayerController() : Component(CT_PLAYER_CONTROLLER) {}
     PlayerController(const PlayerController&) = default;
@@ -38,7 +40,7 @@ public:
     std::string GetID() override { return "PlayerControllerID"; }
 
     // Back to the respawn point with input ignored for a while; nothing in fly mode.
-    void Hurt();
+    void Hurt() override;
     // Counts the level as finished in the player's progress, once.
     void ReportFinish();
 
@@ -88,8 +90,7 @@ private:
     // Player and touched entities are found by these; each reports a missing part once.
     Transform* OwnTransform();
     class Sprite* OwnSprite(int animationsNeeded);
-    void ReportOnce(unsigned what, const std::string& entityName, const char* missing);
 
     // The missing-part warnings already printed, one bit each, for the life of the component.
-    unsigned reported = 0;
+    OnceReport report{"PlayerController"};
 };

@@ -6,6 +6,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Graphics.h"
 
 #include <tinyxml2.h>
@@ -43,26 +44,6 @@ Transform* TransformOf(Entity* entity) {
     }
     return entity->FindTransform();
 }
-
-// A game level's table entry gives the loaded camera its offset; registered while the program
-// starts, as the camera class is linked whenever a level can hold it.
-[[maybe_unused]] const bool gLevelOffsetHookSet = [] {
-    EntityHooks hooks;
-    hooks.levelSwitched = [](const LevelInfo& info) {
-        if (!info.hasCameraOffset || !EntityManager::instance) {
-            return;
-        }
-        if (Entity* cameraEntity = EntityManager::instance->FindByName("CAMERA")) {
-            if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
-                camera->offsetX = info.cameraOffset.x;
-                camera->offsetY = info.cameraOffset.y;
-                camera->offsetZ = info.cameraOffset.z;
-            }
-        }
-    };
-    EntityManager::SetHooks(&gLevelOffsetHookSet, std::move(hooks));
-    return true;
-}();
 
 // The point of the plane at depth z that projection * view puts at the window pixel (px, py):
 // with the pixel's normalised device coordinates (nx, ny), solves clip.x = nx * clip.w and
@@ -108,6 +89,19 @@ bool Unproject(const Matrix4& view, const Matrix4& projection, float px, float p
 }
 
 } // namespace
+
+void CameraComponent::ApplyLevelOffset(const LevelInfo& info) {
+    if (!info.hasCameraOffset || !EntityManager::instance) {
+        return;
+    }
+    if (Entity* cameraEntity = EntityManager::instance->FindByName(entity_name::kCamera)) {
+        if (auto* camera = cameraEntity->GetComponent<CameraComponent>()) {
+            camera->offsetX = info.cameraOffset.x;
+            camera->offsetY = info.cameraOffset.y;
+            camera->offsetZ = info.cameraOffset.z;
+        }
+    }
+}
 
 CameraComponent::CameraComponent() : Component(CT_CAMERA) {}
 

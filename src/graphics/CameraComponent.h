@@ -7,6 +7,7 @@
 #include <string>
 
 class Transform;
+struct LevelInfo;
 
 // Where a quad lies relative to the camera's view frustum.
 enum FrustumResult : int { Inside = 0, Outside = 1, Intersect = 2 };
@@ -76,6 +77,10 @@ public:
     // Builds the frustum and classifies one quad (for single tests; the renderer builds it once).
     FrustumResult ClassifyQuad(const Vector3& p1, const Vector3& p2, const Vector3& p3,
                                const Vector3& p4) const;
+
+    // A game level's table entry gives the loaded "CAMERA" entity's camera its offset; the step
+    // the composition root hooks onto every level switch.
+    static void ApplyLevelOffset(const LevelInfo& info);
 
     // Whether the player behind a target is in its free-flying debug mode. The gameplay code
     // installs it; until then no target ever flies.

@@ -6,7 +6,7 @@
 
 class Entity;
 
-// What the renderer, the window procedure and the entity manager need of the in-game editor.
+// What the renderer needs of the in-game editor, and hands on to it from the window.
 // The editor implements it; the renderer owns the one instance, made by the factory the
 // composition root installs, so nothing below the editor includes it.
 class EditorHooks {

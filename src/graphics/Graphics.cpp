@@ -10,6 +10,7 @@
 #include "graphics/CameraComponent.h"
 #include "graphics/DebugDrawList.h"
 #include "graphics/DebugShape.h"
+#include "graphics/EntityNames.h"
 #include "graphics/GlLoader.h"
 #include "graphics/Shader.h"
 #include "graphics/Sprite.h"
@@ -68,6 +69,7 @@ Graphics::Graphics()
     : textures(std::make_unique<TextureManager>()), shaders(std::make_unique<ShaderTable>()),
       debugDrawList(std::make_unique<DebugDrawList>()), spriteBatch(std::make_unique<SpriteBatch>()) {
     instance = this;
+    AddWindowListener(this);
     EntityHooks hooks;
     // Unlisted textures are reported once per level load.
     hooks.levelParsing = [this]() { textures->ForgetReports(); };
@@ -82,7 +84,7 @@ Graphics::Graphics()
         // A level starts unpaused, whatever message the menu that left the last one sent.
         menuShown = false;
         Entity* cameraEntity =
-            EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+            EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
         SetCamera(cameraEntity ? cameraEntity->GetComponent<CameraComponent>() : nullptr);
         if (editor) {
             editor->SetCameraEntity(cameraEntity);
@@ -95,6 +97,7 @@ Graphics::Graphics()
 }
 
 Graphics::~Graphics() {
+    RemoveWindowListener(this);
     EntityManager::RemoveHooks(this);
     std::cout << "ENDING GRAPHICSMANAGER" << std::endl;
     if (GlLoaded()) {
@@ -169,7 +172,7 @@ void Graphics::Initialize() {
 
     CameraComponent* found = nullptr;
     if (EntityManager::instance) {
-        if (Entity* entity = EntityManager::instance->FindByName("CAMERA")) {
+        if (Entity* entity = EntityManager::instance->FindByName(entity_name::kCamera)) {
             found = entity->GetComponent<CameraComponent>();
         }
     }
@@ -239,7 +242,8 @@ void Graphics::ReportMissingCamera() {
         return;
     }
     missingCameraReported = true;
-    const bool hasEntity = EntityManager::instance && EntityManager::instance->FindByName("CAMERA");
+    const bool hasEntity =
+        EntityManager::instance && EntityManager::instance->FindByName(entity_name::kCamera);
     std::cerr << (hasEntity ? "Graphics: the \"CAMERA\" entity has no CameraComponent"
                             : "Graphics: the level has no \"CAMERA\" entity")
               << "; the scene is not drawn until a level with a camera is loaded" << std::endl;
@@ -482,6 +486,18 @@ void Graphics::ReportFirstFrame() {
         if (::write(fd, &byte, 1) == 1) {
             ::close(fd);
         }
+    }
+}
+
+void Graphics::OnKey(int virtualKey, bool down) {
+    if (editor) {
+        editor->SetKeyDown(virtualKey, down);
+    }
+}
+
+void Graphics::OnCharacter(uint16_t character) {
+    if (editor) {
+        editor->OnCharacter(character);
     }
 }
 

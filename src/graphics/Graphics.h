@@ -7,6 +7,7 @@
 #include "graphics/FrameCapture.h"
 #include "graphics/RenderScale.h"
 #include "graphics/Sprite.h"
+#include "platform/WindowListener.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,7 @@ class TextureManager;
 // The renderer: culls the sprites and draws them in batches, straight into the window or, while
 // something reads the finished scene back, into an off-screen framebuffer copied to the window;
 // then the debug outlines over it while the editor is on, and presents the frame.
-class Graphics : public System {
+class Graphics : public System, public WindowListener {
 public:
     // Creates the owned tables; touches no OpenGL state (that waits for Initialize).
     Graphics();
@@ -43,6 +44,10 @@ public:
     // The window's new client size in drawable pixels. The scene fills the window at that size:
     // the off-screen buffer and the camera's aspect follow it.
     void Resize(int newWidth, int newHeight);
+    // The window's announcements: a size change resizes; keys and characters go to the editor.
+    void OnResize(int newWidth, int newHeight) override { Resize(newWidth, newHeight); }
+    void OnKey(int virtualKey, bool down) override;
+    void OnCharacter(uint16_t character) override;
     // Scene pass (into the window or the off-screen buffer, then copied), editor overlays,
     // capture, buffer swap.
     void RenderFrame();

@@ -3,12 +3,13 @@
 
 #include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 
 #include <tinyxml2.h>
 
 void ParallaxScroll::Initialize() {
     if (EntityManager::instance) {
-        if (Entity* found = EntityManager::instance->FindByName("CAMERA")) {
+        if (Entity* found = EntityManager::instance->FindByName(entity_name::kCamera)) {
             camera = found;
         }
     }

@@ -22,15 +22,6 @@ enum Missing : unsigned {
 AlternatingLights::AlternatingLights(const AlternatingLights& other)
     : Hazard(other), Hazardous(other.Hazardous), Type(other.Type) {}
 
-void AlternatingLights::ReportOnce(unsigned what, const char* missing) {
-    if (reported & what) {
-        return;
-    }
-    reported |= what;
-    std::cerr << "AlternatingLights: \"" << (owner ? owner->name : std::string()) << "\" " << missing
-              << std::endl;
-}
-
 Sprite* AlternatingLights::OwnSprite() {
     return owner ? owner->GetComponent<Sprite>() : nullptr;
 }
@@ -71,7 +62,7 @@ void AlternatingLights::Update(float dt) {
 void AlternatingLights::Blink(float dt) {
     // The span is the warning before the schedule's second beat; a schedule without one has none.
     if (beats.size() < 2 || warningSlots.size() < 2) {
-        ReportOnce(kShortSchedule, "has fewer than two beats; it does not blink before its beats");
+        report.Report(kShortSchedule, owner, "has fewer than two beats; it does not blink before its beats");
         return;
     }
     blinkSpan = static_cast<float>(beats[1]) * slotDuration - warningSlots[1] * slotDuration;
@@ -91,8 +82,8 @@ void AlternatingLights::OnBeat(float dt) {
         if (lightState >= 0 && lightState < static_cast<int>(sprite->animations.size())) {
             sprite->SelectAnimation(lightState);
         } else {
-            ReportOnce(
-                kFewAnimations,
+            report.Report(
+                kFewAnimations, owner,
                 "has a sprite with fewer animations than its light states; a state it lacks is not shown");
         }
     }

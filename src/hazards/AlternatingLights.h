@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/OnceReport.h"
 #include "hazards/Hazard.h"
 
 #include <string>
@@ -48,6 +49,5 @@ public:
 
 private:
     Sprite* OwnSprite();
-    void ReportOnce(unsigned what, const char* missing);
-    unsigned reported = 0;
+    OnceReport report{"AlternatingLights"};
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/OnceReport.h"
 #include "hazards/Hazard.h"
-#include "hazards/OnceReport.h"
 
 // Steps its entity's sprite to the next animation on each beat, while the music plays the
 // section it belongs to: scenery that dances to the music.

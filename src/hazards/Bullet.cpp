@@ -2,12 +2,14 @@
 #include "hazards/Bullet.h"
 
 #include "engine/Message.h"
+#include "engine/OnceReport.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/XmlValues.h"
-#include "gameplay/PlayerController.h"
+#include "graphics/EntityNames.h"
 #include "hazards/AlternatingLights.h"
-#include "hazards/OnceReport.h"
+#include "hazards/Hurtable.h"
+#include "physics/AABB.h"
 #include "physics/BaseCollider.h"
 #include "physics/RigidBody.h"
 
@@ -21,15 +23,18 @@ namespace {
 
 // What a bullet flies through: other bullets, the speaker and the menus' buttons.
 constexpr std::array<std::string_view, 12> kPassThrough = {
-    "Bullet",   "Speaker",   "QuitNoButton", "QuitYesButton",   "LoseQuitButton", "RetryButton",
-    "NoButton", "YesButton", "BackButton",   "HowToPlayButton", "QuitButton",     "ResumeButton",
+    entity_name::kBullet,          entity_name::kSpeaker,        entity_name::kQuitNoButton,
+    entity_name::kQuitYesButton,   entity_name::kLoseQuitButton, entity_name::kRetryButton,
+    entity_name::kNoButton,        entity_name::kYesButton,      entity_name::kBackButton,
+    entity_name::kHowToPlayButton, entity_name::kQuitButton,     entity_name::kResumeButton,
 };
 
 } // namespace
 
 Entity* Bullet::FireableTemplate(const Entity* shooter, OnceReport& report, unsigned noTemplateKind,
                                  unsigned unfitTemplateKind) {
-    Entity* source = EntityManager::instance ? EntityManager::instance->FindByName("Bullet") : nullptr;
+    Entity* source =
+        EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kBullet) : nullptr;
     if (!source) {
         report.Report(noTemplateKind, shooter,
                       "has no \"Bullet\" entity in its level to fire; it does not fire");
@@ -67,6 +72,9 @@ Vector3 Bullet::DirectionOf(int code) {
 }
 
 void Bullet::Initialize() {
+    if (owner) {
+        AABB::MarkMovers(*owner);
+    }
     rigidBody = owner ? owner->GetComponent<RigidBody>() : nullptr;
     if (rigidBody) {
         rigidBody->discreteCollision = false;
@@ -111,8 +119,8 @@ void Bullet::SendMessage(Message& message) {
     if (!other) {
         return;
     }
-    if (other->name == "PLAYER") {
-        if (auto* player = other->GetComponent<PlayerController>()) {
+    if (other->name == entity_name::kPlayer) {
+        if (Hurtable* player = Hurtable::FirstOf(other->components)) {
             player->Hurt();
         }
     }

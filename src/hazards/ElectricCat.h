@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "engine/OnceReport.h"
+#include "engine/Tween.h"
 #include "hazards/Hazard.h"
-#include "hazards/OnceReport.h"
-#include "hazards/Tween.h"
 
 #include <string>
 

@@ -32,11 +32,8 @@ bool MovingPlatform::CanMove() {
     if (!missing) {
         return true;
     }
-    if (!reportedBroken) {
-        reportedBroken = true;
-        std::cerr << "MovingPlatform: \"" << (owner ? owner->name : std::string()) << "\" " << missing
-                  << "; it does not move" << std::endl;
-    }
+    // One kind: a platform that cannot move says so once, whatever is missing.
+    report.Report(1u, owner, std::string(missing) + "; it does not move");
     return false;
 }
 

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "engine/OnceReport.h"
+#include "engine/Tween.h"
 #include "hazards/Hazard.h"
-#include "hazards/Tween.h"
 
 #include <string>
 #include <vector>
@@ -66,5 +67,5 @@ private:
     Sprite* OwnSprite() const;
     // True when the level gave it what it needs to move; reports what is missing once.
     bool CanMove();
-    bool reportedBroken = false;
+    OnceReport report{"MovingPlatform"};
 };

@@ -6,6 +6,7 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "hazards/Bullet.h"
 #include "physics/RigidBody.h"
@@ -163,7 +164,7 @@ void PINGU::Attack() {
         report.Report(kNoTransform, owner, "is a PINGU without a Transform; it does not attack");
         return;
     }
-    Entity* player = manager ? manager->FindByName("PLAYER") : nullptr;
+    Entity* player = manager ? manager->FindByName(entity_name::kPlayer) : nullptr;
     Transform* target = player ? player->FindTransform() : nullptr;
     if (!target) {
         report.Report(kNoPlayer, owner,

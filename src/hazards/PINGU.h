@@ -2,9 +2,9 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "engine/OnceReport.h"
 #include "hazards/AI.h"
 #include "hazards/Hazard.h"
-#include "hazards/OnceReport.h"
 
 #include <vector>
 

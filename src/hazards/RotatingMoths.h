@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/OnceReport.h"
 #include "hazards/Hazard.h"
-#include "hazards/OnceReport.h"
 
 // Turns its entity about z by a fixed angle on each of its beats. The player is hurt by the
 // entity named "Moths", whatever its angle.

@@ -7,6 +7,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 
 #include <tinyxml2.h>
 
@@ -76,7 +77,7 @@ void TransitionMusic::Switch() {
     if (LevelManager::instance) {
         LevelManager::instance->currentSection = Section;
     }
-    Entity* camera = entities ? entities->FindByName("CAMERA") : nullptr;
+    Entity* camera = entities ? entities->FindByName(entity_name::kCamera) : nullptr;
     AudioComponent* music = camera ? camera->GetComponent<AudioComponent>() : nullptr;
     AudioSystem* audio = AudioSystem::instance;
     std::shared_ptr<Sound> track = audio ? audio->FindMusic(NewBGMFileName) : nullptr;

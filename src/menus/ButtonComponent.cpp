@@ -9,6 +9,7 @@
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/CameraComponent.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 #include "physics/AABB.h"
@@ -98,7 +99,8 @@ void ButtonComponent::Update(float dt) {
     if (!visibility || !collider || !sprite) {
         return;
     }
-    const Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+    const Entity* camera =
+        EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
     if (camera) {
         if (const Transform* transform = camera->FindTransform()) {
             cameraPosition = transform->position;

@@ -7,6 +7,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 
@@ -33,16 +34,16 @@ constexpr float kProgressGap = 40.0f;
 constexpr float kProgressLineHeight = 46.0f;
 
 constexpr NamedPart kButtons[] = {
-    {LevelSelect::kSelect, "UI_SelectLevel"},
-    {LevelSelect::kBack, "UI_BackButton"},
-    {LevelSelect::kUp, "UI_Upbutton"},
-    {LevelSelect::kDown, "UI_DownButton"},
+    {LevelSelect::kSelect, entity_name::kSelectLevelButton},
+    {LevelSelect::kBack, entity_name::kLevelSelectBackButton},
+    {LevelSelect::kUp, entity_name::kUpButton},
+    {LevelSelect::kDown, entity_name::kDownButton},
 };
 
 constexpr NamedPart kCards[] = {
-    {1, "UI_Level1_Img"},
-    {2, "UI_Level2_Img"},
-    {3, "UI_Level3_Img"},
+    {1, entity_name::kLevel1Card},
+    {2, entity_name::kLevel2Card},
+    {3, entity_name::kLevel3Card},
 };
 
 void SetPosition(Sprite* sprite, const Vector3& position) {
@@ -76,8 +77,8 @@ void LevelSelect::Initialize() {
         Progress::instance->StartRun();
     }
 
-    board = parts.FindSprite("UI_LevelSelectBoard");
-    background = parts.FindSprite("UI_levelSelBg");
+    board = parts.FindSprite(entity_name::kLevelSelectBoard);
+    background = parts.FindSprite(entity_name::kLevelSelectBackground);
     ShowSprite(background, true);
     cards.clear();
     for (const NamedPart& entry : kCards) {

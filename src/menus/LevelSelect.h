@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/MathTypes.h"
+#include "engine/Tween.h"
 #include "entities/Component.h"
-#include "hazards/Tween.h"
 #include "menus/MenuFocus.h"
 #include "menus/MenuParts.h"
 #include "menus/TextLabel.h"

@@ -6,6 +6,7 @@
 #include "engine/Message.h"
 #include "entities/LevelManager.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 #include "menus/PauseComponent.h"
@@ -19,10 +20,10 @@ namespace {
 constexpr const char* kLoseSound = "levelose.ogg";
 
 constexpr NamedPart kButtons[] = {
-    {LoseComponent::kRetry, "RetryButton"},
-    {LoseComponent::kQuit, "LoseQuitButton"},
-    {LoseComponent::kYes, "QuitYesButton"},
-    {LoseComponent::kNo, "QuitNoButton"},
+    {LoseComponent::kRetry, entity_name::kRetryButton},
+    {LoseComponent::kQuit, entity_name::kLoseQuitButton},
+    {LoseComponent::kYes, entity_name::kQuitYesButton},
+    {LoseComponent::kNo, entity_name::kQuitNoButton},
 };
 
 } // namespace
@@ -33,8 +34,8 @@ ButtonComponent* LoseComponent::ButtonAt(int key) const {
 }
 
 void LoseComponent::Initialize() {
-    losePanel = parts.FindSprite("LoseScreen");
-    confirmationPanel = parts.FindSprite("ConfirmationScreen");
+    losePanel = parts.FindSprite(entity_name::kLosePanel);
+    confirmationPanel = parts.FindSprite(entity_name::kConfirmationPanel);
     ShowSprite(losePanel, false);
     ShowSprite(confirmationPanel, false);
     buttons = parts.FindButtons(kButtons, true);

@@ -8,6 +8,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 #include "menus/OptionsMenu.h"
@@ -31,10 +32,14 @@ constexpr float kCreditsInSeconds = 3.0f;
 constexpr float kCreditsOutSeconds = 2.0f;
 
 constexpr NamedPart kButtons[] = {
-    {MainMenu::kStart, "UI_StartButton"},     {MainMenu::kLevelSelect, "UI_LevelSelButton"},
-    {MainMenu::kCredits, "UI_CreditButton"},  {MainMenu::kExit, "UI_ExitButton"},
-    {MainMenu::kConfirmYes, "UI_ConfirmYes"}, {MainMenu::kConfirmNo, "UI_ConfirmNo"},
-    {MainMenu::kCreditBack, "UI_CreditBack"}, {MainMenu::kOptions, "UI_OptionsButton"},
+    {MainMenu::kStart, entity_name::kStartButton},
+    {MainMenu::kLevelSelect, entity_name::kLevelSelectButton},
+    {MainMenu::kCredits, entity_name::kCreditsButton},
+    {MainMenu::kExit, entity_name::kExitButton},
+    {MainMenu::kConfirmYes, entity_name::kConfirmYesButton},
+    {MainMenu::kConfirmNo, entity_name::kConfirmNoButton},
+    {MainMenu::kCreditBack, entity_name::kCreditBackButton},
+    {MainMenu::kOptions, entity_name::kOptionsButton},
 };
 
 void StartSlide(Tween& slide, float& value, Sprite* sprite, float distance) {
@@ -77,13 +82,13 @@ void MainMenu::Initialize() {
     handlers[kCreditBack] = &MainMenu::CreditsBack;
     handlers[kOptions] = &MainMenu::Options;
 
-    background = parts.FindSprite("UI_mainMenuBg");
-    quitPanel = parts.FindSprite("UI_QuitGameUI");
-    quitText = parts.FindSprite("UI_QuiteGameText");
-    board = parts.FindSprite("UI_ButtonsBoard");
-    gradient = parts.FindSprite("UI_blackGradMenu");
-    creditScreen = parts.FindSprite("UI_CreditScreen");
-    fade = parts.FindSprite("UI_blackFadeIn");
+    background = parts.FindSprite(entity_name::kMainMenuBackground);
+    quitPanel = parts.FindSprite(entity_name::kMainMenuQuitPanel);
+    quitText = parts.FindSprite(entity_name::kMainMenuQuitText);
+    board = parts.FindSprite(entity_name::kMainMenuBoard);
+    gradient = parts.FindSprite(entity_name::kMainMenuGradient);
+    creditScreen = parts.FindSprite(entity_name::kCreditScreen);
+    fade = parts.FindSprite(entity_name::kMainMenuFade);
     ShowSprite(background, true);
     ShowSprite(quitPanel, false);
     ShowSprite(quitText, false);

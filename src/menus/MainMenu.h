@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/Tween.h"
 #include "entities/Component.h"
-#include "hazards/Tween.h"
 #include "menus/MenuFocus.h"
 #include "menus/MenuParts.h"
 

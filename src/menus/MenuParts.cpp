@@ -73,10 +73,6 @@ void ClearClicked(ButtonComponent* button) {
     }
 }
 
-bool IsClicked(const ButtonComponent* button) {
-    return button && button->clicked;
-}
-
 Transform* TransformOf(const Sprite* sprite) {
     return sprite && sprite->owner ? sprite->owner->FindTransform() : nullptr;
 }

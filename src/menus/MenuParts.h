@@ -36,6 +36,5 @@ void ShowSprite(Sprite* sprite, bool shown);
 void ShowButton(ButtonComponent* button, bool shown);
 void SetGhost(ButtonComponent* button);
 void ClearClicked(ButtonComponent* button);
-bool IsClicked(const ButtonComponent* button);
 // The transform of the sprite's entity, or null.
 Transform* TransformOf(const Sprite* sprite);

@@ -8,6 +8,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 #include "menus/OptionsMenu.h"
@@ -24,13 +25,13 @@ namespace {
 constexpr int kMainMenuLevel = level::kMainMenu;
 
 constexpr NamedPart kButtons[] = {
-    {PauseComponent::kResume, "ResumeButton"},
-    {PauseComponent::kQuit, "QuitButton"},
-    {PauseComponent::kHowToPlay, "HowToPlayButton"},
-    {PauseComponent::kYes, "YesButton"},
-    {PauseComponent::kNo, "NoButton"},
-    {PauseComponent::kBack, "BackButton"},
-    {PauseComponent::kOptions, "OptionsButton"},
+    {PauseComponent::kResume, entity_name::kResumeButton},
+    {PauseComponent::kQuit, entity_name::kQuitButton},
+    {PauseComponent::kHowToPlay, entity_name::kHowToPlayButton},
+    {PauseComponent::kYes, entity_name::kYesButton},
+    {PauseComponent::kNo, entity_name::kNoButton},
+    {PauseComponent::kBack, entity_name::kBackButton},
+    {PauseComponent::kOptions, entity_name::kPauseOptionsButton},
 };
 
 } // namespace
@@ -42,7 +43,8 @@ void BroadcastUnpause() {
 
 void PlaceOverCamera(Entity* entity) {
     Transform* transform = entity ? entity->FindTransform() : nullptr;
-    Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+    Entity* camera =
+        EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
     Transform* view = camera ? camera->FindTransform() : nullptr;
     if (!transform || !view || entity == camera) {
         return;
@@ -66,10 +68,10 @@ ButtonComponent* PauseComponent::ButtonAt(int key) const {
 void PauseComponent::Initialize() {
     state = kPlain;
     active = false;
-    howToPlayScreen = parts.FindSprite("howToPlayScreen");
-    panel = parts.FindSprite("PauseMenu");
-    quitText = parts.FindSprite("quitGame");
-    quitPanel = parts.FindSprite("rectangleUI");
+    howToPlayScreen = parts.FindSprite(entity_name::kHowToPlayScreen);
+    panel = parts.FindSprite(entity_name::kPausePanel);
+    quitText = parts.FindSprite(entity_name::kPauseQuitText);
+    quitPanel = parts.FindSprite(entity_name::kPauseQuitPanel);
     for (Sprite* sprite : {howToPlayScreen, panel, quitText, quitPanel}) {
         ShowSprite(sprite, false);
     }

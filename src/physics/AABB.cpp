@@ -13,24 +13,6 @@
 
 namespace {
 
-// A box collider of a loaded, cloned or copied entity gets its debug outline, drawn while the
-// editor is on.
-void SetUpDebugBox(Entity& entity) {
-    AABB* box = entity.GetComponent<AABB>();
-    if (box && DebugDrawList::instance) {
-        box->debugBox.Init(DebugDrawList::instance->shader);
-    }
-}
-
-// Registered while the program starts; the collider class is linked whenever a level can hold it.
-[[maybe_unused]] const bool gDebugBoxHookSet = [] {
-    EntityHooks hooks;
-    hooks.entityReady = SetUpDebugBox;
-    hooks.entityCopied = SetUpDebugBox;
-    EntityManager::SetHooks(&gDebugBoxHookSet, std::move(hooks));
-    return true;
-}();
-
 struct Extent {
     float minX, maxX, minY, maxY;
 };
@@ -115,6 +97,21 @@ void AABB::Update(float dt) {
     (void)dt;
     outlineModel = OutlineModel();
     debugBox.SetModel(outlineModel);
+}
+
+void AABB::SetUpDebugBox(Entity& entity) {
+    AABB* box = entity.GetComponent<AABB>();
+    if (box && DebugDrawList::instance) {
+        box->debugBox.Init(DebugDrawList::instance->shader);
+    }
+}
+
+void AABB::MarkMovers(Entity& entity) {
+    for (const auto& component : entity.components) {
+        if (auto* box = dynamic_cast<AABB*>(component.get())) {
+            box->mover = true;
+        }
+    }
 }
 
 Matrix4 AABB::OutlineModel() const {

@@ -36,8 +36,19 @@ public:
     // The outline's model matrix: the entity's world matrix scaled to the box's full size.
     Matrix4 OutlineModel() const;
 
+    // The entity's first box gets its debug outline, drawn while the editor is on; the step the
+    // composition root hooks onto every loaded, cloned or copied entity.
+    static void SetUpDebugBox(Entity& entity);
+    // Marks every box of the entity as a mover; called by the component that moves the entity
+    // through the world (the player's, a bullet's) from its Initialize, so physics needs to know
+    // neither class.
+    static void MarkMovers(Entity& entity);
+
     float halfWidth = 0.0f;
     float halfHeight = 0.0f;
+    // A mover's box starts tests against every other box in the region; other boxes only
+    // answer them. Not stored; set by MarkMovers.
+    bool mover = false;
     // What Update last computed for the outline; the debug outline is drawn with it.
     Matrix4 outlineModel = Matrix4::Identity();
     // The outline the editor shows; listed in the debug draw list while the box lives.

@@ -7,6 +7,7 @@
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
+#include "graphics/EntityNames.h"
 #include "physics/AABB.h"
 #include "physics/Circle.h"
 #include "physics/RigidBody.h"
@@ -125,44 +126,9 @@ void CollisionManager::RemoveDeadCircles(Circle* leaving) {
     RemoveDead(circles, contacts, leaving);
 }
 
-void CollisionManager::ForgetBody(const RigidBody* body) {
-    // Only listed colliders are ever tested or resolved, so they are the ones to mend.
-    for (AABB* box : boxes) {
-        if (box->rigidBody == body) {
-            box->rigidBody = nullptr;
-        }
-    }
-    for (Circle* circle : circles) {
-        if (circle->rigidBody == body) {
-            circle->rigidBody = nullptr;
-        }
-    }
-}
-
 bool CollisionManager::InRegion(const Vector3& centre) const {
     return centre.x > regionMin.x && centre.x < regionMax.x && centre.y > regionMin.y &&
            centre.y < regionMax.y;
-}
-
-bool CollisionManager::IsMover(const Entity* entity) {
-    if (!entity) {
-        return false;
-    }
-    // Recognised by ID string, so the player controller and the bullet count the moment they
-    // exist without physics knowing their classes. A fired bullet is a copy-constructed Bullet,
-    // which carries type 0, so type 0 is asked too; the type number filter keeps the string
-    // comparison off every other component.
-    for (const auto& component : entity->components) {
-        const int type = component->type;
-        if (type != CT_PLAYER_CONTROLLER && type != CT_BULLET && type != CT_NONE) {
-            continue;
-        }
-        const std::string id = component->GetID();
-        if (id == "PlayerControllerID" || id == "BulletID") {
-            return true;
-        }
-    }
-    return false;
 }
 
 void CollisionManager::Update(float dt) {
@@ -171,7 +137,8 @@ void CollisionManager::Update(float dt) {
     }
     const int64_t start = NowNanoseconds();
 
-    Entity* camera = EntityManager::instance ? EntityManager::instance->FindByName("CAMERA") : nullptr;
+    Entity* camera =
+        EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kCamera) : nullptr;
     if (camera) {
         cameraMissingReported = false;
         cameraCentre = EntityCentre(camera);
@@ -187,8 +154,8 @@ void CollisionManager::Update(float dt) {
     regionMin = Vector3(cameraCentre.x - regionHalfWidth, cameraCentre.y - regionHalfHeight, 0.0f);
     regionMax = Vector3(cameraCentre.x + regionHalfWidth, cameraCentre.y + regionHalfHeight, 0.0f);
 
-    // Box pass: only player and bullet boxes start tests, against every other box in the region.
-    // Nothing moves during the pass, so the region test is done once per box.
+    // Box pass: only movers (the player's and bullets' boxes) start tests, against every other box in the
+    // region. Nothing moves during the pass, so the region test is done once per box.
     const std::vector<AABB*>& boxList = boxes.Items();
     const size_t boxCount = boxList.size();
     boxInRegion.assign(boxCount, 0);
@@ -196,7 +163,7 @@ void CollisionManager::Update(float dt) {
         boxInRegion[i] = InRegion(boxList[i]->Centre()) ? 1 : 0;
     }
     for (size_t i = 0; i < boxCount; ++i) {
-        if (!IsMover(boxList[i]->owner)) {
+        if (!boxList[i]->mover) {
             continue;
         }
         for (size_t j = 0; j < boxCount; ++j) {

@@ -44,13 +44,9 @@ public:
     // The given box (or circle) leaves its list, in constant time; its waiting contacts are dropped.
     void RemoveDeadBoxes(AABB* leaving);
     void RemoveDeadCircles(Circle* leaving);
-    // A rigid body is being deleted: every listed collider that uses it goes on without one.
-    void ForgetBody(const RigidBody* body);
 
     // Strictly inside the region around the camera, on x and y.
     bool InRegion(const Vector3& centre) const;
-    // Whether the entity's boxes start box tests: it has a player controller or a bullet.
-    static bool IsMover(const Entity* entity);
     // Pushes the two bodies of one contact apart.
     static void Resolve(const Contact& contact);
 

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WindowProcedure.h"
 
-#include "audio/AudioSystem.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
 #include "engine/Settings.h"
-#include "graphics/Graphics.h"
 #include "platform/InputManager.h"
 #include "platform/VirtualKeys.h"
+#include "platform/WindowListener.h"
 #include "platform/WindowsSystem.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -56,14 +58,28 @@ void ToClientPixels(uint32_t windowID, int x, int y, float& clientX, float& clie
     }
 }
 
-void HandCharactersToEditor(const SDL_Event& event) {
-    EditorHooks* editor = Graphics::instance ? Graphics::instance->editor.get() : nullptr;
-    if (!editor) {
+std::vector<WindowListener*>& Listeners() {
+    static std::vector<WindowListener*> listeners;
+    return listeners;
+}
+
+// A listener may remove itself or another while it is told, so each call walks a copy.
+template <typename Call> void Announce(Call call) {
+    const std::vector<WindowListener*> listeners = Listeners();
+    for (WindowListener* listener : listeners) {
+        if (std::find(Listeners().begin(), Listeners().end(), listener) != Listeners().end()) {
+            call(*listener);
+        }
+    }
+}
+
+void AnnounceCharacters(const SDL_Event& event) {
+    if (Listeners().empty()) {
         return;
     }
     // The editor toggles itself on 16 (Ctrl+P) and passes every character on to its GUI.
     for (char16_t unit : CharactersFromEvent(event)) {
-        editor->OnCharacter(static_cast<uint16_t>(unit));
+        Announce([unit](WindowListener& listener) { listener.OnCharacter(static_cast<uint16_t>(unit)); });
     }
 }
 
@@ -79,26 +95,21 @@ void SetPause(bool paused) {
 
 void HandleWindowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (Graphics::instance) {
-            int w = event.data1;
-            int h = event.data2;
-            if (SDL_Window* window = SDL_GetWindowFromID(event.windowID)) {
-                SDL_GL_GetDrawableSize(window, &w, &h);
-            }
-            Graphics::instance->Resize(w, h);
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        int w = event.data1;
+        int h = event.data2;
+        if (SDL_Window* window = SDL_GetWindowFromID(event.windowID)) {
+            SDL_GL_GetDrawableSize(window, &w, &h);
         }
+        Announce([w, h](WindowListener& listener) { listener.OnResize(w, h); });
         break;
+    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (AudioSystem::instance) {
-            AudioSystem::instance->SetGroupMute("BGM", false);
-        }
+        Announce([](WindowListener& listener) { listener.OnFocus(true); });
         SetPause(false);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        if (AudioSystem::instance) {
-            AudioSystem::instance->SetGroupMute("BGM", true);
-        }
+        Announce([](WindowListener& listener) { listener.OnFocus(false); });
         SetPause(true);
         break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -161,11 +172,9 @@ void HandleKey(const SDL_Event& event) {
     MessageCharacterKey message(virtualKey, down);
     BroadcastMessage(message);
     // The editor tests letter and digit keys by these flags, whether or not it is on.
-    if (Graphics::instance && Graphics::instance->editor) {
-        Graphics::instance->editor->SetKeyDown(virtualKey, down);
-    }
+    Announce([virtualKey, down](WindowListener& listener) { listener.OnKey(virtualKey, down); });
     if (down) {
-        HandCharactersToEditor(event);
+        AnnounceCharacters(event);
     } else if (virtualKey == VK_ESCAPE && InputManager::instance) {
         SetPause(!InputManager::instance->paused);
     }
@@ -256,7 +265,7 @@ void WindowProcedure(const SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         if (!gLastPressWasSystemKey) {
-            HandCharactersToEditor(event);
+            AnnounceCharacters(event);
         }
         break;
     case SDL_MOUSEMOTION: {
@@ -287,4 +296,16 @@ void WindowProcedure(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+void AddWindowListener(WindowListener* listener) {
+    auto& listeners = Listeners();
+    if (listener && std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) {
+        listeners.push_back(listener);
+    }
+}
+
+void RemoveWindowListener(WindowListener* listener) {
+    auto& listeners = Listeners();
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }

@@ -6,11 +6,12 @@
 #include <string>
 
 // The window procedure: does for one SDL event what the game does for the matching window
-// message. Closing the window hides it and queues the quit; a size change goes to the renderer;
-// focus loss and gain pause and resume; keys become key messages with Windows virtual-key codes
-// (system keys excepted), with F12, F11 and Alt+Enter switching full-screen on a press (the
-// display setting follows) and Escape flipping the pause on a release; characters go to the
-// editor; mouse moves, buttons and the wheel become mouse messages.
+// message. Closing the window hides it and queues the quit; a size change is announced to the
+// window listeners; focus loss and gain are announced, then pause and resume; keys become key
+// messages with Windows virtual-key codes (system keys excepted) and are announced, with F12,
+// F11 and Alt+Enter switching full-screen on a press (the display setting follows) and Escape
+// flipping the pause on a release; characters are announced; mouse moves, buttons and the wheel
+// become mouse messages.
 void WindowProcedure(const SDL_Event& event);
 
 // The UTF-16 characters an event hands to the editor: the decoded text of a text-input event, or

@@ -80,9 +80,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class BadFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!context.Ok()) {
-            GTEST_SKIP() << "no OpenGL context: " << context.Error();
-        }
+        BRISKA_REQUIRE_DISPLAY(context.Ok(), "no OpenGL context: " << context.Error());
         listPath = test::WriteTempFile("TextureList.xml", "<Texture TextureName=\"Bullet.png\" "
                                                           "Filename=\"Resources/Images/Bullet.png\"/>\n");
         engine = std::make_unique<Engine>();

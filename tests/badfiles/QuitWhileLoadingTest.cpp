@@ -6,6 +6,7 @@
 #include "graphics/TextureManager.h"
 #include "platform/WindowsSystem.h"
 #include "support/AudioFixtures.h"
+#include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,9 +90,7 @@ TEST_F(QuitWhileLoading, SoundsAfterTheOneAtHandAreNotDecoded) {
 // The real probe: SDL turns SIGTERM into its quit event once the window's events are pumped.
 TEST_F(QuitWhileLoading, SigtermIsSeenBetweenFilesAndLeftForTheMainLoop) {
     WindowsSystem windows;
-    if (!windows.IsCreated()) {
-        GTEST_SKIP() << "no window: " << SDL_GetError();
-    }
+    BRISKA_REQUIRE_DISPLAY(windows.IsCreated(), "no window: " << SDL_GetError());
     SDL_FlushEvent(SDL_QUIT);
     EXPECT_FALSE(quit::Requested());
     std::raise(SIGTERM);
@@ -105,9 +104,7 @@ TEST_F(QuitWhileLoading, SigtermIsSeenBetweenFilesAndLeftForTheMainLoop) {
 // Closing the window is a quit too; other window events are not.
 TEST_F(QuitWhileLoading, AClosedWindowIsSeenAndOtherWindowEventsAreNot) {
     WindowsSystem windows;
-    if (!windows.IsCreated()) {
-        GTEST_SKIP() << "no window: " << SDL_GetError();
-    }
+    BRISKA_REQUIRE_DISPLAY(windows.IsCreated(), "no window: " << SDL_GetError());
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;

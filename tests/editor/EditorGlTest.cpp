@@ -96,9 +96,7 @@ GLuint MakeProgram() {
 class EditorGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gl.Ok()) {
-            GTEST_SKIP() << "no OpenGL context: " << gl.Error();
-        }
+        BRISKA_REQUIRE_DISPLAY(gl.Ok(), "no OpenGL context: " << gl.Error());
         editor = std::make_unique<Editor>();
         editor->archetypeFile = test::WriteTempFile("Archetype.xml", "<Object Name=\"Lamp\" ID=\"-1\"/>\n");
         editor->settingsFile = test::TempDir() + "/settings.ini";

@@ -46,7 +46,16 @@ INSTANTIATE_TEST_SUITE_P(
             "y 120 loses its cosine", {0, 0, 0}, {0, 120, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, -0.8660254f}},
         MatrixCase{
             "y 60 keeps the cosine", {0, 0, 0}, {0, 60, 0}, {1, 1, 1}, {1, 0, 0}, {0.5f, 0, -0.8660254f}},
-        MatrixCase{"y 270 collapses", {0, 0, 0}, {0, 270, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}}),
+        MatrixCase{"y 270 collapses", {0, 0, 0}, {0, 270, 0}, {1, 1, 1}, {1, 0, 0}, {0, 0, 1}},
+        // Two and three axes at once: x turns first, then y, then z (x first then z gives
+        // (-1, 0, 0) here); any other order moves the point elsewhere.
+        MatrixCase{"x 90 then z 90", {0, 0, 0}, {90, 0, 90}, {1, 1, 1}, {0, 1, 0}, {0, 0, 1}},
+        MatrixCase{"x 30 then y 45 then z 60, scaled and moved",
+                   {1, 2, 3},
+                   {30, 45, 60},
+                   {2, 3, 4},
+                   {1, 1, 1},
+                   {2.944233f, 6.563662f, 5.095936f}}),
     [](const auto& param) { return test::ParamName(param.param.what); });
 
 TEST(TransformTest, MatrixOrderIsTranslateRotateZYXScale) {
@@ -67,25 +76,38 @@ TEST(TransformTest, MatrixOrderIsTranslateRotateZYXScale) {
 }
 
 TEST(TransformTest, ChildMatrixIsParentTimesOwn) {
+    // A parent that moves, turns about all three axes and scales, and a child that turns and
+    // scales too: the child's own matrix maps the point first, the parent's then. The other
+    // order would put it at (3.628, 1.689, 0.592).
     Entity parent;
     auto* parentTransform = new Transform();
-    parentTransform->position = {5, 0, 0};
-    parentTransform->scale = {1, 1, 1};
+    parentTransform->position = {5, -2, 1};
+    parentTransform->rotation = {20, 30, 90};
+    parentTransform->scale = {2, 2, 1};
     parent.AddComponent(parentTransform);
     Entity child;
     auto* childTransform = new Transform();
     childTransform->position = {1, 0, 0};
-    childTransform->scale = {1, 1, 1};
+    childTransform->rotation = {0, 0, 30};
+    childTransform->scale = {1, 2, 1};
     child.AddComponent(childTransform);
     child.parent = &parent;
 
     parentTransform->Update(0.0f);
     childTransform->Update(0.0f);
-    EXPECT_FLOAT_EQ(childTransform->matrix[3], 6.0f);
+    const Vector3 p = childTransform->matrix.TransformPoint({1, 1, 0});
+    EXPECT_NEAR(p.x, 0.805117f, 1e-5f);
+    EXPECT_NEAR(p.y, 0.263406f, 1e-5f);
+    EXPECT_NEAR(p.z, 1.456233f, 1e-5f);
 
+    // Without the parent only the child's own matrix is left: (1 + cos 30 - 2 sin 30, sin 30 +
+    // 2 cos 30, 0).
     child.parent = nullptr;
     childTransform->Update(0.0f);
-    EXPECT_FLOAT_EQ(childTransform->matrix[3], 1.0f);
+    const Vector3 own = childTransform->matrix.TransformPoint({1, 1, 0});
+    EXPECT_NEAR(own.x, 0.866025f, 1e-5f);
+    EXPECT_NEAR(own.y, 2.232051f, 1e-5f);
+    EXPECT_NEAR(own.z, 0.0f, 1e-5f);
 }
 
 TEST(TransformTest, NewTransformIsAllZeros) {

@@ -84,9 +84,7 @@ constexpr const char* kCamera = R"(<Object Name="CAMERA">
 class GlWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!context.Ok()) {
-            GTEST_SKIP() << "no OpenGL context: " << context.Error();
-        }
+        BRISKA_REQUIRE_DISPLAY(context.Ok(), "no OpenGL context: " << context.Error());
         dir = test::TempDir();
         test::WriteSolidPng(dir + "/red.png", 4, 4, 255, 0, 0);
         test::WriteSolidPng(dir + "/blue.png", 4, 4, 0, 0, 255);

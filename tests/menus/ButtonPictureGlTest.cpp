@@ -69,9 +69,7 @@ struct Box {
 class ButtonPicture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!context.Ok()) {
-            GTEST_SKIP() << "no OpenGL context: " << context.Error();
-        }
+        BRISKA_REQUIRE_DISPLAY(context.Ok(), "no OpenGL context: " << context.Error());
         const std::string dir = test::TempDir();
         std::string list;
         for (const ButtonCase& b : kButtons) {

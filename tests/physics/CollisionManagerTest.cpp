@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-using physics_test::CopiedBullet;
+using physics_test::MoverProbe;
 using physics_test::PhysicsWorld;
 
 namespace {
@@ -76,7 +76,7 @@ TEST(CollisionManagerTest, AColliderDeletedByAReceiverIsNotResolved) {
     RigidBody* body = PhysicsWorld::Body(player, {0, -100, 0});
     AABB* playerBox = PhysicsWorld::Box(player, 10, 10);
     Entity* bullet = world.Add("Bullet", 5, 0);
-    bullet->AttachComponent(std::make_unique<CopiedBullet>());
+    bullet->AttachComponent(std::make_unique<MoverProbe>());
     PhysicsWorld::Body(bullet);
     AABB* bulletBox = PhysicsWorld::Box(bullet, 2, 2);
     world.Start();
@@ -122,7 +122,7 @@ TEST(CollisionManagerTest, TwoMoversAreEachTestedAsAOnce) {
     PhysicsWorld::Body(player);
     AABB* playerBox = PhysicsWorld::Box(player, 10, 10);
     Entity* bullet = world.Add("Bullet", 5, 0);
-    bullet->AttachComponent(std::make_unique<CopiedBullet>());
+    bullet->AttachComponent(std::make_unique<MoverProbe>());
     PhysicsWorld::Body(bullet);
     AABB* bulletBox = PhysicsWorld::Box(bullet, 2, 2);
     world.Start();
@@ -131,24 +131,34 @@ TEST(CollisionManagerTest, TwoMoversAreEachTestedAsAOnce) {
     EXPECT_TRUE(world.collision->contacts.empty());
 }
 
-TEST(CollisionManagerTest, MoversAreKnownByIdStringWhateverTheirTypeNumber) {
-    Entity entity;
-    EXPECT_FALSE(CollisionManager::IsMover(&entity));
-    EXPECT_FALSE(CollisionManager::IsMover(nullptr));
-    // Type 0 that is not a bullet, and a number 3 that answers another id, do not count.
-    entity.AttachComponent(std::make_unique<test::ProbeComponent>(CT_NONE));
-    EXPECT_FALSE(CollisionManager::IsMover(&entity));
-    entity.AttachComponent(std::make_unique<test::ProbeComponent>(CT_SPRITE));
-    EXPECT_FALSE(CollisionManager::IsMover(&entity));
-    Entity bullet;
-    bullet.AttachComponent(std::make_unique<CopiedBullet>());
-    EXPECT_TRUE(CollisionManager::IsMover(&bullet));
-    Entity loadedBullet;
-    loadedBullet.AttachComponent(std::make_unique<test::ProbeComponent>(CT_BULLET));
-    EXPECT_TRUE(CollisionManager::IsMover(&loadedBullet));
-    Entity player;
-    player.AttachComponent(std::make_unique<test::ProbeComponent>(CT_PLAYER_CONTROLLER));
-    EXPECT_TRUE(CollisionManager::IsMover(&player));
+TEST(CollisionManagerTest, OnlyMarkedBoxesStartTests) {
+    // Two unmarked boxes overlapping give no contact, whatever their components' type numbers or
+    // ids; once one entity's boxes are marked, each of them tests the other box.
+    PhysicsWorld world;
+    world.Add("CAMERA", 0, 0);
+    Entity* first = world.Add("First", 0, 0);
+    first->AttachComponent(std::make_unique<test::ProbeComponent>(CT_PLAYER_CONTROLLER));
+    PhysicsWorld::Body(first);
+    AABB* firstBox = PhysicsWorld::Box(first, 10, 10);
+    AABB* secondFirstBox = PhysicsWorld::Box(first, 4, 4);
+    Entity* second = world.Add("Second", 5, 0);
+    second->AttachComponent(std::make_unique<test::ProbeComponent>(CT_BULLET));
+    PhysicsWorld::Body(second);
+    AABB* secondBox = PhysicsWorld::Box(second, 10, 10);
+    world.Start();
+    world.Step();
+    EXPECT_TRUE(world.collisions.empty());
+    EXPECT_FALSE(firstBox->mover);
+
+    AABB::MarkMovers(*first);
+    EXPECT_TRUE(firstBox->mover);
+    EXPECT_TRUE(secondFirstBox->mover);
+    EXPECT_FALSE(secondBox->mover);
+    world.Step();
+    EXPECT_FALSE(world.collisions.empty());
+    for (const Pair& pair : world.collisions) {
+        EXPECT_TRUE(pair.first == firstBox || pair.first == secondFirstBox);
+    }
 }
 
 TEST(CollisionManagerTest, GhostContactIsReportedButNotResolved) {

@@ -19,11 +19,17 @@
 
 namespace physics_test {
 
-// Stands in for a fired bullet: a copy-constructed Bullet carries type 0 but answers "BulletID".
-class CopiedBullet : public test::ProbeComponent {
+// Stands in for the player's controller or a bullet: on Initialize it marks its entity's boxes
+// as movers, as those components do.
+class MoverProbe : public test::ProbeComponent {
 public:
-    CopiedBullet() : ProbeComponent(CT_NONE) {}
-    std::string GetID() override { return "BulletID"; }
+    explicit MoverProbe(int componentType = CT_NONE) : ProbeComponent(componentType) {}
+    void Initialize() override {
+        ProbeComponent::Initialize();
+        if (owner) {
+            AABB::MarkMovers(*owner);
+        }
+    }
 };
 
 // A small world: an engine with the collision manager, the entity manager (so "CAMERA" is found
@@ -86,7 +92,7 @@ public:
 
     // Gives the entity a player controller stand-in, so its boxes start box tests.
     static test::ProbeComponent* MakePlayer(Entity* entity) {
-        auto* probe = new test::ProbeComponent(CT_PLAYER_CONTROLLER);
+        auto* probe = new MoverProbe(CT_PLAYER_CONTROLLER);
         entity->AttachComponent(std::unique_ptr<Component>(probe));
         return probe;
     }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <stb_image_write.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace test {
@@ -83,6 +84,11 @@ std::string WriteSolidPng(const std::string& path, int width, int height, unsign
     }
     stbi_write_png(path.c_str(), width, height, 4, pixels.data(), width * 4);
     return path;
+}
+
+bool DisplayGiven() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
 }
 
 } // namespace test

@@ -33,8 +33,24 @@ private:
     std::string error;
 };
 
+// Whether a display was given (DISPLAY is set). make test gives the display tests one, their own
+// Xvfb when the machine has none: there a window or context that cannot be made is a fault, not a
+// reason to skip.
+bool DisplayGiven();
+
 // Writes a width x height PNG filled with one RGBA colour; returns its path.
 std::string WriteSolidPng(const std::string& path, int width, int height, unsigned char r, unsigned char g,
                           unsigned char b, unsigned char a = 255);
 
 } // namespace test
+
+// In a test or its SetUp: without a display the test skips when `ready` is false; with one it fails.
+#define BRISKA_REQUIRE_DISPLAY(ready, why)                                                                   \
+    do {                                                                                                     \
+        if (!(ready)) {                                                                                      \
+            if (test::DisplayGiven()) {                                                                      \
+                FAIL() << "a display is set, yet " << why;                                                   \
+            }                                                                                                \
+            GTEST_SKIP() << why;                                                                             \
+        }                                                                                                    \
+    } while (false)

@@ -6,12 +6,55 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
 namespace test {
+
+namespace {
+
+// The folders TempDir made: a test's go when the test ends, one made outside any test (a suite's
+// set-up) when the process exits. Never destroyed, so the exit handler can still read them.
+struct MadeFolders {
+    std::set<std::string> ofTest;
+    std::set<std::string> ofProcess;
+};
+
+MadeFolders& Made() {
+    static auto* made = new MadeFolders;
+    return *made;
+}
+
+void RemoveAll(std::set<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    folders.clear();
+}
+
+class TempDirRemover : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { RemoveAll(Made().ofTest); }
+};
+
+void RemoveAtTestEndAndExit() {
+    static const bool installed = [] {
+        // The listeners take ownership.
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TempDirRemover);
+        std::atexit([] {
+            RemoveAll(Made().ofTest);
+            RemoveAll(Made().ofProcess);
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace
 
 void RecordingSystem::SendMessage(Message& message) {
     messages.push_back(message.id);
@@ -47,6 +90,8 @@ std::string TempDir() {
     }
     const auto dir = std::filesystem::temp_directory_path() / leaf;
     std::filesystem::create_directories(dir);
+    RemoveAtTestEndAndExit();
+    (info ? Made().ofTest : Made().ofProcess).insert(dir.string());
     return dir.string();
 }
 

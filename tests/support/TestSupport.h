@@ -71,7 +71,8 @@ std::string DataPath(const std::string& name);
 std::string WriteTempFile(const std::string& name, const std::string& text);
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
-// A fresh, empty per-test temporary folder.
+// A per-test temporary folder (the same one for every call in a test), removed with everything in
+// it when the test ends; one asked for outside any test is removed when the process exits.
 std::string TempDir();
 
 } // namespace test

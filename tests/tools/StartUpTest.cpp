@@ -97,14 +97,10 @@ TEST(StartUpData, NewLevelPlayerRestsOnTheGround) {
     Entity* ground = EntityManager::instance->FindByName("Ground");
     ASSERT_NE(player, nullptr);
     ASSERT_NE(ground, nullptr);
-    // Physics tests only the player's box against the ground, and knows the player by its
-    // controller: without that class in the build the template cannot stand yet.
+    // Physics tests only the player's box against the ground: the player's controller marks it.
     const bool hasController = std::any_of(player->components.begin(), player->components.end(),
                                            [](const auto& c) { return c->GetID() == "PlayerControllerID"; });
-    if (!hasController) {
-        Quietly(err, [&] { engine.reset(); });
-        GTEST_SKIP() << "no PlayerController in this build";
-    }
+    EXPECT_TRUE(hasController) << "the player template has no PlayerController";
     const Transform* p = player->GetComponent<Transform>();
     const Transform* g = ground->GetComponent<Transform>();
     ASSERT_NE(p, nullptr);

@@ -216,18 +216,6 @@ void Canvas::VerticalGradient(int x, int y, int w, int h, Rgba top, Rgba bottom,
     }
 }
 
-void Canvas::HorizontalGradient(int x, int y, int w, int h, Rgba left, Rgba right, int steps) {
-    for (int i = 0; i < w; ++i) {
-        const float t = w > 1 ? static_cast<float>(i) / (w - 1) * (steps - 1) : 0.0f;
-        const int band = static_cast<int>(t);
-        const float frac = t - band;
-        for (int j = 0; j < h; ++j) {
-            const int chosen = std::min(steps - 1, band + (frac > Bayer(x + i, y + j) ? 1 : 0));
-            Put(x + i, y + j, Mix(left, right, steps > 1 ? static_cast<float>(chosen) / (steps - 1) : 0.0f));
-        }
-    }
-}
-
 void Canvas::DitherRect(int x, int y, int w, int h, Rgba a, Rgba b, float t) {
     for (int j = y; j < y + h; ++j) {
         for (int i = x; i < x + w; ++i) {
@@ -287,12 +275,6 @@ void Canvas::Tint(Rgba c, float t) {
             p = Mix(p, c, t);
             p.a = a;
         }
-    }
-}
-
-void Canvas::Fade(float factor) {
-    for (Rgba& p : pixels) {
-        p.a = ToByte(p.a * factor);
     }
 }
 

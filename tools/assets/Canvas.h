@@ -69,7 +69,6 @@ public:
     void FillPolygon(const std::vector<float>& xy, Rgba c);
     // Top to bottom, quantised with ordered dithering into `steps` bands, as pixel art skies are.
     void VerticalGradient(int x, int y, int w, int h, Rgba top, Rgba bottom, int steps);
-    void HorizontalGradient(int x, int y, int w, int h, Rgba left, Rgba right, int steps);
     // Every pixel of the rectangle becomes `b` where the dither threshold is below t, else `a`.
     void DitherRect(int x, int y, int w, int h, Rgba a, Rgba b, float t);
 
@@ -82,8 +81,6 @@ public:
     void Blit(const Canvas& src, int x, int y, bool flip = false);
     // Tints every drawn pixel towards `c` by t, keeping alpha.
     void Tint(Rgba c, float t);
-    // Multiplies every pixel's alpha.
-    void Fade(float factor);
 
     // Nearest-neighbour enlargement: keeps pixel art crisp when the game filters it linearly.
     Canvas Scaled(int factor) const;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hazards/Tween.h"
+#include "engine/Tween.h"
 #include "engine/Engine.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "hazards/Tween.h"
+#include "engine/Tween.h"
 
 void Tween::Start(float& value, float from, float to, float duration) {
     value = from;
