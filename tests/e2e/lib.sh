@@ -24,6 +24,9 @@ E2E_STDERR="$E2E_DIR/stderr.txt"
 # Each test plays with user folders of its own: a setting one test changes (the window F12 left
 # it in, a volume) must not reach the next one, nor a progress record another test reads.
 export XDG_CONFIG_HOME="$E2E_DIR/config" XDG_DATA_HOME="$E2E_DIR/data"
+# No session bus: SDL's start-up otherwise waits on D-Bus's autolaunch under a bare Xvfb, for
+# tens of seconds on some machines.
+export DBUS_SESSION_BUS_ADDRESS="disabled:"
 E2E_XVFB_PID=""
 E2E_BRISKA_PID=""
 E2E_STATUS=""

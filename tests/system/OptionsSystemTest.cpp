@@ -10,6 +10,7 @@
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
+#include "graphics/Graphics.h"
 #include "menus/LevelSelect.h"
 #include "menus/OptionsMenu.h"
 #include "platform/WindowsSystem.h"
