@@ -498,19 +498,22 @@ std::vector<double> SpectralFlux(const Signal& s, bool loop) {
     return flux;
 }
 
-double FluxBeatClarity(const Signal& s, int beats) {
-    const std::vector<double> flux = SpectralFlux(s, true);
-    if (flux.empty() || beats <= 0) {
+namespace {
+
+// The mean of the onsets at the beats over their mean at the off-beat eighths between, each the
+// strongest value from `before` to `after` steps of `hop` frames around its grid point.
+double OnBeatOverOffBeat(const std::vector<double>& onsets, size_t frames, int beats, double hop, bool round,
+                         long before, long after) {
+    if (onsets.empty() || beats <= 0) {
         return 0;
     }
-    const double beat = static_cast<double>(s.Frames()) / beats;
-    const double hop = static_cast<double>(FluxHop(s));
-    const long count = static_cast<long>(flux.size());
+    const double beat = static_cast<double>(frames) / beats;
+    const long count = static_cast<long>(onsets.size());
     auto strongest = [&](double frame) {
-        const long centre = std::lround(frame / hop);
+        const long centre = round ? std::lround(frame / hop) : static_cast<long>(frame / hop);
         double best = 0;
-        for (long k = centre - 1; k <= centre + 1; ++k) {
-            best = std::max(best, flux[static_cast<size_t>(((k % count) + count) % count)]);
+        for (long k = centre - before; k <= centre + after; ++k) {
+            best = std::max(best, onsets[static_cast<size_t>(((k % count) + count) % count)]);
         }
         return best;
     };
@@ -526,32 +529,17 @@ double FluxBeatClarity(const Signal& s, int beats) {
     return std::min(99.9, on / off);
 }
 
+} // namespace
+
+double FluxBeatClarity(const Signal& s, int beats) {
+    return OnBeatOverOffBeat(SpectralFlux(s, true), s.Frames(), beats, static_cast<double>(FluxHop(s)), true,
+                             1, 1);
+}
+
 double BeatClarity(const std::vector<double>& onsets, size_t frames, int beats) {
-    if (onsets.empty() || beats <= 0) {
-        return 0;
-    }
-    const double beat = static_cast<double>(frames) / beats;
-    const long count = static_cast<long>(onsets.size());
     // The strongest onset from 6 ms before a grid point to 23 ms after it: the smoothed
     // envelopes rise over the first milliseconds of a hit.
-    auto strongest = [&](double frame) {
-        const long centre = static_cast<long>(frame / kHop);
-        double best = 0;
-        for (long k = centre - 2; k <= centre + 8; ++k) {
-            best = std::max(best, onsets[static_cast<size_t>(((k % count) + count) % count)]);
-        }
-        return best;
-    };
-    double on = 0;
-    double off = 0;
-    for (int k = 0; k < beats; ++k) {
-        on += strongest(k * beat);
-        off += strongest((k + 0.5) * beat);
-    }
-    if (off <= 0) {
-        return on > 0 ? 99.9 : 0.0;
-    }
-    return std::min(99.9, on / off);
+    return OnBeatOverOffBeat(onsets, frames, beats, static_cast<double>(kHop), false, 2, 8);
 }
 
 Tempo EstimateTempo(const std::vector<double>& onsets, int rate) {
