@@ -124,6 +124,9 @@ void PlayerController::Update(float dt) {
     if (editing || paused || !rigidBody) {
         return;
     }
+    if (StepCountIn(dt)) {
+        return;
+    }
     if (!rigidBody->gravity && !flyMode) {
         rigidBody->gravity = true;
     }
@@ -193,6 +196,64 @@ void PlayerController::HandleInput() {
     if (jumpDown || sinceJumpPress <= kJumpBufferTime + kWindowSlack) {
         Jump();
     }
+}
+
+void PlayerController::StartCountIn() {
+    const int tempo = EntityManager::instance ? EntityManager::instance->tempo : 0;
+    if (tempo <= 0 || !AudioSystem::instance || !AudioSystem::instance->GetMusicSource() || !rigidBody ||
+        flyMode) {
+        return;
+    }
+    countInTimer = 0.0f;
+    const float beat = 60.0f / static_cast<float>(tempo);
+    const float bar = 4.0f * beat;
+    countInStart = AudioSystem::instance->GetMusicTime();
+    countInEnd = std::ceil((countInStart + beat) / bar) * bar;
+    countingIn = true;
+    // Held from the resume on, before the bodies move again.
+    rigidBody->velocity = Vector3();
+    rigidBody->force = Vector3();
+    if (Transform* transform = OwnTransform()) {
+        countInHeld = true;
+        countInPosition = transform->position;
+    }
+}
+
+bool PlayerController::StepCountIn(float dt) {
+    if (!countingIn) {
+        return false;
+    }
+    const float now = AudioSystem::instance ? AudioSystem::instance->GetMusicTime() : countInEnd;
+    Sprite* sprite = owner ? owner->GetComponent<Sprite>() : nullptr;
+    // The bar line, or the track wrapping to its start (a bar line too); a music clock that does
+    // not run holds it no longer than the count-in's own length.
+    countInTimer += dt;
+    if (now >= countInEnd || now < countInStart - 0.5f || countInTimer > countInEnd - countInStart + dt) {
+        countingIn = false;
+        countInHeld = false;
+        if (sprite) {
+            sprite->color[3] = 1.0f;
+        }
+        return false;
+    }
+    // Frozen where it was paused, in the air too.
+    rigidBody->velocity = Vector3();
+    rigidBody->force = Vector3();
+    if (Transform* transform = OwnTransform()) {
+        if (!countInHeld) {
+            countInHeld = true;
+            countInPosition = transform->position;
+        }
+        transform->position = countInPosition;
+    }
+    if (sprite) {
+        const int tempo = EntityManager::instance ? EntityManager::instance->tempo : 0;
+        const float beat = tempo > 0 ? 60.0f / static_cast<float>(tempo) : 1.0f;
+        const float intoBeat = std::fmod(countInEnd - now, beat);
+        // Each beat left shows as a dim flash at its start.
+        sprite->color[3] = intoBeat > beat * 0.5f ? kCountInAlpha : 1.0f;
+    }
+    return true;
 }
 
 void PlayerController::Land() {
@@ -410,9 +471,14 @@ void PlayerController::SendMessage(Message& message) {
                         collide.second ? collide.second->owner : nullptr);
         break;
     }
-    case MSG_PAUSE:
-        paused = static_cast<MessagePause&>(message).PausesGame();
+    case MSG_PAUSE: {
+        const bool pause = static_cast<MessagePause&>(message).PausesGame();
+        if (paused && !pause) {
+            StartCountIn();
+        }
+        paused = pause;
         break;
+    }
     default:
         break;
     }

@@ -82,6 +82,16 @@ public:
     // update; the lowest float when the level has no floor.
     float fallOutHeight = 0.0f;
     bool fallOutKnown = false;
+    // After a pause the player stays frozen for a count-in up to the first bar line at least a
+    // beat ahead of the music, so play resumes on a bar line with the obstacles in phase. Its
+    // sprite dims on the first half of every beat of the count-in. Music times in seconds.
+    bool countingIn = false;
+    float countInStart = 0.0f;
+    float countInEnd = 0.0f;
+    bool countInHeld = false;
+    float countInTimer = 0.0f; // seconds since the resume
+    Vector3 countInPosition;
+    static constexpr float kCountInAlpha = 0.35f;
 
 private:
     void HandleInput();
@@ -99,6 +109,9 @@ private:
     void AgeLanding(float dt);
     // The height below which the player has fallen out of the world.
     float FallOutHeight();
+    void StartCountIn();
+    // True while the count-in holds the player; ends it on the bar line.
+    bool StepCountIn(float dt);
     // Player and touched entities are found by these; each reports a missing part once.
     Transform* OwnTransform();
     class Sprite* OwnSprite(int animationsNeeded);

@@ -2,6 +2,7 @@
 
 #include "entities/Component.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tinyxml2 {
@@ -68,6 +69,13 @@ public:
     // or the first of the next loop when none is. A beat right at the music time counts as
     // ahead when atNow is set: a level that starts with the music at 0 takes its slot-0 beats.
     void JoinMusic(float musicTime, bool atNow);
+    // The music restarted from its start (a transition) without rewinding this schedule: the
+    // new track's start begins a loop, and a beat still due in this loop comes at its time in
+    // the new track; the restart is not taken for a wrap past it.
+    void FollowRestart() {
+        lastMusicTime = 0.0f;
+        loopCount = std::max(loopCount, nextBeatLoop);
+    }
     // Asks the next beat test to join the music again where it is: after the start, a pause,
     // the editor.
     void Rejoin() {

@@ -105,11 +105,14 @@ void TransitionMusic::Switch() {
     if (entities) {
         for (const auto& entity : entities->entities) {
             for (const auto& component : entity->components) {
-                if (!IsRewoundOnTransition(component->GetID())) {
+                auto* hazard = dynamic_cast<Hazard*>(component.get());
+                if (!hazard) {
                     continue;
                 }
-                if (auto* hazard = dynamic_cast<Hazard*>(component.get())) {
+                if (IsRewoundOnTransition(component->GetID())) {
                     hazard->ResetBeats();
+                } else if (track && music) {
+                    hazard->FollowRestart();
                 }
             }
         }

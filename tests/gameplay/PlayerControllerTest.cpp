@@ -491,9 +491,11 @@ TEST(PlayerControllerTest, TheEditorAndThePauseFreezeIt) {
         world.Step();
         EXPECT_EQ(world.body->velocity.x, 0.0f);
     }
+    // Without a music clock (no camera here) there is no bar line to count in to.
     MessagePause resume(false, false);
     world.Broadcast(resume);
     world.Step();
+    EXPECT_FALSE(world.controller->countingIn);
     EXPECT_EQ(world.body->velocity.x, 150.0f);
 }
 

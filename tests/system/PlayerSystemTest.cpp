@@ -359,10 +359,46 @@ TEST(PlayerSystemTest, APlayerFallingOutOfTheWorldComesBackToItsRespawnPoint) {
         lowest = std::min(lowest, game.Position().y);
         ++frames;
     }
-    ASSERT_LT(frames, 600) << "still falling at " << game.Position().y << " below " << game.Controller()->fallOutHeight;
+    ASSERT_LT(frames, 600) << "still falling at " << game.Position().y << " below "
+                           << game.Controller()->fallOutHeight;
     EXPECT_LT(lowest, kGroundTop - 1000.0f) << "it fell more than a screen first";
     EXPECT_GT(lowest, kGroundTop - 1400.0f) << "and not much more";
     EXPECT_NEAR(game.Position().x, 0.0f, 1.0f) << "back at the respawn point";
     game.Run(90);
     EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, kGroundTop, kCushion) << "standing on the ground";
+}
+
+// After the pause the player stays where it was for a count-in to the first bar line at least a
+// beat ahead (tempo 960: beats of 0.0625 s, bars of 0.25 s), its sprite flashing on the beats,
+// and runs on from the bar line.
+TEST(PlayerSystemTest, AfterThePauseThePlayerWaitsForTheCountInToTheNextBarLine) {
+    PlayerGame game("player_ground.xml");
+    game.Run(63);
+    ASSERT_TRUE(game.Controller()->grounded);
+    game.Key(VK_RIGHT, true);
+    game.Run(5);
+    MessagePause pause(true, false);
+    BroadcastMessage(pause);
+    game.Run(20);
+    const float x = game.Position().x;
+    MessagePause resume(false, false);
+    BroadcastMessage(resume);
+    const float resumed = AudioSystem::instance->GetMusicTime();
+    const float bar = std::ceil((resumed + 0.0625f) / 0.25f) * 0.25f;
+    Sprite* sprite = game.player->GetComponent<Sprite>();
+    bool flashed = false;
+    float movedAt = -1.0f;
+    for (int i = 0; i < 40 && movedAt < 0.0f; ++i) {
+        const float now = AudioSystem::instance->GetMusicTime();
+        game.Run(1);
+        flashed = flashed || sprite->color[3] < 1.0f;
+        if (game.Position().x != x) {
+            movedAt = now;
+        }
+    }
+    ASSERT_GE(movedAt, 0.0f) << "it never ran on";
+    EXPECT_TRUE(flashed) << "the count-in shows";
+    EXPECT_GE(movedAt, bar - 0.001f) << "held until the bar line after " << resumed;
+    EXPECT_LT(movedAt, bar + 3 * kFixedStep) << "the bodies move on the frames after it";
+    EXPECT_EQ(sprite->color[3], 1.0f);
 }
