@@ -431,6 +431,14 @@ private:
                                       " light states but the sprite has " + std::to_string(animations) +
                                       " animations");
             }
+            // The light shows its state from the start; a sprite that starts on another state's
+            // picture tells the designer something else than the player meets.
+            const int startAnimation = sprite ? IntAttribute(sprite, "StartAnimation", 0) : initial;
+            if (initial >= 0 && initial <= 2 && startAnimation != initial) {
+                Add(entity.label, "StartAnimation " + std::to_string(startAnimation) +
+                                      " shows another light state than InitialLightState " +
+                                      std::to_string(initial));
+            }
         }
         if (const XMLElement* cat = Find(entity, "ElectricCatID")) {
             const std::string bullet = Attribute(cat, "BulletPicName");

@@ -7,6 +7,7 @@
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
 #include "graphics/EntityNames.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 
@@ -70,13 +71,11 @@ void AudioComponent::Update(float dt) {
             width = WindowsSystem::instance->width;
             height = WindowsSystem::instance->height;
         }
-        const float hw = static_cast<float>(width / 2);
-        const float hh = static_cast<float>(height / 2);
-        const float cx = cameraTransform->position.x;
-        const float cy = cameraTransform->position.y;
-        const float x = own->position.x;
-        const float y = own->position.y;
-        active = cx - hw < x && x < cx + hw && cy - hh < y && y < cy + hh;
+        // On screen is where the camera draws it: through its view and projection, at its depth.
+        const Vector3 pixel =
+            CameraComponent::WorldToScreen(cameraTransform->owner, own->position, width, height);
+        active = 0.0f <= pixel.x && pixel.x < static_cast<float>(width) && 0.0f <= pixel.y &&
+                 pixel.y < static_cast<float>(height);
     }
     if (OneShot) {
         active = true;

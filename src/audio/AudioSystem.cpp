@@ -7,6 +7,7 @@
 #include "engine/QuitRequest.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelParts.h"
+#include "entities/LevelManager.h"
 #include "entities/XmlValues.h"
 #include "graphics/EntityNames.h"
 
@@ -76,6 +77,12 @@ AudioSystem::AudioSystem(const AudioOptions& options)
     EntityHooks hooks;
     // A loaded level's camera carries the music's audio component.
     hooks.levelLoaded = [this]() { SetMusicSource(); };
+    // Every level starts in its first music section, whatever section the last one ended in.
+    hooks.levelParsing = []() {
+        if (LevelManager::instance) {
+            LevelManager::instance->currentSection = 0;
+        }
+    };
     EntityManager::SetHooks(this, std::move(hooks));
 
     SoundLibraryOptions libraryOptions;

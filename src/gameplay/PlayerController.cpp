@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 namespace {
 
@@ -123,16 +124,26 @@ void PlayerController::Update(float dt) {
     if (editing || paused || !rigidBody) {
         return;
     }
+    if (StepCountIn(dt)) {
+        return;
+    }
     if (!rigidBody->gravity && !flyMode) {
         rigidBody->gravity = true;
     }
     ++playedFrames;
     HandleInput();
+    if (!flyMode) {
+        if (Transform* transform = OwnTransform(); transform && transform->position.y < FallOutHeight()) {
+            // Nothing below to land on: back as from a dead zone.
+            Hurt();
+        }
+    }
     if (grounded && rigidBody->velocity.x > -kStandingSpeed && rigidBody->velocity.x < kStandingSpeed) {
         running = false;
         SelectIdle();
     }
     ToggleFlyMode();
+    AgeLanding(dt);
     if (hurt) {
         hurtTimer += dt;
         if (hurtTimer > hurtDuration) {
@@ -176,9 +187,129 @@ void PlayerController::HandleInput() {
     if (input->IsActionReleased(kActionRight)) {
         rigidBody->velocity.x = 0.0f;
     }
-    if (input->IsActionDown(kActionJump)) {
+    const bool jumpDown = input->IsActionDown(kActionJump);
+    if (jumpDown && !jumpHeld) {
+        sinceJumpPress = 0.0f;
+    }
+    jumpHeld = jumpDown;
+    // Held, Space jumps on every landing; a press released before the landing still counts
+    // within the buffer.
+    if (jumpDown || sinceJumpPress <= kJumpBufferTime + kWindowSlack) {
         Jump();
     }
+}
+
+void PlayerController::StartCountIn() {
+    const int tempo = EntityManager::instance ? EntityManager::instance->tempo : 0;
+    if (tempo <= 0 || !AudioSystem::instance || !AudioSystem::instance->GetMusicSource() || !rigidBody ||
+        flyMode) {
+        return;
+    }
+    countInTimer = 0.0f;
+    const float beat = 60.0f / static_cast<float>(tempo);
+    const float bar = 4.0f * beat;
+    countInStart = AudioSystem::instance->GetMusicTime();
+    countInEnd = std::ceil((countInStart + beat) / bar) * bar;
+    countingIn = true;
+    // Held from the resume on, before the bodies move again.
+    rigidBody->velocity = Vector3();
+    rigidBody->force = Vector3();
+    if (Transform* transform = OwnTransform()) {
+        countInHeld = true;
+        countInPosition = transform->position;
+    }
+}
+
+bool PlayerController::StepCountIn(float dt) {
+    if (!countingIn) {
+        return false;
+    }
+    const float now = AudioSystem::instance ? AudioSystem::instance->GetMusicTime() : countInEnd;
+    Sprite* sprite = owner ? owner->GetComponent<Sprite>() : nullptr;
+    // The bar line, or the track wrapping to its start (a bar line too); a music clock that does
+    // not run holds it no longer than the count-in's own length.
+    countInTimer += dt;
+    if (now >= countInEnd || now < countInStart - 0.5f || countInTimer > countInEnd - countInStart + dt) {
+        countingIn = false;
+        countInHeld = false;
+        if (sprite) {
+            sprite->color[3] = 1.0f;
+        }
+        return false;
+    }
+    // Frozen where it was paused, in the air too.
+    rigidBody->velocity = Vector3();
+    rigidBody->force = Vector3();
+    if (Transform* transform = OwnTransform()) {
+        if (!countInHeld) {
+            countInHeld = true;
+            countInPosition = transform->position;
+        }
+        transform->position = countInPosition;
+    }
+    if (sprite) {
+        const int tempo = EntityManager::instance ? EntityManager::instance->tempo : 0;
+        const float beat = tempo > 0 ? 60.0f / static_cast<float>(tempo) : 1.0f;
+        const float intoBeat = std::fmod(countInEnd - now, beat);
+        // Each beat left shows as a dim flash at its start.
+        sprite->color[3] = intoBeat > beat * 0.5f ? kCountInAlpha : 1.0f;
+    }
+    return true;
+}
+
+void PlayerController::Land() {
+    grounded = true;
+    sinceLanding = 0.0f;
+}
+
+void PlayerController::AgeLanding(float dt) {
+    sinceLanding += dt;
+    sinceJumpPress += dt;
+    if (sinceLanding > kCoyoteTime + kWindowSlack) {
+        grounded = false;
+    }
+}
+
+float PlayerController::FallOutHeight() {
+    if (fallOutKnown) {
+        return fallOutHeight;
+    }
+    fallOutKnown = true;
+    fallOutHeight = std::numeric_limits<float>::lowest();
+    EntityManager* entities = EntityManager::instance;
+    if (!entities) {
+        return fallOutHeight;
+    }
+    bool anyFloor = false;
+    float lowest = 0.0f;
+    for (const auto& entity : entities->entities) {
+        const std::string& name = entity->name;
+        if (name != "Ground" && name != "OneWay" && name != "MovingPlatform" && name != "Lantern" &&
+            name != "DanceFloorTile") {
+            continue;
+        }
+        const Transform* transform = entity->FindTransform();
+        if (!transform) {
+            continue;
+        }
+        const float top = transform->position.y + transform->scale.y * 0.5f;
+        if (!anyFloor || top < lowest) {
+            lowest = top;
+            anyFloor = true;
+        }
+    }
+    if (!anyFloor) {
+        return fallOutHeight;
+    }
+    // A screen is what the camera shows from top to bottom at the player's depth.
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    const Entity* camera = entities->FindByName("CAMERA");
+    const float depth = OwnTransform() ? OwnTransform()->position.z : 0.0f;
+    const float top = CameraComponent::ScreenToWorld(camera, 0.0f, 0.0f, kWidth, kHeight, depth).y;
+    const float bottom = CameraComponent::ScreenToWorld(camera, 0.0f, kHeight, kWidth, kHeight, depth).y;
+    fallOutHeight = lowest - std::fabs(top - bottom);
+    return fallOutHeight;
 }
 
 void PlayerController::MoveLeft() {
@@ -238,6 +369,9 @@ void PlayerController::Jump() {
     rigidBody->velocity.y = 0.0f;
     rigidBody->force = rigidBody->force + Vector3(0.0f, JumpForce * kJumpForceFactor, 0.0f);
     grounded = false;
+    // Taken: neither window may give a second jump from this one.
+    sinceLanding = kCoyoteTime + 1.0f;
+    sinceJumpPress = kJumpBufferTime + 1.0f;
     PlayEffect("placeholder_JUMP.ogg");
     if (onPlatform) {
         rigidBody->velocity.x = 0.0f;
@@ -355,9 +489,14 @@ void PlayerController::SendMessage(Message& message) {
                         collide.second ? collide.second->owner : nullptr);
         break;
     }
-    case MSG_PAUSE:
-        paused = static_cast<MessagePause&>(message).PausesGame();
+    case MSG_PAUSE: {
+        const bool pause = static_cast<MessagePause&>(message).PausesGame();
+        if (paused && !pause) {
+            StartCountIn();
+        }
+        paused = pause;
         break;
+    }
     default:
         break;
     }
@@ -414,7 +553,7 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         }
         if (ground && box && positions() && velocity.y <= kLandingRiseLimit &&
             self->position.y - box->halfHeight * 0.5f > otherTransform->position.y + ground->halfHeight) {
-            grounded = true;
+            Land();
         }
     } else if (name == entity_name::kCheckPoint) {
         // The checkpoint moves the respawn point itself.
@@ -422,6 +561,10 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         AABB* platform = otherBox();
         if (platform && positions()) {
             platform->ghost = passesThrough();
+            // Landed on from above, a one-way platform is a floor like a moving one.
+            if (!platform->ghost && velocity.y <= kLandingRiseLimit) {
+                Land();
+            }
         }
     } else if (name == entity_name::kDeadZone) {
         Hurt();
@@ -441,8 +584,9 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         // walk must not depend on which of the two set the velocity last.
         velocity.x = body->velocity.x + walkSpeed;
         platform->ghost = passesThrough();
-        if (!platform->ghost && velocity.y < 0.0f && !grounded) {
-            grounded = true;
+        // A platform on its way up carries the player up with it: rising at its speed is resting.
+        if (!platform->ghost && velocity.y <= body->velocity.y + kLandingRiseLimit) {
+            Land();
         }
     } else if (name == entity_name::kMoths) {
         Hurt();
@@ -460,8 +604,8 @@ void PlayerController::HandleCollision(Entity* a, Entity* b) {
         }
         if (lights->lightState == 2) {
             Hurt();
-        } else if (lights->lightState == 0 && velocity.y < 0.0f && !grounded) {
-            grounded = true;
+        } else if (lights->lightState == 0 && velocity.y <= kLandingRiseLimit) {
+            Land();
         }
     }
 }

@@ -53,6 +53,13 @@ public:
     static constexpr float kJumpRiseLimit = 0.001f;
     // World units a fly-mode key moves the player per frame.
     static constexpr float kFlyStep = 10.0f;
+    // Grounded lasts this long after the last landing test that held (six frames at the fixed
+    // step): a player who runs off a ledge can still jump just after, not all the way down.
+    static constexpr float kCoyoteTime = 0.1f;
+    // A jump pressed up to this long before a landing is taken on the landing.
+    static constexpr float kJumpBufferTime = 0.1f;
+    // What a sum of frame steps may differ from the windows by (float steps do not add up exactly).
+    static constexpr float kWindowSlack = 0.001f;
 
     bool flyMode = false;
     RigidBody* rigidBody = nullptr; // on the same entity, not owned; set by Initialize
@@ -76,6 +83,26 @@ public:
     // The walking speed the move keys ask for this frame (0 while none is held or while hurt):
     // a ride adds it to the platform's speed.
     float walkSpeed = 0.0f;
+    // Seconds since the last landing test held, and since Space was last pressed without the
+    // jump being taken (both start out of their windows).
+    float sinceLanding = 1.0f;
+    float sinceJumpPress = 1.0f;
+    bool jumpHeld = false;
+    // A player this far below the lowest floor of the level has fallen out of the world: the
+    // floors' lowest top less a screen's height at the player's depth, found on the first
+    // update; the lowest float when the level has no floor.
+    float fallOutHeight = 0.0f;
+    bool fallOutKnown = false;
+    // After a pause the player stays frozen for a count-in up to the first bar line at least a
+    // beat ahead of the music, so play resumes on a bar line with the obstacles in phase. Its
+    // sprite dims on the first half of every beat of the count-in. Music times in seconds.
+    bool countingIn = false;
+    float countInStart = 0.0f;
+    float countInEnd = 0.0f;
+    bool countInHeld = false;
+    float countInTimer = 0.0f; // seconds since the resume
+    Vector3 countInPosition;
+    static constexpr float kCountInAlpha = 0.35f;
 
 private:
     void HandleInput();
@@ -87,6 +114,15 @@ private:
     void SelectRun();
     void SelectJump();
     void HandleCollision(Entity* a, Entity* b);
+    // A landing test held: grounded now and for the coyote time after.
+    void Land();
+    // Grounded ends once no landing test has held for the coyote time.
+    void AgeLanding(float dt);
+    // The height below which the player has fallen out of the world.
+    float FallOutHeight();
+    void StartCountIn();
+    // True while the count-in holds the player; ends it on the bar line.
+    bool StepCountIn(float dt);
     // Player and touched entities are found by these; each reports a missing part once.
     Transform* OwnTransform();
     class Sprite* OwnSprite(int animationsNeeded);

@@ -270,7 +270,19 @@ void Sprite::SelectAnimation(int index) {
         return;
     }
     currentAnimation = index;
-    animations[index].currentFrame = animations[index].startFrame;
+    Animation& selected = animations[index];
+    selected.currentFrame = selected.startFrame;
+    if (selected.name == kNoAnimation) {
+        return;
+    }
+    // Its first frame shows at once; the timer's next step shows it again and plays on from
+    // there. Four sprites that switch on one frame are drawn switching on that frame.
+    totalFrames = ComputeTotalFrames();
+    const float total = static_cast<float>(totalFrames);
+    uvLeft = static_cast<float>(selected.startFrame) / total;
+    uvRight = (static_cast<float>(selected.startFrame) + 1.0f) / total;
+    uvTop = 0.0f;
+    uvBottom = 1.0f;
 }
 
 void Sprite::AddAnimation() {

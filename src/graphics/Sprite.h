@@ -61,7 +61,8 @@ public:
     // Frame 0 of the strip, ready to draw; SetTexture is always called just before. The GPU
     // buffers of a sprite that draws itself are made by its first Draw.
     void SetupBuffers();
-    // Makes the animation at the index current and rewinds it; the timer keeps running.
+    // Makes the animation at the index current, rewinds it and shows its first frame at once;
+    // the timer keeps running.
     void SelectAnimation(int index);
     // The editor's "add": appends "ANIMATION n".
     void AddAnimation();

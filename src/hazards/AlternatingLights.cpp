@@ -40,13 +40,17 @@ int AlternatingLights::NextLightState(int pattern, int state) {
 }
 
 void AlternatingLights::Update(float dt) {
-    if (editing) {
+    if (editing || paused) {
         return;
+    }
+    if (!shownState) {
+        // The sprite may have set its own start animation after Initialize.
+        ShowState();
     }
     if (warningState != 1 && IsWarningDue()) {
         warningState = 1;
     }
-    if (IsBeatDue(kBeatWindow)) {
+    if (IsBeatDue()) {
         if (Sprite* sprite = OwnSprite()) {
             sprite->color[3] = 1.0f;
         }
@@ -75,9 +79,20 @@ void AlternatingLights::Blink(float dt) {
     }
 }
 
+void AlternatingLights::Initialize() {
+    Hazard::Initialize();
+    ShowState();
+    shownState = false;
+}
+
 void AlternatingLights::OnBeat(float dt) {
     (void)dt;
     lightState = NextLightState(Type, lightState);
+    ShowState();
+}
+
+void AlternatingLights::ShowState() {
+    shownState = true;
     if (Sprite* sprite = OwnSprite()) {
         if (lightState >= 0 && lightState < static_cast<int>(sprite->animations.size())) {
             sprite->SelectAnimation(lightState);

@@ -17,9 +17,14 @@ public:
     // The hazard copy with Hazardous and Type; the light state and the blink start at 0.
     AlternatingLights(const AlternatingLights& other);
 
+    // The hazard Initialize; the light shows its state at once (ShowState).
+    void Initialize() override;
     void Update(float dt) override;
-    // One step of the pattern, the state's animation and the box's ghost flag.
+    // One step of the pattern, then ShowState.
     void OnBeat(float dt) override;
+    // The animation of the light state and the box's ghost flag (a ghost while off): what the
+    // player sees is what it meets, from the first frame on.
+    void ShowState();
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;
     std::unique_ptr<Component> Clone() override;
@@ -50,4 +55,7 @@ public:
 private:
     Sprite* OwnSprite();
     OnceReport report{"AlternatingLights"};
+    // ShowState ran since the level started; the first Update shows the state again once, after
+    // every component of the entity is set up.
+    bool shownState = false;
 };

@@ -17,10 +17,16 @@ int BeatAnimationSync::CurrentSection() {
 }
 
 void BeatAnimationSync::Update(float dt) {
-    if (editing || CurrentSection() != Section) {
+    if (editing || paused) {
         return;
     }
-    StepBeat(dt, kBeatWindow);
+    if (CurrentSection() != Section) {
+        // Out of its section the music goes on without it: it joins it where it is once its
+        // section comes.
+        Rejoin();
+        return;
+    }
+    StepBeat(dt);
 }
 
 void BeatAnimationSync::OnBeat(float dt) {

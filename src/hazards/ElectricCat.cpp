@@ -82,7 +82,7 @@ void ElectricCat::Update(float dt) {
         blue.Start(color[2], 1.0f, kChargeSeconds);
         sprite->SelectAnimation(kCharging);
     }
-    if (StepBeat(dt, kWideBeatWindow)) {
+    if (StepBeat(dt)) {
         state = kFiring;
         sprite->SelectAnimation(kFiring);
     }

@@ -36,22 +36,34 @@ float Hazard::SlotDuration(int tempo, int totalBeat) {
 }
 
 void Hazard::Initialize() {
-    beatIndex = 0;
-    holdingRepeat = false;
     slotDuration = SlotDuration(CurrentTempo(), TotalBeat);
     warningSlots.clear();
+    if (TotalBeat > 0) {
+        // A beat outside the loop can never come; it is left out and the others play.
+        const std::string name = owner ? owner->name : std::string();
+        for (int beat : beats) {
+            if (!IsPlayableBeat(beat)) {
+                std::cerr << "Hazard: \"" << name << "\" beat " << beat << " is outside the loop's slots 0.."
+                          << int64_t{kBarsPerLoop} * TotalBeat - 1 << "; it is left out" << std::endl;
+            }
+        }
+    }
+    beatIndex = std::max(PlayableFrom(0), 0);
+    Rejoin();
     if (!HasSchedule()) {
         if (!reportedNoSchedule) {
             reportedNoSchedule = true;
             const std::string name = owner ? owner->name : std::string();
             std::cerr << "Hazard: \"" << name << "\" "
-                      << (beats.empty() ? "has no beats" : "has no TotalBeat") << "; it never fires"
-                      << std::endl;
+                      << (beats.empty()    ? "has no beats"
+                          : TotalBeat <= 0 ? "has no TotalBeat"
+                                           : "has no beat inside its loop")
+                      << "; it never fires" << std::endl;
         }
         nextBeatTime = 0.0f;
         return;
     }
-    nextBeatTime = static_cast<float>(beats[0]) * slotDuration;
+    nextBeatTime = static_cast<float>(beats[beatIndex]) * slotDuration;
     for (int beat : beats) {
         // Slot arithmetic in 64 bits: a number near the int limits in a broken level file must
         // not overflow. For every real schedule the result is the same as in int.
@@ -65,17 +77,69 @@ void Hazard::Initialize() {
 }
 
 void Hazard::SendMessage(Message& message) {
+    // Whatever held the schedule, the music went on meanwhile: it joins it again where it is.
     if (message.id == MSG_EDITOR) {
-        editing = static_cast<MessageEditorOn&>(message).on;
+        const bool on = static_cast<MessageEditorOn&>(message).on;
+        if (editing && !on) {
+            Rejoin();
+        }
+        editing = on;
     } else if (message.id == MSG_PAUSE) {
-        paused = static_cast<MessagePause&>(message).PausesGame();
+        const bool pause = static_cast<MessagePause&>(message).PausesGame();
+        if (paused && !pause) {
+            Rejoin();
+        }
+        paused = pause;
     }
 }
 
 void Hazard::ResetBeats() {
-    holdingRepeat = false;
-    beatIndex = 0;
-    nextBeatTime = beats.empty() ? 0.0f : static_cast<float>(beats[0]) * slotDuration;
+    const int first = PlayableFrom(0);
+    beatIndex = std::max(first, 0);
+    nextBeatTime = first < 0 ? 0.0f : static_cast<float>(beats[first]) * slotDuration;
+    joinPending = true;
+    joinAtNow = false;
+}
+
+bool Hazard::IsPlayableBeat(int beat) const {
+    return TotalBeat > 0 && beat >= 0 && int64_t{beat} < int64_t{kBarsPerLoop} * TotalBeat;
+}
+
+float Hazard::LoopDuration() const {
+    return static_cast<float>(kBarsPerLoop * static_cast<int64_t>(std::max(TotalBeat, 0))) * slotDuration;
+}
+
+int Hazard::PlayableFrom(int from) const {
+    const int count = static_cast<int>(beats.size());
+    for (int step = 0; step < count; ++step) {
+        const int index = ((from % count) + step) % count;
+        if (IsPlayableBeat(beats[index])) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+void Hazard::JoinMusic(float musicTime, bool atNow) {
+    joinPending = false;
+    loopCount = 0;
+    lastMusicTime = musicTime;
+    const int first = PlayableFrom(0);
+    if (first < 0) {
+        return;
+    }
+    for (int i = first; i < static_cast<int>(beats.size()); ++i) {
+        const float time = static_cast<float>(beats[i]) * slotDuration;
+        if (IsPlayableBeat(beats[i]) && (time > musicTime || (atNow && time == musicTime))) {
+            beatIndex = i;
+            nextBeatTime = time;
+            nextBeatLoop = 0;
+            return;
+        }
+    }
+    beatIndex = first;
+    nextBeatTime = static_cast<float>(beats[first]) * slotDuration;
+    nextBeatLoop = 1;
 }
 
 void Hazard::ReadHazard(const tinyxml2::XMLElement* element) {
@@ -137,52 +201,64 @@ fields::Field Hazard::SectionRow() {
 }
 
 bool Hazard::HasSchedule() const {
-    return !beats.empty() && TotalBeat > 0 && slotDuration > 0.0f;
+    return !beats.empty() && TotalBeat > 0 && slotDuration > 0.0f && PlayableFrom(0) >= 0;
 }
 
 bool Hazard::IsWarningDue() const {
-    if (!HasSchedule() || !AudioSystem::instance || beatIndex < 0 ||
+    if (joinPending || !HasSchedule() || !AudioSystem::instance || beatIndex < 0 ||
         static_cast<size_t>(beatIndex) >= warningSlots.size()) {
+        return false;
+    }
+    // The warning of a beat on slot 0 comes at the end of the loop before the beat's own.
+    const int warningLoop = beats[beatIndex] == 0 ? nextBeatLoop - 1 : nextBeatLoop;
+    if (warningLoop != loopCount) {
         return false;
     }
     return AudioSystem::instance->IsMusicAt(warningSlots[beatIndex] * slotDuration, kWarningWindow);
 }
 
-bool Hazard::IsBeatDue(float window) {
+bool Hazard::IsBeatDue() {
     if (!HasSchedule() || !AudioSystem::instance) {
         return false;
     }
-    AudioSystem& audio = *AudioSystem::instance;
-    if (holdingRepeat) {
-        if (!audio.IsMusicAt(takenBeatTime, window)) {
-            holdingRepeat = false;
-        } else if (nextBeatTime == takenBeatTime) {
-            return false;
-        }
+    const float now = AudioSystem::instance->GetMusicTime();
+    if (joinPending) {
+        JoinMusic(now, joinAtNow);
+        // A beat right at the music time is due at once.
+        return nextBeatLoop == 0 && now >= nextBeatTime;
     }
-    return audio.IsMusicAt(nextBeatTime, window);
+    // The music time runs back by most of a loop only when the track wraps.
+    if (now + 0.5f * LoopDuration() < lastMusicTime) {
+        ++loopCount;
+    }
+    lastMusicTime = now;
+    // A beat the music has passed in an earlier loop (one past the end of a short track, say)
+    // is taken late rather than stalling the schedule.
+    return loopCount > nextBeatLoop || (loopCount == nextBeatLoop && now >= nextBeatTime);
 }
 
 void Hazard::AdvanceBeat() {
-    if (beats.empty()) {
+    const int next = PlayableFrom(beatIndex + 1);
+    if (next < 0) {
         return;
     }
-    takenBeatTime = nextBeatTime;
-    beatIndex += 1;
-    bool wrapped = false;
-    if (beatIndex >= static_cast<int>(beats.size())) {
-        beatIndex = 0;
-        wrapped = true;
-    }
+    const float fired = nextBeatTime;
+    const bool startedOver = next <= beatIndex;
+    beatIndex = next;
     nextBeatTime = static_cast<float>(beats[beatIndex]) * slotDuration;
-    // Only a round of beats that all share one slot comes back to the window it fired in; a
-    // schedule with another slot in it moves on to that slot and waits for it.
-    holdingRepeat =
-        wrapped && std::all_of(beats.begin(), beats.end(), [this](int beat) { return beat == beats[0]; });
+    // An earlier slot waits for the next loop. A repeat of the slot just fired is a beat of its
+    // own, except in a schedule whose beats all share one slot: that comes round to the beat it
+    // has just taken, which is the next loop's.
+    const bool oneSlot = startedOver && std::all_of(beats.begin(), beats.end(), [this, fired](int beat) {
+                             return !IsPlayableBeat(beat) || static_cast<float>(beat) * slotDuration == fired;
+                         });
+    if (nextBeatTime < fired || oneSlot) {
+        ++nextBeatLoop;
+    }
 }
 
-bool Hazard::StepBeat(float dt, float window) {
-    if (!IsBeatDue(window)) {
+bool Hazard::StepBeat(float dt) {
+    if (!IsBeatDue()) {
         return false;
     }
     OnBeat(dt);

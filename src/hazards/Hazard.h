@@ -3,18 +3,15 @@
 
 #include "entities/Component.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tinyxml2 {
 class XMLElement;
 }
 
-// A beat counts when the music time is this close to it. A frame step is 0.01666 s, so each
-// beat lies inside its window for several frames; advancing on the first keeps it from firing twice.
-constexpr float kBeatWindow = 0.04f;
-// The cat and the PINGU take a slightly wider window.
-constexpr float kWideBeatWindow = 0.05f;
-// The warning half a slot before a beat is tested with this window.
+// The warning half a slot before a beat is tested with this window. The beat itself has none:
+// it is taken on the first frame whose music time has reached it, never earlier.
 constexpr float kWarningWindow = 0.05f;
 
 // The base of every component that acts in time with the music. It holds a schedule of beats
@@ -36,7 +33,7 @@ public:
     // Follows the editor and the pause: MessageEditorOn and MessagePause set the two flags.
     void SendMessage(Message& message) override;
 
-    // Rewinds the schedule to its first beat.
+    // Rewinds the schedule: its next beat becomes the first one still ahead of the music.
     virtual void ResetBeats();
     // The derived class's action on its beat.
     virtual void OnBeat(float dt) = 0;
@@ -60,16 +57,39 @@ public:
     bool HasSchedule() const;
     // The warning test for the next beat, half a slot before it.
     bool IsWarningDue() const;
-    // The beat test for the next beat with the class's window. A schedule whose beats all lie
-    // on one slot (a schedule of one beat, say) comes round to the time it has just fired at;
-    // it waits until the music has left that window, so it fires once per loop, not on every
-    // frame of its window. Any other repeat is a beat of its own and fires in turn.
-    bool IsBeatDue(float window);
-    // On to the next beat, back to the first after the last.
+    // Whether a slot number can ever come: inside the 8-bar loop of TotalBeat slots a bar.
+    bool IsPlayableBeat(int beat) const;
+    // Seconds of the 8-bar loop the schedule repeats in.
+    float LoopDuration() const;
+    // The beat test for the next beat: true on the first frame whose music time has reached
+    // it, in the loop it belongs to. The first test after Initialize, ResetBeats or Rejoin joins
+    // the music where it is (JoinMusic) and fires nothing. A beat that lies on the slot just
+    // fired is a beat of its own and fires on the next frame; the first beat of the list, when
+    // it is not later than the last one fired, belongs to the next loop, so a schedule of one
+    // beat fires once per loop.
+    bool IsBeatDue();
+    // On to the next playable beat, back to the first after the last.
     void AdvanceBeat();
     // The beat half of the step: when the next beat is due, OnBeat(dt) and advance. True when
     // it fired. Each derived Update decides first whether it runs at all (editing, paused).
-    bool StepBeat(float dt, float window);
+    bool StepBeat(float dt);
+    // The next beat becomes the first in the list still ahead of the music time in this loop,
+    // or the first of the next loop when none is. A beat right at the music time counts as
+    // ahead when atNow is set: a level that starts with the music at 0 takes its slot-0 beats.
+    void JoinMusic(float musicTime, bool atNow);
+    // The music restarted from its start (a transition) without rewinding this schedule: the
+    // new track's start begins a loop, and a beat still due in this loop comes at its time in
+    // the new track; the restart is not taken for a wrap past it.
+    void FollowRestart() {
+        lastMusicTime = 0.0f;
+        loopCount = std::max(loopCount, nextBeatLoop);
+    }
+    // Asks the next beat test to join the music again where it is: after the start, a pause,
+    // the editor.
+    void Rejoin() {
+        joinPending = true;
+        joinAtNow = true;
+    }
 
     bool editing = false;
     bool paused = false;
@@ -82,7 +102,15 @@ public:
     int beatIndex = 0;
 
 private:
+    // The index of the first playable beat at or after from (wrapping), or -1.
+    int PlayableFrom(int from) const;
+
     bool reportedNoSchedule = false;
-    bool holdingRepeat = false;
-    float takenBeatTime = 0.0f;
+    bool joinPending = true;
+    // False after a rewind: the new track's start is the beat the old one has just given.
+    bool joinAtNow = true;
+    // Loops of the music seen since the schedule joined it, and the loop the next beat is in.
+    int loopCount = 0;
+    int nextBeatLoop = 0;
+    float lastMusicTime = 0.0f;
 };

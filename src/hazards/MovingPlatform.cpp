@@ -84,7 +84,7 @@ void MovingPlatform::Update(float dt) {
         state = kWarned;
         StartTweens(1.0f, kWarningSeconds);
     }
-    if (StepBeat(dt, kBeatWindow)) {
+    if (StepBeat(dt)) {
         state = kMoving;
     }
     if (state == kResting || state == kWarned) {

@@ -95,10 +95,10 @@ void PINGU::Initialize() {
 }
 
 void PINGU::Update(float dt) {
-    if (editing || !UsableSprite()) {
+    if (editing || paused || !UsableSprite()) {
         return;
     }
-    StepBeat(dt, kWideBeatWindow);
+    StepBeat(dt);
 }
 
 void PINGU::OnBeat(float dt) {

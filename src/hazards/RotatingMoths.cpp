@@ -12,10 +12,10 @@ enum Fault : unsigned { kNoTransform = 1 };
 } // namespace
 
 void RotatingMoths::Update(float dt) {
-    if (editing) {
+    if (editing || paused) {
         return;
     }
-    StepBeat(dt, kBeatWindow);
+    StepBeat(dt);
 }
 
 float RotatingMoths::WrapOnce(float degrees) {

@@ -30,11 +30,29 @@ void TransitionMusic::Update(float dt) {
         return;
     }
     if (!armed || !HasSchedule() || !AudioSystem::instance) {
+        watching = false;
         return;
     }
-    // Every scheduled beat counts, not only the next one.
+    // Every scheduled beat counts, not only the next one: the first that the music reaches after
+    // the arming, on the first frame at or after it.
+    const float now = AudioSystem::instance->GetMusicTime();
+    if (!watching) {
+        watching = true;
+        watchedTime = now;
+        return;
+    }
+    const bool wrapped = now + 0.5f * LoopDuration() < watchedTime;
+    const float from = watchedTime;
+    if (wrapped || now > watchedTime) {
+        watchedTime = now;
+    }
     for (int beat : beats) {
-        if (AudioSystem::instance->IsMusicAt(static_cast<float>(beat) * slotDuration, kBeatWindow)) {
+        if (!IsPlayableBeat(beat)) {
+            continue;
+        }
+        const float time = static_cast<float>(beat) * slotDuration;
+        const bool reached = wrapped ? (time > from || time <= now) : (time > from && time <= now);
+        if (reached) {
             OnBeat(dt);
             // The delay runs from the triggering beat, so its own frame counts towards it.
             TransitionStep(dt);
@@ -62,30 +80,19 @@ void TransitionMusic::TransitionStep(float dt) {
 
 void TransitionMusic::Switch() {
     EntityManager* entities = EntityManager::instance;
-    if (entities) {
-        for (const auto& entity : entities->entities) {
-            for (const auto& component : entity->components) {
-                if (!IsRewoundOnTransition(component->GetID())) {
-                    continue;
-                }
-                if (auto* hazard = dynamic_cast<Hazard*>(component.get())) {
-                    hazard->ResetBeats();
-                }
-            }
-        }
-    }
     if (LevelManager::instance) {
         LevelManager::instance->currentSection = Section;
     }
+    // The new track starts first, so that the rewound schedules join it, not the old one: each
+    // takes the first of its beats still ahead of the new track's start. The beat the switch
+    // came on was the old track's, and nothing acts on it twice.
     Entity* camera = entities ? entities->FindByName(entity_name::kCamera) : nullptr;
     AudioComponent* music = camera ? camera->GetComponent<AudioComponent>() : nullptr;
     AudioSystem* audio = AudioSystem::instance;
     std::shared_ptr<Sound> track = audio ? audio->FindMusic(NewBGMFileName) : nullptr;
     if (!track) {
         std::cout << "Sound Error when transitioning" << std::endl;
-        return;
-    }
-    if (!music) {
+    } else if (!music) {
         if (!reportedNoCamera) {
             reportedNoCamera = true;
             std::cerr
@@ -93,10 +100,25 @@ void TransitionMusic::Switch() {
                 << "\": the level has no \"CAMERA\" entity with an AudioComponent; the music is not switched"
                 << std::endl;
         }
-        return;
+    } else {
+        music->SetSound(track);
+        audio->RestartMusic(track);
     }
-    music->SetSound(track);
-    audio->RestartMusic(track);
+    if (entities) {
+        for (const auto& entity : entities->entities) {
+            for (const auto& component : entity->components) {
+                auto* hazard = dynamic_cast<Hazard*>(component.get());
+                if (!hazard) {
+                    continue;
+                }
+                if (IsRewoundOnTransition(component->GetID())) {
+                    hazard->ResetBeats();
+                } else if (track && music) {
+                    hazard->FollowRestart();
+                }
+            }
+        }
+    }
 }
 
 std::unique_ptr<Component> TransitionMusic::Deserialize(const tinyxml2::XMLElement* element) {

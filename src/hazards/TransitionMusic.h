@@ -44,4 +44,7 @@ private:
     void TransitionStep(float dt);
     void Switch();
     bool reportedNoCamera = false;
+    // Armed, it watches the music from the time it last saw.
+    bool watching = false;
+    float watchedTime = 0.0f;
 };

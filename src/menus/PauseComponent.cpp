@@ -137,7 +137,8 @@ void PauseComponent::Update(float dt) {
         case kHowToPlay:
             state = kHowToPlayShown;
             ShowSprite(howToPlayScreen, true);
-            ShowButton(ButtonAt(kBack), true);
+            // The screen covers the pause buttons: what is not drawn is neither focused nor clicked.
+            ShowAllBut({kResume, kQuit, kHowToPlay, kYes, kNo});
             button->clicked = false;
             break;
         case kBack:

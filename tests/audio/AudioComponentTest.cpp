@@ -2,6 +2,7 @@
 #include "AudioTestWorld.h"
 
 #include "engine/Engine.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 
@@ -97,14 +98,25 @@ TEST(AudioComponentTest, InitializeFindsTheSoundAndRegistersOnlyMusic) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST(AudioComponentTest, IsActiveStrictlyInsideTheScreenAroundTheCamera) {
+// Active exactly where the camera draws it: the edges of the picture on the entity's plane,
+// through the camera's view and projection, about 1011 units either side of a camera in the
+// 1280 x 720 window (1.58 units a pixel), not the 640 of half the window's pixels.
+TEST(AudioComponentTest, IsActiveWhereTheCameraShowsIt) {
     AudioTestWorld world;
-    WindowSize window(1281, 721); // halves truncate to 640 and 360
+    WindowSize window(1280, 720);
     Entity* camera = world.AddEntity("CAMERA", 100.0f, 50.0f);
-    (void)camera;
     Entity* thing = world.AddEntity("Thing");
     AudioComponent* component = world.AddAudio(thing, "a.wav");
     thing->InitializeComponents();
+
+    const float left = CameraComponent::ScreenToWorld(camera, 0.0f, 360.0f, 1280, 720, 0.0f).x;
+    const float right = CameraComponent::ScreenToWorld(camera, 1280.0f, 360.0f, 1280, 720, 0.0f).x;
+    const float top = CameraComponent::ScreenToWorld(camera, 640.0f, 0.0f, 1280, 720, 0.0f).y;
+    const float bottom = CameraComponent::ScreenToWorld(camera, 640.0f, 720.0f, 1280, 720, 0.0f).y;
+    ASSERT_NEAR(right - 100.0f, 1011.0f, 15.0f);
+    ASSERT_NEAR(100.0f - left, 1011.0f, 15.0f);
+    ASSERT_NEAR(top - 50.0f, 569.0f, 10.0f);
+    ASSERT_NEAR(50.0f - bottom, 569.0f, 10.0f);
 
     struct Case {
         float x;
@@ -112,9 +124,10 @@ TEST(AudioComponentTest, IsActiveStrictlyInsideTheScreenAroundTheCamera) {
         bool active;
     };
     const Case cases[] = {
-        {100.0f, 50.0f, true},   {739.9f, 50.0f, true},   {740.0f, 50.0f, false},  {-539.9f, 50.0f, true},
-        {-540.0f, 50.0f, false}, {100.0f, 409.9f, true},  {100.0f, 410.0f, false}, {100.0f, -310.0f, false},
-        {100.0f, -309.9f, true}, {5000.0f, 50.0f, false},
+        {100.0f, 50.0f, true},          {900.0f, 50.0f, true},       {right - 1.0f, 50.0f, true},
+        {right + 1.0f, 50.0f, false},   {left + 1.0f, 50.0f, true},  {left - 1.0f, 50.0f, false},
+        {100.0f, top - 1.0f, true},     {100.0f, top + 1.0f, false}, {100.0f, bottom + 1.0f, true},
+        {100.0f, bottom - 1.0f, false}, {5000.0f, 50.0f, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -128,11 +141,13 @@ TEST(AudioComponentTest, IsActiveStrictlyInsideTheScreenAroundTheCamera) {
     }
 }
 
+// The picture's shape is the renderer's: a square renderer shows about 569 units either side,
+// the start-up 1920 x 1080 window about 1011.
 TEST(AudioComponentTest, TheScreenFollowsTheRendererWhenTheWindowChangesSize) {
     AudioTestWorld world;
     WindowSize window(1920, 1080); // the start-up size the window keeps
     Graphics graphics;
-    graphics.width = 1280; // after F12: the renderer learned the windowed size
+    graphics.width = 720; // the renderer learned another size
     graphics.height = 720;
     world.AddEntity("CAMERA");
     Entity* thing = world.AddEntity("Thing");
@@ -144,14 +159,19 @@ TEST(AudioComponentTest, TheScreenFollowsTheRendererWhenTheWindowChangesSize) {
         float y;
         bool active;
     };
-    const Case cases[] = {{639.9f, 0.0f, true}, {640.0f, 0.0f, false}, {900.0f, 0.0f, false},
-                          {0.0f, 359.9f, true}, {0.0f, 360.0f, false}, {0.0f, -500.0f, false}};
+    const Case cases[] = {{500.0f, 0.0f, true},  {800.0f, 0.0f, false}, {0.0f, 500.0f, true},
+                          {0.0f, 650.0f, false}, {0.0f, -500.0f, true}, {0.0f, -650.0f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         thing->transform->position = Vector3{c.x, c.y, 0.0f};
         component->Update(kFixedStep);
         EXPECT_EQ(component->active, c.active);
     }
+    graphics.width = 1920;
+    graphics.height = 1080;
+    thing->transform->position = Vector3{800.0f, 0.0f, 0.0f};
+    component->Update(kFixedStep);
+    EXPECT_TRUE(component->active) << "inside the wide picture";
 }
 
 TEST(AudioComponentTest, WithoutACameraOnlyOneShotIsActive) {

@@ -7,6 +7,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "graphics/CameraComponent.h"
 #include "graphics/Graphics.h"
 #include "platform/WindowsSystem.h"
 #include "support/AudioFixtures.h"
@@ -124,11 +125,19 @@ TEST_F(AudioGameTest, OnlyLayersOnScreenPlayAtFullVolume) {
         ASSERT_FLOAT_EQ(ChannelOf("b.wav")->GetVolume(), 0.0001f) << "off screen";
         ASSERT_FLOAT_EQ(ChannelOf("c.ogg")->GetVolume(), 1.0f) << "on screen";
     }
+    // The screen's edge is where the camera's picture ends on the layer's plane, about 1011 units
+    // from the middle in the 1280 x 720 window, not half the window's 1280 pixels.
     auto* far = Find("Far")->GetComponent<Transform>();
-    far->position.x = 639.0f;
+    const float edge =
+        CameraComponent::ScreenToWorld(Find("CAMERA"), 1280.0f, 360.0f, 1280, 720, far->position.z).x;
+    ASSERT_NEAR(edge, 1011.0f, 15.0f);
+    far->position.x = 700.0f;
+    engine->RunFrames(1);
+    EXPECT_FLOAT_EQ(ChannelOf("b.wav")->GetVolume(), 1.0f) << "on screen, past half the window's pixels";
+    far->position.x = edge - 1.0f;
     engine->RunFrames(1);
     EXPECT_FLOAT_EQ(ChannelOf("b.wav")->GetVolume(), 1.0f);
-    far->position.x = 640.0f; // exactly on the edge
+    far->position.x = edge + 1.0f;
     engine->RunFrames(1);
     EXPECT_FLOAT_EQ(ChannelOf("b.wav")->GetVolume(), 0.0001f);
     Find("Far")->GetComponent<AudioComponent>()->OneShot = true;
@@ -183,18 +192,20 @@ TEST_F(AudioGameTest, AHazardTakesEveryBeatOnceInEachOfTenLoops) {
         EXPECT_EQ(indices, (std::vector<int>{0, 1, 2, 3}));
     }
     ASSERT_EQ(probe->fired.size(), 40u);
-    // Each on the first frame whose music time is inside its window.
+    // Each on the first frame whose music time has reached it, never before; slot 0 on the
+    // first frame of the new loop.
     for (const auto& fire : probe->fired) {
         SCOPED_TRACE(testing::Message() << "frame " << fire.frame);
         const float t = static_cast<float>(beats[fire.index]) * kSlot;
         const float seen = probe->seen[fire.frame - 1];
         EXPECT_EQ(seen, fire.musicTime);
-        EXPECT_TRUE(seen - 0.04f <= t && t <= seen + 0.04f) << seen;
+        EXPECT_GE(seen, t);
+        EXPECT_LT(seen, t + 0.0175f);
         if (fire.frame == 1) {
             continue; // slot 0 at the very start of the music
         }
         const float before = probe->seen[fire.frame - 2];
-        EXPECT_FALSE(before - 0.04f <= t && t <= before + 0.04f) << before;
+        EXPECT_TRUE(before < t || before > seen) << before << ": the frame before had not reached it";
     }
     // The warnings come half a slot ahead of every beat, each on the first frame inside its
     // 0.05 s window: the first beat of all, at the very start, has none, and the last loop ends

@@ -24,9 +24,9 @@ std::string Animations(int count) {
     return xml;
 }
 
-std::string Sprite(int animations, const std::string& texture = "Ground_Floor.png") {
-    return R"(<Component Name="SpriteID" TextureName=")" + texture + R"(" StartAnimation="0">)" +
-           Animations(animations) + "</Component>";
+std::string Sprite(int animations, const std::string& texture = "Ground_Floor.png", int start = 0) {
+    return R"(<Component Name="SpriteID" TextureName=")" + texture + R"(" StartAnimation=")" +
+           std::to_string(start) + R"(">)" + Animations(animations) + "</Component>";
 }
 
 const char* const kBody =
@@ -67,8 +67,9 @@ std::string Hazard(const std::string& id, const std::string& attributes, const s
     return R"(<Component Name=")" + id + R"(" )" + attributes + ">" + children + "</Component>";
 }
 
-std::string Lantern(int animations, const std::string& hazard) {
-    return Object("Lantern", std::string(kTransform) + Sprite(animations) + kBox + hazard);
+std::string Lantern(int animations, const std::string& hazard, int start = 0) {
+    return Object("Lantern",
+                  std::string(kTransform) + Sprite(animations, "Ground_Floor.png", start) + kBox + hazard);
 }
 
 std::string Bullet() {
@@ -240,6 +241,10 @@ const std::vector<BrokenLevel>& BrokenLevels() {
         {"pattern that swaps off and safe, one animation",
          Camera() + Lantern(1, Hazard("AlternatingLightsID", R"(Type="0" TotalBeat="4")", Beats({0, 4}))),
          "Lantern", "shows 2 light states but the sprite has 1"},
+        {"light starting on the safe picture in its deadly state",
+         Camera() + Lantern(3, Hazard("AlternatingLightsID",
+                                      R"(Type="1" TotalBeat="4" InitialLightState="2")", Beats({0, 4}))),
+         "Lantern", "StartAnimation 0 shows another light state than InitialLightState 2"},
         {"no such pattern",
          Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="3" TotalBeat="4")", Beats({0, 4}))),
          "Lantern", "Type 3 is no pattern"},
@@ -350,8 +355,10 @@ TEST(LevelCheckerTest, SoundLevelsGiveNoFindings) {
                               Beats({0, 4, 31}))) +
             Lantern(2, Hazard("AlternatingLightsID", R"(Type="0" TotalBeat="4" InitialLightState="0")",
                               Beats({0}))) +
-            Lantern(2, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4" InitialLightState="1")",
-                              Beats({0}))) +
+            Lantern(
+                2,
+                Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4" InitialLightState="1")", Beats({0})),
+                1) +
             Transition("TransitionSave", "05.Section2_Loop_96bpm.ogg") + PauseMenu({"", ""}),
     };
     for (const std::string& xml : sound) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -45,10 +46,21 @@ struct PlayerWorld : GameplayWorld {
         sprite = player->GetComponent<Sprite>();
     }
     // Only the controller's own step, so the body's force and velocity are read as it left them.
+    // While standing, every frame first has a landing on the ground, as the collisions bring one
+    // before the update.
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
+            if (standing) {
+                controller->grounded = true;
+                controller->sinceLanding = 0.0f;
+            }
             controller->Update(kFixedStep);
         }
+    }
+    void Stand() {
+        standing = true;
+        controller->grounded = true;
+        controller->sinceLanding = 0.0f;
     }
     void Touch(Entity* other) {
         MessageCollide message(player->GetComponent<AABB>(), other->GetComponent<AABB>());
@@ -60,6 +72,7 @@ struct PlayerWorld : GameplayWorld {
     PlayerController* controller;
     RigidBody* body;
     Sprite* sprite;
+    bool standing = false;
 };
 
 TEST(PlayerControllerTest, InitializeMakesTheBodyFallAndTheStartTheRespawnPoint) {
@@ -78,7 +91,7 @@ TEST(PlayerControllerTest, InitializeMakesTheBodyFallAndTheStartTheRespawnPoint)
 
 TEST(PlayerControllerTest, AReversalStopsForOneFrameAndAReleaseStopsAtOnce) {
     PlayerWorld world;
-    world.controller->grounded = true;
+    world.Stand();
     world.Key(VK_RIGHT, true);
     world.Step();
     EXPECT_EQ(world.body->velocity.x, 150.0f);
@@ -105,7 +118,7 @@ TEST(PlayerControllerTest, AReversalStopsForOneFrameAndAReleaseStopsAtOnce) {
 
 TEST(PlayerControllerTest, AReversalWithoutAReleaseAlsoStopsForOneFrame) {
     PlayerWorld world;
-    world.controller->grounded = true;
+    world.Stand();
     world.body->velocity.x = 150.0f;
     world.Key(VK_LEFT, true);
     world.Step();
@@ -118,7 +131,7 @@ TEST(PlayerControllerTest, UpOrDownHeldBlockSidewaysMovementOutsideFlyMode) {
     for (int vertical : {VK_UP, VK_DOWN}) {
         SCOPED_TRACE(vertical);
         PlayerWorld world;
-        world.controller->grounded = true;
+        world.Stand();
         world.Key(VK_RIGHT, true);
         world.Key(vertical, true);
         world.Step(3);
@@ -176,7 +189,9 @@ TEST(PlayerControllerTest, AJumpNeedsGroundAndNoRiseAndAddsTenTimesTheForce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerWorld world({"placeholder_JUMP.ogg"});
-        world.controller->grounded = c.grounded;
+        if (c.grounded) {
+            world.Stand();
+        }
         world.controller->flyMode = c.fly;
         world.body->velocity = Vector3(20.0f, c.rise, 0.0f);
         world.Key(VK_SPACE, true);
@@ -197,10 +212,81 @@ TEST(PlayerControllerTest, AJumpNeedsGroundAndNoRiseAndAddsTenTimesTheForce) {
     }
 }
 
+// Grounded outlives the last landing by the coyote window: a jump pressed on the frame of the
+// last landing or on any of the six after it is taken, on the seventh it is not.
+TEST(PlayerControllerTest, TheCoyoteWindowKeepsTheJumpForSixFramesAfterTheLastLanding) {
+    ASSERT_FLOAT_EQ(PlayerController::kCoyoteTime, 0.1f);
+    for (int late = 0; late <= 8; ++late) {
+        SCOPED_TRACE(testing::Message() << late << " frames after the last landing");
+        PlayerWorld world({"placeholder_JUMP.ogg"});
+        world.Stand();
+        world.Step(late == 0 ? 0 : 1); // the last frame with a landing
+        world.standing = false;        // walked off the ledge
+        world.Step(std::max(late - 1, 0));
+        world.body->velocity = Vector3(150.0f, -40.0f, 0.0f); // falling
+        world.Key(VK_SPACE, true);
+        if (late == 0) {
+            world.Stand();
+            world.standing = false;
+        }
+        world.Step();
+        const bool jumps = late <= 6;
+        EXPECT_EQ(world.body->force.y, jumps ? 30000.0f : 0.0f);
+        EXPECT_FALSE(world.controller->grounded);
+    }
+}
+
+// A press up to six frames before a landing, let go before it, is taken on the landing frame;
+// one of seven frames before is not. A taken jump is not taken twice.
+TEST(PlayerControllerTest, TheJumpBufferTakesAPressUpToSixFramesBeforeTheLanding) {
+    ASSERT_FLOAT_EQ(PlayerController::kJumpBufferTime, 0.1f);
+    for (int early = 1; early <= 8; ++early) {
+        SCOPED_TRACE(testing::Message() << "pressed " << early << " frames before the landing");
+        PlayerWorld world({"placeholder_JUMP.ogg"});
+        world.body->velocity = Vector3(0.0f, -40.0f, 0.0f); // falling towards the ground
+        world.Key(VK_SPACE, true);
+        world.Step();
+        EXPECT_EQ(world.body->force.y, 0.0f) << "nothing to jump from in the air";
+        world.Key(VK_SPACE, false);
+        world.Step(early - 1);
+        world.Stand(); // the landing frame
+        world.body->velocity.y = 0.0f;
+        world.Step();
+        const bool jumps = early <= 6;
+        EXPECT_EQ(world.body->force.y, jumps ? 30000.0f : 0.0f);
+        world.body->force = Vector3();
+        world.Step();
+        EXPECT_EQ(world.body->force.y, 0.0f) << "one press, one jump";
+    }
+}
+
+TEST(PlayerControllerTest, AOneWayPlatformLandedOnFromAboveGroundsThePlayer) {
+    struct Case {
+        const char* what;
+        float platformY;
+        float velocityY;
+        bool lands;
+    };
+    const Case cases[] = {
+        {"from above: its lower edge (50) is above the centre (40)", 40.0f, -5.0f, true},
+        {"resting on it", 40.0f, 0.0f, true},
+        {"from below, rising through", 200.0f, 300.0f, false},
+        {"from below, falling back through", 200.0f, -5.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PlayerWorld world({}, Object("OneWay", TransformAt(0, c.platformY, 100, 20) + Box(50, 10)));
+        world.body->velocity.y = c.velocityY;
+        world.Touch(world.Find("OneWay"));
+        EXPECT_EQ(world.controller->grounded, c.lands);
+        EXPECT_EQ(world.Find("OneWay")->GetComponent<AABB>()->ghost, !c.lands);
+    }
+}
+
 TEST(PlayerControllerTest, AHurtRespawnsAndIgnoresInputForJustOverASecond) {
     PlayerWorld world({"placeholder_damaged.ogg"});
     world.controller->respawnPoint = Vector3(-300.0f, 50.0f, 0.0f);
-    world.controller->grounded = true;
+    world.Stand();
     world.Position() = Vector3(200.0f, 10.0f, 0.0f);
     world.body->velocity = Vector3(150.0f, -20.0f, 0.0f);
     world.controller->Hurt();
@@ -389,7 +475,7 @@ TEST(PlayerControllerTest, TouchingAnythingButAMovingPlatformEndsTheRide) {
 
 TEST(PlayerControllerTest, TheEditorAndThePauseFreezeIt) {
     PlayerWorld world;
-    world.controller->grounded = true;
+    world.Stand();
     world.Key(VK_RIGHT, true);
     MessageEditorOn editor(true);
     world.Broadcast(editor);
@@ -406,9 +492,11 @@ TEST(PlayerControllerTest, TheEditorAndThePauseFreezeIt) {
         world.Step();
         EXPECT_EQ(world.body->velocity.x, 0.0f);
     }
+    // Without a music clock (no camera here) there is no bar line to count in to.
     MessagePause resume(false, false);
     world.Broadcast(resume);
     world.Step();
+    EXPECT_FALSE(world.controller->countingIn);
     EXPECT_EQ(world.body->velocity.x, 150.0f);
 }
 

@@ -81,8 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"looping shows its end frame once, then its start", true, 0.1f, 0.11f, {4, 5, 6, 4, 5}},
         StepCase{"non-looping stays on its end frame", false, 0.1f, 0.11f, {4, 5, 6, 6, 6}},
         StepCase{"speed 0 steps on every update", true, 0.0f, 0.001f, {4, 5, 6, 4}},
-        // 0.04 + 0.04 = 0.08 is not above 0.1; the third update passes it.
-        StepCase{"a step needs the timer strictly past the speed", true, 0.1f, 0.04f, {0, 0, 4, 4, 4, 5}}),
+        // The selection shows frame 4 at once; 0.04 + 0.04 = 0.08 is not above 0.1, the third
+        // update passes it and steps from the rewound frame 4 again.
+        StepCase{"a step needs the timer strictly past the speed", true, 0.1f, 0.04f, {4, 4, 4, 4, 4, 5}}),
     [](const auto& param) { return test::ParamName(param.param.what); });
 
 TEST(SpriteStepping, NoAnimKeepsFrameZeroAndItsTimerGrows) {

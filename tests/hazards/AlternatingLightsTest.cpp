@@ -122,7 +122,8 @@ TEST(AlternatingLightsTest, TheWarningBlinksEverySecondFrameUntilTheBeatLightsIt
     EXPECT_EQ(frames[beat].warningState, 2);
     EXPECT_EQ(frames[beat].lightState, 1);
     EXPECT_EQ(frames[beat].alpha, 1.0f);
-    EXPECT_NEAR(frames[beat].musicTime, 0.625f - 0.04f, kFixedStep);
+    EXPECT_GE(frames[beat].musicTime, 0.625f) << "never before the beat";
+    EXPECT_LT(frames[beat].musicTime, 0.625f + kFixedStep) << "on the first frame at or after it";
 }
 
 TEST(AlternatingLightsTest, AScheduleOfOneBeatStillSwitchesButDoesNotBlinkAndSaysSoOnce) {
@@ -151,7 +152,7 @@ TEST(AlternatingLightsTest, ASpriteWithoutTheDeadlyAnimationIsReportedOnce) {
     EXPECT_FALSE(world.lantern->GetComponent<AABB>()->ghost);
 }
 
-TEST(AlternatingLightsTest, TheEditorStopsItButThePauseDoesNot) {
+TEST(AlternatingLightsTest, TheEditorAndThePauseHoldIt) {
     for (bool editor : {true, false}) {
         SCOPED_TRACE(editor ? "editor" : "pause");
         LanternWorld world(0, 0, {2, 4});
@@ -163,8 +164,8 @@ TEST(AlternatingLightsTest, TheEditorStopsItButThePauseDoesNot) {
             world.Broadcast(on);
         }
         world.RunFrames(45);
-        EXPECT_EQ(world.lights->lightState, editor ? 0 : 1);
-        EXPECT_EQ(world.lights->warningState, editor ? 0 : 2);
+        EXPECT_EQ(world.lights->lightState, 0);
+        EXPECT_EQ(world.lights->warningState, 0);
     }
 }
 

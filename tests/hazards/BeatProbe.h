@@ -27,7 +27,7 @@ public:
             warnings.push_back(AudioSystem::instance->GetMusicTime());
             warningFrames.push_back({frame, beatIndex, warnings.back()});
         }
-        StepBeat(dt, window);
+        StepBeat(dt);
     }
     void OnBeat(float dt) override {
         (void)dt;
@@ -59,7 +59,6 @@ public:
         float musicTime;
     };
 
-    float window = kBeatWindow;
     int frame = 0;
     bool warning = false;
     std::vector<float> warnings;     // the music time of every warning

@@ -96,8 +96,8 @@ TEST(ElectricCatTest, ChargesHalfASlotEarlyFiresOnTheBeatAndCoolsDownAfterTheFir
     EXPECT_EQ(frames[fire].state, ElectricCat::kFiring);
     EXPECT_EQ(frames[fire].animation, 2);
     EXPECT_EQ(frames[fire].bullets, 1u);
-    EXPECT_GE(frames[fire].musicTime, kBeat - 0.05f);
-    EXPECT_LT(frames[fire - 1].musicTime, kBeat - 0.05f);
+    EXPECT_GE(frames[fire].musicTime, kBeat) << "on the first frame at or after the beat";
+    EXPECT_LT(frames[fire - 1].musicTime, kBeat);
 
     // Frames 4 to 6 at a frame per 0.05 s: the firing look lasts several frames, then idle.
     size_t idle = fire;

@@ -104,7 +104,9 @@ TEST(HazardTest, SlotNumbersAtTheIntLimitsDoNotOverflow) {
     EXPECT_FLOAT_EQ(probe->warningSlots[0], loopEnd);
     EXPECT_FLOAT_EQ(probe->warningSlots[1], static_cast<float>(INT32_MAX - 1.0 + 0.5));
     EXPECT_FLOAT_EQ(probe->warningSlots[2], loopEnd);
-    EXPECT_LT(probe->nextBeatTime, 0.0f) << "a negative slot is never reached by the music";
+    // A negative slot can never come: it is left out and the schedule starts on the next one.
+    EXPECT_EQ(probe->beatIndex, 1);
+    EXPECT_FLOAT_EQ(probe->nextBeatTime, static_cast<float>(INT32_MAX) * probe->slotDuration);
 }
 
 TEST(HazardTest, ReadsTheScheduleAndWritesItBack) {
@@ -231,8 +233,8 @@ TEST(HazardTest, ABeatOnSlot3FiresAtItsTimeAndIsWarnedHalfASlotEarlier) {
     BeatProbe* probe = world.AddProbe({3}, 8);
     world.RunFrames(90); // 1.5 s of a two-second track
     ASSERT_EQ(probe->fired.size(), 1u);
-    EXPECT_GE(probe->fired[0].musicTime, 0.9375f - 0.04f);
-    EXPECT_LT(probe->fired[0].musicTime, 0.9375f - 0.04f + 0.018f) << "on the first frame inside the window";
+    EXPECT_GE(probe->fired[0].musicTime, 0.9375f) << "never before its time";
+    EXPECT_LT(probe->fired[0].musicTime, 0.9375f + kFixedStep) << "on the first frame at or after it";
     ASSERT_EQ(probe->warnings.size(), 1u);
     EXPECT_GE(probe->warnings[0], 0.78125f - 0.05f);
     EXPECT_LT(probe->warnings[0], 0.78125f - 0.05f + 0.018f);
@@ -306,16 +308,22 @@ TEST(HazardTest, ABeatEarlierThanItsPredecessorWaitsForTheNextLoop) {
     EXPECT_NEAR(probe->fired[2].musicTime, 1.25f, 0.04f);
 }
 
-TEST(HazardTest, ASlot0BeatIsWarnedJustBeforeTheLoopEnds) {
+TEST(HazardTest, ASlot0BeatIsWarnedJustBeforeTheLoopEndsAndFiresOnTheFirstFrameAfterTheWrap) {
     BeatWorld world;
     BeatProbe* probe = world.AddProbe({0});
-    world.RunFrames(2 * kLoopFrames - 2); // the second wrap comes at frame 242
-    // Fired at the very start and after the wrap; warned at slot 31.5 = 1.96875 s in between.
-    ASSERT_EQ(probe->fired.size(), 2u);
+    world.RunFrames(2 * kLoopFrames + 2); // the wraps come at frames 121 and 242
+    // Fired at the very start, where the music is at 0, then after each wrap on the first frame
+    // of the new loop, warned at slot 31.5 = 1.96875 s before.
+    ASSERT_EQ(probe->fired.size(), 3u);
     EXPECT_EQ(probe->fired[0].frame, 1);
-    ASSERT_GE(probe->warnings.size(), 1u);
-    EXPECT_NEAR(probe->warnings[0], 1.96875f, 0.05f);
-    EXPECT_LT(probe->fired[1].musicTime, 0.04f);
+    ASSERT_EQ(probe->warnings.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(probe->warnings[i], 1.96875f, 0.05f);
+        EXPECT_LT(probe->fired[i + 1].musicTime, kFixedStep);
+        const int frame = probe->fired[i + 1].frame;
+        EXPECT_GT(probe->seen[frame - 2], 1.9f) << "the frame before was still in the old loop";
+    }
 }
 
 TEST(HazardTest, WhileEditingBeatsPassAndTheScheduleWaits) {

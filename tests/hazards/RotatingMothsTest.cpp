@@ -66,21 +66,25 @@ TEST(RotatingMothsTest, EachBeatTurnsAboutZAndWrapsEachAngleOnce) {
     }
 }
 
-// On the music: two beats a loop turn it twice per loop; the editor stops it, the pause does not.
-TEST(RotatingMothsTest, TurnsOnItsBeatsUnlessTheEditorIsOpen) {
+// On the music: two beats a loop turn it twice per loop; the editor and the pause hold it.
+TEST(RotatingMothsTest, TurnsOnItsBeatsUnlessTheEditorIsOpenOrTheGamePaused) {
     HazardWorld world;
     Entity* entity = world.AddEntity("Moths");
     RotatingMoths* moths = AddMoths(world, entity, 30.0f, {4, 12});
     world.RunFrames(20); // 0.33 s: past slot 4 (0.25 s), before slot 12 (0.75 s)
     EXPECT_FLOAT_EQ(entity->transform->rotation.z, 30.0f);
+    world.RunFrames(HazardWorld::kLoopFrames);
+    EXPECT_FLOAT_EQ(entity->transform->rotation.z, 90.0f) << "slot 12, then slot 4 of the next loop";
     MessagePause pause(true, false);
     moths->SendMessage(pause);
     world.RunFrames(HazardWorld::kLoopFrames);
-    EXPECT_FLOAT_EQ(entity->transform->rotation.z, 90.0f) << "slot 12, then slot 4 of the next loop";
+    EXPECT_FLOAT_EQ(entity->transform->rotation.z, 90.0f) << "held while paused";
     MessageEditorOn editor(true);
     moths->SendMessage(editor);
+    MessagePause resume(false, false);
+    moths->SendMessage(resume);
     world.RunFrames(HazardWorld::kLoopFrames);
-    EXPECT_FLOAT_EQ(entity->transform->rotation.z, 90.0f);
+    EXPECT_FLOAT_EQ(entity->transform->rotation.z, 90.0f) << "held while editing";
 }
 
 TEST(RotatingMothsTest, ReadsWritesAndCopiesItsKeys) {

@@ -77,7 +77,8 @@ struct InGameWorld : MenuWorld {
 
 const std::vector<bool> kPauseOpen = {true, true, true, false, false, false};
 const std::vector<bool> kPauseConfirm = {false, false, false, true, true, false};
-const std::vector<bool> kPauseHowToPlay = {true, true, true, false, false, true};
+// How to play covers the pause buttons: only Back is shown, and so only Back can be used.
+const std::vector<bool> kPauseHowToPlay = {false, false, false, false, false, true};
 const std::vector<bool> kNone6 = {false, false, false, false, false, false};
 
 // Each playable level ends with the in-game menus exactly as the snippet holds them, so the level

@@ -5,6 +5,7 @@
 #include "audio/AudioComponent.h"
 #include "audio/AudioSystem.h"
 #include "engine/Engine.h"
+#include "engine/Message.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
@@ -19,6 +20,7 @@
 #include "hazards/PINGU.h"
 #include "hazards/RotatingMoths.h"
 #include "hazards/TransitionMusic.h"
+#include "physics/AABB.h"
 #include "physics/RigidBody.h"
 #include "platform/WindowsSystem.h"
 #include "support/AudioFixtures.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -230,8 +233,10 @@ TEST_F(HazardsSystemTest, ATransitionWakesTheSceneryOfItsSection) {
 }
 
 // Every kind of obstacle in one level over ten loops of the music after a transition: each
-// takes each of its beats exactly once per loop, on the first frame inside its window, and its
-// beat shows in what it does.
+// takes each of its beats exactly once per loop, on the first frame at or after it, and its
+// beat shows in what it does. The rewound obstacles join the new track after its start: the
+// beat the transition came on was the old track's last, and slot 0 of the new one would be
+// the same beat again.
 TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
     Load("every_obstacle.xml");
     struct Watched {
@@ -306,6 +311,7 @@ TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
         looks.push_back(w.look());
     }
     bool triggered = false;
+    int switchFrame = -1;
     int frame = 0;
     while (wrapFrames.size() < 12 && frame < 13 * kLoopFrames) {
         ++frame;
@@ -318,11 +324,19 @@ TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
         for (Watched& w : watched) {
             indices.push_back(w.hazard->beatIndex);
         }
+        const bool wasDone = transition->done;
         engine->RunFrames(1);
+        if (transition->done && !wasDone) {
+            switchFrame = frame;
+        }
+        // The switch moves the rewound schedules to where they join the new track, which is not
+        // a beat.
+        const bool switching = frame == switchFrame || frame == switchFrame + 1;
         for (size_t i = 0; i < watched.size(); ++i) {
             Watched& w = watched[i];
+            const bool joining = switching && TransitionMusic::IsRewoundOnTransition(w.hazard->GetID());
             const std::vector<float> look = w.look();
-            if (w.hazard->beatIndex != indices[i]) {
+            if (w.hazard->beatIndex != indices[i] && !joining) {
                 w.fireFrames.push_back(frame);
                 w.fireIndices.push_back(indices[i]);
                 EXPECT_NE(look, looks[i]) << w.entity << " took a beat without acting, frame " << frame;
@@ -344,11 +358,14 @@ TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
     for (const Watched& w : watched) {
         SCOPED_TRACE(w.entity);
         const std::vector<int>& beats = w.hazard->beats;
-        std::vector<int> all(beats.size());
-        for (size_t i = 0; i < all.size(); ++i) {
-            all[i] = static_cast<int>(i);
-        }
+        const bool rewound = TransitionMusic::IsRewoundOnTransition(w.hazard->GetID());
         for (size_t loop = 0; loop + 1 < wrapFrames.size(); ++loop) {
+            std::vector<int> all;
+            for (size_t i = 0; i < beats.size(); ++i) {
+                if (beats[i] != 0 || loop != 1 || !rewound) {
+                    all.push_back(static_cast<int>(i));
+                }
+            }
             std::vector<int> taken;
             for (size_t f = 0; f < w.fireFrames.size(); ++f) {
                 if (w.fireFrames[f] >= wrapFrames[loop] && w.fireFrames[f] < wrapFrames[loop + 1]) {
@@ -360,14 +377,167 @@ TEST_F(HazardsSystemTest, OverTenLoopsEveryObstacleActsOnEachOfItsBeatsOnce) {
         for (size_t f = 0; f < w.fireFrames.size(); ++f) {
             const int at = w.fireFrames[f];
             const float t = static_cast<float>(beats[w.fireIndices[f]]) * kSlot;
-            EXPECT_LE(std::fabs(seen[at] - t), w.window) << "frame " << at;
+            EXPECT_GE(seen[at], t) << "never before its beat, frame " << at;
+            EXPECT_LT(seen[at], t + 0.0175f) << "frame " << at;
             const bool loopStart = std::find(wrapFrames.begin(), wrapFrames.end(), at) != wrapFrames.end();
             if (!loopStart) {
-                EXPECT_GT(std::fabs(seen[at - 1] - t), w.window)
-                    << "not the first frame in its window, " << at;
+                EXPECT_LT(seen[at - 1], t) << "not the first frame at or after it, " << at;
             }
         }
     }
 }
 
 } // namespace
+
+namespace {
+
+// The frame of the strip a sprite shows, read back from its texture coordinates.
+int ShownFrame(const Sprite& sprite) {
+    return static_cast<int>(sprite.uvLeft * static_cast<float>(sprite.totalFrames) + 0.5f);
+}
+
+} // namespace
+
+// A level loaded while the music is mid-loop: each light shows the picture and the solidity of
+// the state it starts in from its first frame, whatever the sprite's own start animation, and
+// its schedule joins the music where it is: the next beat is the first one still ahead in this
+// loop (slot 12 at 0.75 s), not the list's first (slot 4), a loop later.
+TEST_F(HazardsSystemTest, ALevelStartedMidLoopShowsItsLightsAsTheyAreAndJoinsTheMusic) {
+    Load("lights_start.xml");
+    testing::internal::CaptureStdout();
+    engine->RunFrames(36); // 0.6 s into the loop
+    EntityManager::instance->LoadLevel(test::DataPath("hazards/lights_start.xml"));
+    testing::internal::GetCapturedStdout();
+    const float start = audio->GetMusicTime();
+    ASSERT_NEAR(start, 0.6f, 0.02f);
+    auto* deadly = Of<AlternatingLights>("Deadly");
+    auto* off = Of<AlternatingLights>("Off");
+    Sprite* deadlySprite = Of<Sprite>("Deadly");
+    Sprite* offSprite = Of<Sprite>("Off");
+    ASSERT_TRUE(deadly && off && deadlySprite && offSprite);
+    engine->RunFrames(1);
+    EXPECT_EQ(deadlySprite->currentAnimation, 2);
+    EXPECT_EQ(ShownFrame(*deadlySprite), 4) << "the deadly picture on the first frame";
+    EXPECT_FALSE(Of<AABB>("Deadly")->ghost);
+    EXPECT_EQ(offSprite->currentAnimation, 1);
+    EXPECT_EQ(ShownFrame(*offSprite), 2);
+    EXPECT_TRUE(Of<AABB>("Off")->ghost) << "off is passable from the first frame";
+
+    int frames = 1;
+    while (deadly->lightState == 2 && frames < 2 * kLoopFrames) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    EXPECT_GE(audio->GetMusicTime(), 0.75f) << "never before the beat";
+    EXPECT_LT(audio->GetMusicTime(), 0.75f + 2 * kFixedStep) << "on slot 12, the first beat ahead";
+    EXPECT_EQ(deadly->lightState, 0);
+    EXPECT_EQ(off->lightState, 0) << "both on the same beat";
+    // The new state is drawn on the frame it comes.
+    EXPECT_EQ(deadlySprite->currentAnimation, 0);
+    EXPECT_EQ(ShownFrame(*deadlySprite), 0);
+    EXPECT_EQ(ShownFrame(*offSprite), 0);
+    EXPECT_FALSE(Of<AABB>("Off")->ghost);
+}
+
+// Each level load starts in the first music section, whatever section the last one ended in.
+TEST_F(HazardsSystemTest, EveryLevelLoadStartsInSectionZero) {
+    Load("section_scenery.xml");
+    LevelManager::instance->currentSection = 1;
+    testing::internal::CaptureStdout();
+    EntityManager::instance->LoadLevel(test::DataPath("hazards/section_scenery.xml"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(LevelManager::instance->currentSection, 0);
+}
+
+// The transition comes on slot 8, the bar line on which the lantern and the moths act too: they
+// act once on it and next on slot 8 of the new track, not again on its slot 0 two frames later.
+TEST_F(HazardsSystemTest, AtATransitionEveryObstacleActsOncePerBeat) {
+    Load("transition_step.xml");
+    auto* transition = Of<TransitionMusic>("TransitionSave");
+    auto* lights = Of<AlternatingLights>("Lantern");
+    Entity* moths = Find("Moths");
+    ASSERT_TRUE(transition && lights && moths);
+    engine->RunFrames(kLoopFrames + 5); // past the first loop
+    transition->armed = true;
+    std::vector<int> lightFrames;
+    std::vector<int> turnFrames;
+    std::vector<float> lightTimes;
+    int switchFrame = -1;
+    int state = lights->lightState;
+    float angle = moths->transform->rotation.z;
+    for (int frame = 0; frame < 2 * kLoopFrames; ++frame) {
+        engine->RunFrames(1);
+        if (transition->done && switchFrame < 0) {
+            switchFrame = frame;
+        }
+        if (lights->lightState != state) {
+            lightFrames.push_back(frame);
+            lightTimes.push_back(audio->GetMusicTime());
+            state = lights->lightState;
+        }
+        if (moths->transform->rotation.z != angle) {
+            turnFrames.push_back(frame);
+            angle = moths->transform->rotation.z;
+        }
+    }
+    ASSERT_GE(switchFrame, 0);
+    for (const std::vector<int>* frames : {&lightFrames, &turnFrames}) {
+        ASSERT_GE(frames->size(), 3u);
+        for (size_t i = 1; i < frames->size(); ++i) {
+            EXPECT_GE((*frames)[i] - (*frames)[i - 1], 25)
+                << "two actions within " << (*frames)[i] - (*frames)[i - 1] << " frames, at frame "
+                << (*frames)[i];
+        }
+    }
+    // The first action after the switch is on slot 8 of the new track.
+    auto after = std::find_if(lightFrames.begin(), lightFrames.end(), [&](int f) { return f > switchFrame; });
+    ASSERT_NE(after, lightFrames.end());
+    const float time = lightTimes[after - lightFrames.begin()];
+    EXPECT_GE(time, 8 * kSlot);
+    EXPECT_LT(time, 8 * kSlot + 2 * kFixedStep);
+}
+
+// A beat that can never come is named once at load and left out; the others play every loop.
+TEST_F(HazardsSystemTest, ABeatOutsideTheLoopIsReportedAtLoadAndLeftOut) {
+    testing::internal::CaptureStderr();
+    Load("impossible_beats.xml");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Hazard: \"Moths\" beat -1 is outside the loop's slots 0..15; it is left out\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Hazard: \"Moths\" beat 40 is outside the loop's slots 0..15; it is left out\n"),
+              std::string::npos)
+        << err;
+    Entity* moths = Find("Moths");
+    engine->RunFrames(3 * kLoopFrames);
+    EXPECT_FLOAT_EQ(moths->transform->rotation.z, 270.0f) << "slot 4 in each of three loops";
+    EXPECT_EQ(Of<RotatingMoths>("Moths")->beats, (std::vector<int>{-1, 4, 40})) << "the file's list is kept";
+}
+
+// The pause holds every obstacle; on resume each rejoins the music where it is and takes its
+// next beat on time, not a loop later.
+TEST_F(HazardsSystemTest, ThePauseHoldsEveryObstacleAndTheResumeRejoinsTheMusic) {
+    Load("pause_hold.xml");
+    Entity* moths = Find("Moths");
+    auto* lights = Of<AlternatingLights>("Lantern");
+    engine->RunFrames(20); // 0.33 s: slot 0 and slot 4 have turned the moths
+    ASSERT_FLOAT_EQ(moths->transform->rotation.z, 180.0f);
+    ASSERT_EQ(lights->lightState, 1) << "slot 2";
+    MessagePause pause(true, false);
+    BroadcastMessage(pause);
+    engine->RunFrames(64); // over a loop: every beat goes by
+    EXPECT_FLOAT_EQ(moths->transform->rotation.z, 180.0f);
+    EXPECT_EQ(lights->lightState, 1);
+    const float resumed = audio->GetMusicTime(); // about 0.4 s
+    MessagePause resume(false, false);
+    BroadcastMessage(resume);
+    int frames = 0;
+    while (moths->transform->rotation.z == 180.0f && frames < 2 * kLoopFrames) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    const float slot = std::ceil(resumed / (4 * kSlot)) * 4 * kSlot;
+    EXPECT_GE(audio->GetMusicTime(), slot - 0.001f);
+    EXPECT_LT(audio->GetMusicTime(), slot + 2 * kFixedStep)
+        << "the next slot of four ahead after " << resumed;
+}

@@ -254,6 +254,41 @@ TEST_F(MenusSystemTest, ThePauseMenuOfAPlayableLevel) {
     EXPECT_FALSE(InputManager::instance->paused);
 }
 
+// Under the How to play screen the pause buttons are not drawn: the arrows and Enter reach only
+// Back, and a click where Quit lies does nothing, so no hidden confirmation opens and the level
+// is not left.
+TEST_F(MenusSystemTest, TheButtonsUnderHowToPlayCanNeitherBeFocusedNorClicked) {
+    LevelManager::instance->RequestLevel(7);
+    engine->RunFrames(6);
+    ASSERT_EQ(Level(), "Resources/Levels/TOLVEN-Gold.xml");
+    auto* pause = EntityManager::instance->FindByName("InGameMenus")->GetComponent<PauseComponent>();
+    ASSERT_NE(pause, nullptr);
+    Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(pause->active);
+    const SDL_Point quit = PixelOf("QuitButton");
+    Click("HowToPlayButton");
+    ASSERT_EQ(pause->state, PauseComponent::kHowToPlayShown);
+    for (int round = 0; round < 3; ++round) {
+        Tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+        ASSERT_NE(pause->focus.focused, nullptr);
+        EXPECT_EQ(pause->focus.focused->owner->name, "BackButton") << "round " << round;
+    }
+    MoveTo(quit);
+    engine->RunFrames(1);
+    MouseButton(quit, true);
+    engine->RunFrames(1);
+    MouseButton(quit, false);
+    engine->RunFrames(1);
+    EXPECT_FALSE(pause->confirming) << "no confirmation behind the screen";
+    EXPECT_EQ(pause->state, PauseComponent::kHowToPlayShown);
+    Tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    EXPECT_EQ(pause->state, PauseComponent::kBackFromHowToPlay) << "Enter pressed Back";
+    engine->RunFrames(2);
+    EXPECT_EQ(Level(), "Resources/Levels/TOLVEN-Gold.xml");
+    EXPECT_TRUE(pause->active);
+}
+
 // Mean absolute difference of two pictures of one size, 0..255.
 double Difference(const FrameImage& a, const FrameImage& b) {
     if (a.width != b.width || a.height != b.height || a.Empty()) {

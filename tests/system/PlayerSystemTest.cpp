@@ -280,3 +280,126 @@ TEST(PlayerSystemTest, ATransitionSwitchesTheCameraMusicFromTheStartAndRewindsTh
 }
 
 } // namespace
+
+// Landed on from above, a one-way platform is a floor: the player is grounded there, runs and
+// stands with their animations and jumps off it again.
+TEST(PlayerSystemTest, AOneWayPlatformGroundsThePlayerWhoLandsOnIt) {
+    PlayerGame game("one_way.xml");
+    game.Run(60);
+    game.Key(VK_SPACE, true);
+    game.Run(2);
+    game.Key(VK_SPACE, false);
+    game.Run(150);
+    ASSERT_NEAR(game.Position().y - kPlayerHalfHeight, 90.0f, kCushion) << "on the platform";
+    EXPECT_TRUE(game.Controller()->grounded);
+    Sprite* sprite = game.player->GetComponent<Sprite>();
+    EXPECT_EQ(sprite->currentAnimation, 0) << "idle, not the jump pose";
+    game.Key(VK_RIGHT, true);
+    game.Run(10);
+    EXPECT_EQ(sprite->currentAnimation, 1) << "running on it";
+    game.Key(VK_RIGHT, false);
+    game.Run(5);
+    const float standing = game.Position().y;
+    game.Key(VK_SPACE, true);
+    game.Run(2);
+    game.Key(VK_SPACE, false);
+    float highest = standing;
+    for (int i = 0; i < 30; ++i) {
+        game.Run(1);
+        highest = std::max(highest, game.Position().y);
+    }
+    EXPECT_GT(highest, standing + 100.0f) << "a jump from the platform";
+}
+
+// A player who walks off a ledge can still jump just after (the coyote window), but not once it
+// has been falling for a while.
+TEST(PlayerSystemTest, WalkingOffALedgeLeavesAJumpForAMomentOnly) {
+    for (int late : {3, 20}) {
+        SCOPED_TRACE(testing::Message() << late << " frames after the last landing");
+        PlayerGame game("ledge.xml");
+        game.Run(60);
+        ASSERT_TRUE(game.Controller()->grounded);
+        game.Key(VK_LEFT, true);
+        // Until the first frame without a landing: the player has left the ground's left end.
+        int frames = 0;
+        while (game.Controller()->sinceLanding < 1.5f * kFixedStep && frames < 300) {
+            game.Run(1);
+            ++frames;
+        }
+        ASSERT_LT(frames, 300);
+        game.Run(late - 1);
+        game.Key(VK_SPACE, true);
+        game.Run(1);
+        game.Key(VK_SPACE, false);
+        const float pressed = game.Position().y;
+        float highest = pressed;
+        for (int i = 0; i < 20; ++i) {
+            game.Run(1);
+            highest = std::max(highest, game.Position().y);
+        }
+        if (late <= 6) {
+            EXPECT_GT(highest, pressed + 50.0f) << "jumped";
+        } else {
+            EXPECT_LE(highest, pressed) << "no jump in mid-fall";
+        }
+    }
+}
+
+// Off the end of the ground, the player falls until it is more than a screen below the lowest
+// floor, then comes back to its respawn point as from a dead zone.
+TEST(PlayerSystemTest, APlayerFallingOutOfTheWorldComesBackToItsRespawnPoint) {
+    PlayerGame game("ledge.xml");
+    game.Run(60);
+    game.Key(VK_LEFT, true);
+    game.Run(240); // off the left end (x -536) at 150 units a second
+    game.Key(VK_LEFT, false);
+    float lowest = game.Position().y;
+    int frames = 0;
+    while (game.Position().y < 0.0f && frames < 600) {
+        game.Run(1);
+        lowest = std::min(lowest, game.Position().y);
+        ++frames;
+    }
+    ASSERT_LT(frames, 600) << "still falling at " << game.Position().y << " below "
+                           << game.Controller()->fallOutHeight;
+    EXPECT_LT(lowest, kGroundTop - 1000.0f) << "it fell more than a screen first";
+    EXPECT_GT(lowest, kGroundTop - 1400.0f) << "and not much more";
+    EXPECT_NEAR(game.Position().x, 0.0f, 1.0f) << "back at the respawn point";
+    game.Run(90);
+    EXPECT_NEAR(game.Position().y - kPlayerHalfHeight, kGroundTop, kCushion) << "standing on the ground";
+}
+
+// After the pause the player stays where it was for a count-in to the first bar line at least a
+// beat ahead (tempo 960: beats of 0.0625 s, bars of 0.25 s), its sprite flashing on the beats,
+// and runs on from the bar line.
+TEST(PlayerSystemTest, AfterThePauseThePlayerWaitsForTheCountInToTheNextBarLine) {
+    PlayerGame game("player_ground.xml");
+    game.Run(63);
+    ASSERT_TRUE(game.Controller()->grounded);
+    game.Key(VK_RIGHT, true);
+    game.Run(5);
+    MessagePause pause(true, false);
+    BroadcastMessage(pause);
+    game.Run(20);
+    const float x = game.Position().x;
+    MessagePause resume(false, false);
+    BroadcastMessage(resume);
+    const float resumed = AudioSystem::instance->GetMusicTime();
+    const float bar = std::ceil((resumed + 0.0625f) / 0.25f) * 0.25f;
+    Sprite* sprite = game.player->GetComponent<Sprite>();
+    bool flashed = false;
+    float movedAt = -1.0f;
+    for (int i = 0; i < 40 && movedAt < 0.0f; ++i) {
+        const float now = AudioSystem::instance->GetMusicTime();
+        game.Run(1);
+        flashed = flashed || sprite->color[3] < 1.0f;
+        if (game.Position().x != x) {
+            movedAt = now;
+        }
+    }
+    ASSERT_GE(movedAt, 0.0f) << "it never ran on";
+    EXPECT_TRUE(flashed) << "the count-in shows";
+    EXPECT_GE(movedAt, bar - 0.001f) << "held until the bar line after " << resumed;
+    EXPECT_LT(movedAt, bar + 3 * kFixedStep) << "the bodies move on the frames after it";
+    EXPECT_EQ(sprite->color[3], 1.0f);
+}

@@ -168,11 +168,12 @@ class Level:
         for i in range(count):
             cx = self.x + spacing * i + 32
             o = self.entity("Lantern", cx, top - 48, 0, 64, 96)
+            initial = 0 if (i // flip_every) % 2 == 0 else (2 if pattern == 1 else 1)
+            # The sprite starts on the picture of the state the light starts in.
             self.sprite(o, "Lantern.png", [("Safe", 0, 1, 0.2, True), ("Off", 2, 3, 0.2, True),
-                                           ("Deadly", 4, 5, 0.2, True)])
+                                           ("Deadly", 4, 5, 0.2, True)], start=initial)
             self.body(o)
             self.box(o, 32, 48)
-            initial = 0 if (i // flip_every) % 2 == 0 else (2 if pattern == 1 else 1)
             c = ET.SubElement(o, "Component", Name="AlternatingLightsID", Hazardous="1" if pattern == 1 else "0",
                               Type=str(pattern), InitialLightState=str(initial))
             self.beats(c, beats)
@@ -186,7 +187,7 @@ class Level:
         for i in range(count):
             o = self.entity("DanceFloorTile", self.x + 64 + 128 * i, self.floor - 34, 0, 128, 64)
             self.sprite(o, "DanceFloorTile.png", [("Safe", 0, 1, 0.2, True), ("Off", 2, 3, 0.2, True),
-                                                  ("Deadly", 4, 5, 0.2, True)])
+                                                  ("Deadly", 4, 5, 0.2, True)], start=i % 2)
             self.body(o)
             self.box(o, 64, 32)
             c = ET.SubElement(o, "Component", Name="AlternatingLightsID", Hazardous="0", Type="0",
@@ -282,6 +283,15 @@ class Level:
         self.box(bullet, 10, 10, ghost=True)
         ET.SubElement(bullet, "Component", Name="BulletID", speed="420")
 
+    def left_end(self):
+        """A wall of ground at the level's left end, taller than a jump: the player who runs left
+        at the start meets it instead of running off the ground's end."""
+        w, h = 128, 1200
+        o = self.entity("Ground", self.x - w / 2, self.floor - 64 + h / 2, 0, w, h)
+        self.still(o, "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme))
+        self.body(o)
+        self.box(o, w / 2, h / 2)
+
     def parallax(self):
         """Sky, far and near layers at three depths; the camera's perspective scrolls them."""
         length = self.x
@@ -300,6 +310,7 @@ def city():
     lv = Level("City", ("01.Base_Loop_96bpm.ogg", "02.Drums_Loop_96bpm.ogg", "03.Bass_Loop_96bpm.ogg",
                         "04.Lead_Loop_96bpm.ogg", "05.Section2_Loop_96bpm.ogg"), 96, 0, "Exit")
     lv.head()
+    lv.left_end()
     # A few bars of safe running on the base layer, then the first gap, alone.
     lv.ground(2048)
     lv.gap(128)
@@ -352,6 +363,7 @@ def carnival():
                             "Carnival_Bass_Loop_134bpm.ogg", "Carnival_Lead_Loop_134bpm.ogg",
                             "Carnival_Section2_Loop_134bpm.ogg"), 134, 250, "Exit2")
     lv.head()
+    lv.left_end()
     lv.ground(1536)
     lv.gap(160)
     lv.ground(1024)
@@ -402,6 +414,7 @@ def gold():
     lv = Level("Gold", ("Gold_Base_Loop_118bpm.ogg", "Gold_Drums_Loop_118bpm.ogg", "Gold_Bass_Loop_118bpm.ogg",
                         "Gold_Lead_Loop_118bpm.ogg", "Gold_Section2_Loop_118bpm.ogg"), 118, 100, "Exit3")
     lv.head()
+    lv.left_end()
     lv.ground(1536)
     lv.gap(170)
     lv.ground(512)
