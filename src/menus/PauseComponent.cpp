@@ -138,7 +138,7 @@ void PauseComponent::Update(float dt) {
             state = kHowToPlayShown;
             ShowSprite(howToPlayScreen, true);
             // The screen covers the pause buttons: what is not drawn is neither focused nor clicked.
-            ShowAllBut({kResume, kQuit, kHowToPlay, kYes, kNo});
+            ShowAllBut({kResume, kQuit, kHowToPlay, kYes, kNo, kOptions});
             button->clicked = false;
             break;
         case kBack:

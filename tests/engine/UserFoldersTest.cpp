@@ -14,31 +14,6 @@
 
 namespace {
 
-// Sets or unsets one variable for the test's lifetime and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const char* value) : name(variable) {
-        if (const char* old = std::getenv(name))
-            saved = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (saved) {
-            setenv(name, saved->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 struct FolderCase {
     const char* xdg;  // value of the XDG variable, nullptr for unset
     const char* home; // value of HOME, nullptr for unset
@@ -59,9 +34,9 @@ TEST(UserFoldersTest, FollowTheBaseDirectoryRules) {
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(std::string("xdg=") + (c.xdg ? c.xdg : "(unset)") +
                      " home=" + (c.home ? c.home : "(unset)"));
-        ScopedEnv config("XDG_CONFIG_HOME", c.xdg);
-        ScopedEnv data("XDG_DATA_HOME", c.xdg);
-        ScopedEnv home("HOME", c.home);
+        test::ScopedEnv config("XDG_CONFIG_HOME", c.xdg);
+        test::ScopedEnv data("XDG_DATA_HOME", c.xdg);
+        test::ScopedEnv home("HOME", c.home);
         EXPECT_EQ(userfolders::ConfigDir().string(), c.config);
         EXPECT_EQ(userfolders::DataDir().string(), c.data);
     }

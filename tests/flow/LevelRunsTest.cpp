@@ -41,28 +41,6 @@ const LevelRun kRuns[] = {
     {"tests/runs/gold.run", "Resources/Levels/TOLVEN-Gold.xml", 7, 3, 3, 0},
 };
 
-// Points a variable at the test's own folder for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const std::string& value) : name(variable) {
-        if (const char* old = std::getenv(name)) {
-            saved = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (saved) {
-            setenv(name, saved->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 // The scene is drawn small: the software renderer's cost is the pixels, and a whole level at
 // full size takes minutes of processor time under the sanitizers. Play does not depend on it.
 constexpr int kDrawWidth = 480;
@@ -84,8 +62,8 @@ TEST_P(LevelRunsTest, TheRecordedRunFinishesItsLevel) {
     }
     // The player's progress is kept as the game keeps it, in a folder of this test's own.
     const std::string folder = test::TempDir();
-    ScopedEnv config("XDG_CONFIG_HOME", folder + "/config");
-    ScopedEnv data("XDG_DATA_HOME", folder + "/data");
+    test::ScopedEnv config("XDG_CONFIG_HOME", folder + "/config");
+    test::ScopedEnv data("XDG_DATA_HOME", folder + "/data");
     std::unique_ptr<Engine> engine = CreateGame(GameOptions{.hiddenWindow = true,
                                                             .frameSteppedAudio = true,
                                                             .drawWidth = kDrawWidth,

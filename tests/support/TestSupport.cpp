@@ -158,3 +158,27 @@ Pixel PixelShowing(const Vector3& world, const Vector3& camera, int width, int h
 }
 
 } // namespace test
+
+namespace test {
+
+ScopedEnv::ScopedEnv(const char* variable, const char* value) : name(variable) {
+    if (const char* old = std::getenv(name)) {
+        hadValue = true;
+        saved = old;
+    }
+    if (value) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (hadValue) {
+        setenv(name, saved.c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+} // namespace test

@@ -75,6 +75,22 @@ std::string ReadFile(const std::string& path);
 // it when the test ends; one asked for outside any test is removed when the process exits.
 std::string TempDir();
 
+// Sets an environment variable (unsets it for a null value) for its lifetime, then puts the old
+// value back: for tests that point the user folders at folders of their own.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* variable, const char* value);
+    ScopedEnv(const char* variable, const std::string& value) : ScopedEnv(variable, value.c_str()) {}
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    bool hadValue = false;
+    std::string saved;
+};
+
 } // namespace test
 
 namespace test {

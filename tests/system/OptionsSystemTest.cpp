@@ -28,28 +28,6 @@
 
 namespace {
 
-// Points a variable at a folder of the test's own for its lifetime.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* variable, const std::string& value) : name(variable) {
-        if (const char* old = std::getenv(name)) {
-            saved = old;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (saved) {
-            setenv(name, saved->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 class OptionsSystemTest : public ::testing::Test {
 protected:
     OptionsSystemTest()
@@ -123,8 +101,8 @@ protected:
     std::string ProgressFile() const { return folder + "/data/briska/progress.xml"; }
 
     std::string folder;
-    ScopedEnv config;
-    ScopedEnv data;
+    test::ScopedEnv config;
+    test::ScopedEnv data;
     std::unique_ptr<Engine> engine;
 };
 

@@ -23,18 +23,9 @@ namespace {
 // The player stands on a lantern that turns deadly; the script's one move hops into an exit
 // above it on kHopFrame.
 const std::string kLevel = "tests/data/tools/late_lantern.xml";
-constexpr int kHopFrame = 230;
+constexpr int kHopFrame = 233;
 // Shifts tried either way: enough to pass the lantern's switch, few plays (each builds the game).
 constexpr int kRange = 10;
-
-std::unique_ptr<Engine> QuietGame() {
-    GameOptions options;
-    options.hiddenWindow = true;
-    options.frameSteppedAudio = true;
-    options.drawWidth = 64;
-    options.drawHeight = 36;
-    return CreateGame(options);
-}
 
 RunScript Script(int hopFrame) {
     RunScript script;
@@ -46,7 +37,7 @@ RunScript Script(int hopFrame) {
 
 // The frame whose update turns the lantern deadly, read off the lantern with nobody moving.
 int DeadlyFrame() {
-    std::unique_ptr<Engine> engine = QuietGame();
+    std::unique_ptr<Engine> engine = MeasuringGame();
     StartAtLevelFile(kLevel);
     int deadly = -1;
     for (int frame = 0; frame < 600 && deadly < 0; ++frame) {
@@ -62,7 +53,7 @@ int DeadlyFrame() {
 
 // Plays the script as written, with no shifting: whether it reaches the exit with no respawn.
 bool ReachesExitUnhurt(const RunScript& script) {
-    std::unique_ptr<Engine> engine = QuietGame();
+    std::unique_ptr<Engine> engine = MeasuringGame();
     LevelExitWatch watch(StartAtLevelFile(kLevel), false);
     RunScriptPlayer player(script);
     const uint32_t windowId = WindowsSystem::instance->WindowId();

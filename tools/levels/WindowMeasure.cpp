@@ -21,17 +21,6 @@
 
 namespace {
 
-// The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
-// depend on the draw size, and the collision region keeps the window's.
-std::unique_ptr<Engine> SmallGame() {
-    GameOptions options;
-    options.hiddenWindow = true;
-    options.frameSteppedAudio = true;
-    options.drawWidth = 64;
-    options.drawHeight = 36;
-    return CreateGame(options);
-}
-
 const PlayerController* FindController() {
     EntityManager* entities = EntityManager::instance;
     Entity* player = entities ? entities->FindByName("PLAYER") : nullptr;
@@ -80,6 +69,15 @@ bool CountsFromPrevious(const RunScript& script, int line) {
 
 } // namespace
 
+std::unique_ptr<Engine> MeasuringGame() {
+    GameOptions options;
+    options.hiddenWindow = true;
+    options.frameSteppedAudio = true;
+    options.drawWidth = 64;
+    options.drawHeight = 36;
+    return CreateGame(options);
+}
+
 uint64_t HashWorld() {
     Fnv hash;
     EntityManager* manager = EntityManager::instance;
@@ -108,7 +106,7 @@ uint64_t HashWorld() {
 
 WindowMeasure::WindowMeasure(std::string levelFile, RunScript runScript)
     : level(std::move(levelFile)), script(std::move(runScript)) {
-    std::unique_ptr<Engine> engine = SmallGame();
+    std::unique_ptr<Engine> engine = MeasuringGame();
     const int start = StartAtLevelFile(level);
     LevelExitWatch watch(start, false);
     RunScriptPlayer player(script);
@@ -139,7 +137,7 @@ WindowMeasure::WindowMeasure(std::string levelFile, RunScript runScript)
 }
 
 WindowMeasure::Trial WindowMeasure::Play(const RunScript& played, size_t k, int baseMoveFrame) const {
-    std::unique_ptr<Engine> engine = SmallGame();
+    std::unique_ptr<Engine> engine = MeasuringGame();
     const int start = StartAtLevelFile(level);
     LevelExitWatch watch(start, false);
     RunScriptPlayer player(played);

@@ -5,8 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class Engine;
+
+// The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
+// depend on the draw size, and the collision region keeps the window's.
+std::unique_ptr<Engine> MeasuringGame();
 
 // How much timing slack one move of a level script has. The script is played once as written
 // (the base run, which must reach the level's exit); then again with one move started N frames

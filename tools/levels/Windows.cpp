@@ -39,17 +39,6 @@
 
 namespace {
 
-// The game on the frame-stepped clock in its hidden window, drawing a tiny scene: play does not
-// depend on the draw size, and the collision region keeps the window's.
-std::unique_ptr<Engine> SmallGame() {
-    GameOptions options;
-    options.hiddenWindow = true;
-    options.frameSteppedAudio = true;
-    options.drawWidth = 64;
-    options.drawHeight = 36;
-    return CreateGame(options);
-}
-
 PlayerController* FindController() {
     EntityManager* entities = EntityManager::instance;
     Entity* player = entities ? entities->FindByName("PLAYER") : nullptr;
@@ -61,7 +50,7 @@ PlayerController* FindController() {
 int WaitAtCheckpoints(const std::string& level) {
     std::vector<Vector3> posts;
     {
-        std::unique_ptr<Engine> engine = SmallGame();
+        std::unique_ptr<Engine> engine = MeasuringGame();
         StartAtLevelFile(level);
         engine->UpdateSystems();
         for (const auto& entity : EntityManager::instance->entities) {
@@ -73,7 +62,7 @@ int WaitAtCheckpoints(const std::string& level) {
     }
     int failures = 0;
     for (const Vector3& post : posts) {
-        std::unique_ptr<Engine> engine = SmallGame();
+        std::unique_ptr<Engine> engine = MeasuringGame();
         StartAtLevelFile(level);
         engine->UpdateSystems();
         const int tempo = EntityManager::instance->tempo;
@@ -106,7 +95,7 @@ int WaitAtCheckpoints(const std::string& level) {
 
 // Plays the whole script once and prints the frame of every respawn and of the exit.
 int ListRespawns(const std::string& level, const RunScript& script) {
-    std::unique_ptr<Engine> engine = SmallGame();
+    std::unique_ptr<Engine> engine = MeasuringGame();
     const int start = StartAtLevelFile(level);
     LevelExitWatch watch(start, false);
     RunScriptPlayer player(script);
