@@ -86,4 +86,28 @@ constexpr const char* kLoseQuitButton = "LoseQuitButton";
 constexpr const char* kQuitYesButton = "QuitYesButton";
 constexpr const char* kQuitNoButton = "QuitNoButton";
 
+// The options screen (under the main menu and every pause menu), its calibration and the glyph
+// entity the menus copy for each character of their text.
+constexpr const char* kOptionsScreen = "UI_Options";
+constexpr const char* kOptionsPanel = "UI_OptionsPanel";
+constexpr const char* kCalibrationPanel = "UI_CalibrationPanel";
+constexpr const char* kCalibrationFlash = "UI_CalFlash";
+constexpr const char* kGlyph = "UI_Glyph";
+constexpr const char* kMusicLessButton = "UI_OptMusicLess";
+constexpr const char* kMusicMoreButton = "UI_OptMusicMore";
+constexpr const char* kEffectsLessButton = "UI_OptEffectsLess";
+constexpr const char* kEffectsMoreButton = "UI_OptEffectsMore";
+constexpr const char* kDisplayLessButton = "UI_OptDisplayLess";
+constexpr const char* kDisplayMoreButton = "UI_OptDisplayMore";
+constexpr const char* kOffsetLessButton = "UI_OptOffsetLess";
+constexpr const char* kOffsetMoreButton = "UI_OptOffsetMore";
+constexpr const char* kCalibrateButton = "UI_OptCalibrate";
+constexpr const char* kOptionsBackButton = "UI_OptBack";
+constexpr const char* kCalibrationKeepButton = "UI_CalKeep";
+constexpr const char* kCalibrationDiscardButton = "UI_CalDiscard";
+constexpr const char* kCalibrationCancelButton = "UI_CalCancel";
+constexpr const char* kCalibrationEarlierButton = "UI_CalEarlier";
+constexpr const char* kCalibrationLaterButton = "UI_CalLater";
+constexpr const char* kCalibrationDoneButton = "UI_CalDone";
+
 } // namespace entity_name

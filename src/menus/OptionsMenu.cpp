@@ -9,6 +9,7 @@
 #include "entities/Fields.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 #include "platform/InputManager.h"
@@ -45,10 +46,12 @@ struct OptionRow {
 };
 
 constexpr OptionRow kRows[] = {
-    {setting::kMusicVolume, "UI_OptMusicLess", "UI_OptMusicMore", 200.0f, Percent},
-    {setting::kEffectsVolume, "UI_OptEffectsLess", "UI_OptEffectsMore", 110.0f, Percent},
-    {setting::kFullScreen, "UI_OptDisplayLess", "UI_OptDisplayMore", 20.0f, Display},
-    {setting::kAudioOffset, "UI_OptOffsetLess", "UI_OptOffsetMore", -70.0f, Milliseconds},
+    {setting::kMusicVolume, entity_name::kMusicLessButton, entity_name::kMusicMoreButton, 200.0f, Percent},
+    {setting::kEffectsVolume, entity_name::kEffectsLessButton, entity_name::kEffectsMoreButton, 110.0f,
+     Percent},
+    {setting::kFullScreen, entity_name::kDisplayLessButton, entity_name::kDisplayMoreButton, 20.0f, Display},
+    {setting::kAudioOffset, entity_name::kOffsetLessButton, entity_name::kOffsetMoreButton, -70.0f,
+     Milliseconds},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 // The row buttons take keys 0 to 2 * rows - 1 (less, more); the others follow.
@@ -62,9 +65,10 @@ constexpr int kLater = 106;
 constexpr int kDone = 107;
 
 constexpr NamedPart kOtherButtons[] = {
-    {kCalibrate, "UI_OptCalibrate"}, {kBack, "UI_OptBack"},     {kKeep, "UI_CalKeep"},
-    {kDiscard, "UI_CalDiscard"},     {kCancel, "UI_CalCancel"}, {kEarlier, "UI_CalEarlier"},
-    {kLater, "UI_CalLater"},         {kDone, "UI_CalDone"},
+    {kCalibrate, entity_name::kCalibrateButton},      {kBack, entity_name::kOptionsBackButton},
+    {kKeep, entity_name::kCalibrationKeepButton},     {kDiscard, entity_name::kCalibrationDiscardButton},
+    {kCancel, entity_name::kCalibrationCancelButton}, {kEarlier, entity_name::kCalibrationEarlierButton},
+    {kLater, entity_name::kCalibrationLaterButton},   {kDone, entity_name::kCalibrationDoneButton},
 };
 
 // Where a row's value is written, between its two buttons.
@@ -87,9 +91,9 @@ ButtonComponent* OptionsMenu::ButtonAt(int key) const {
 
 void OptionsMenu::Initialize() {
     page = Page::Closed;
-    optionsPanel = parts.FindSprite("UI_OptionsPanel");
-    calibrationPanel = parts.FindSprite("UI_CalibrationPanel");
-    flash = parts.FindSprite("UI_CalFlash");
+    optionsPanel = parts.FindSprite(entity_name::kOptionsPanel);
+    calibrationPanel = parts.FindSprite(entity_name::kCalibrationPanel);
+    flash = parts.FindSprite(entity_name::kCalibrationFlash);
     std::vector<NamedPart> names;
     for (int i = 0; i < kRowCount; ++i) {
         names.push_back({2 * i, kRows[i].lessButton});

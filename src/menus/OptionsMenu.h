@@ -2,6 +2,7 @@
 #pragma once
 
 #include "entities/Component.h"
+#include "graphics/EntityNames.h"
 #include "menus/MenuFocus.h"
 #include "menus/MenuParts.h"
 #include "menus/OffsetCalibration.h"
@@ -68,7 +69,7 @@ public:
     // still further off than the largest offset (300 ms) and any lag the setting allows is measured.
     static constexpr const char* kClickTrack = "Calibration_Click_50bpm.ogg";
     static constexpr double kClickBeatSeconds = 1.2;
-    static constexpr const char* kEntityName = "UI_Options";
+    static constexpr const char* kEntityName = entity_name::kOptionsScreen;
 
     // The level's options screen, or null (named once through the parts' report).
     static OptionsMenu* Find(MenuParts& parts);

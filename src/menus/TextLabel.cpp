@@ -4,6 +4,7 @@
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
+#include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/GlyphSet.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kGlyphEntity = "UI_Glyph";
+constexpr const char* kGlyphEntity = entity_name::kGlyph;
 // Glyphs are drawn a little narrower than their frame: the strip leaves a margin round each one.
 constexpr float kAdvance = static_cast<float>(kGlyphWidth) * 0.85f;
 
