@@ -6,7 +6,7 @@
 # the main menu, carries its window class and icon, and writes nothing into the prefix. A copy of
 # the binary with no data anywhere says where it looked and ends with status 1 before any window.
 source "$(dirname "$0")/../e2e/lib.sh"
-e2e_require cmake xprop convert
+e2e_require cmake xprop convert xdotool
 [ -n "${BRISKA_BUILD_DIR:-}" ] || e2e_fail "BRISKA_BUILD_DIR is not set"
 id=io.github.briska.Briska
 
@@ -86,7 +86,16 @@ e2e_at_least "$deviation" 0.04 && e2e_at_least "$mean" 0.03 || e2e_fail "the mai
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$id.desktop")
 e2e_assert_eq "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" "$(xprop -id "$E2E_WINDOW" WM_CLASS)" \
     "the window class, as the desktop entry names it"
-xprop -id "$E2E_WINDOW" _NET_WM_ICON | grep -q "Icon (64 x 64)" || e2e_fail "the window carries no 64 x 64 icon"
+# The icon is a property the window manager side reads when it likes: looked for a little while,
+# on every window of the game's title (a window SDL remade keeps the title).
+window_has_icon() {
+    local window
+    for window in $(xdotool search --name "^BRISKA - Title\$" 2>/dev/null); do
+        xprop -id "$window" _NET_WM_ICON 2>/dev/null | grep -q "Icon (64 x 64)" && return 0
+    done
+    return 1
+}
+e2e_poll 10 window_has_icon || e2e_fail "the window carries no 64 x 64 icon"
 grep -q "^libEGL info" "$E2E_STDERR" || e2e_fail "the game did not draw through EGL"
 if grep -q "^Cannot read" "$E2E_STDERR"; then
     e2e_fail "the installed game missed files: $(grep '^Cannot read' "$E2E_STDERR" | head -n 3)"
