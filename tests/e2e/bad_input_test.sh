@@ -16,7 +16,9 @@ run_case() { # status line arguments... ({f} in the line and the arguments is th
     timeout 10 "$BRISKA_BINARY" "${args[@]}" >"$E2E_STDOUT" 2>"$E2E_STDERR"
     E2E_STATUS=$?
     e2e_assert_eq "$status" "$E2E_STATUS" "status of briska ${args[*]}"
-    cat "$E2E_STDOUT" "$E2E_STDERR" | grep -qxF -- "$line" || e2e_fail "no line '$line' for: ${args[*]}"
+    # grep reads both files itself: piped from cat, an early match ends grep while cat still writes,
+    # and under pipefail the SIGPIPE fails the case.
+    grep -qxF -- "$line" "$E2E_STDOUT" "$E2E_STDERR" || e2e_fail "no line '$line' for: ${args[*]}"
 }
 input() { printf '%b' "$1" >"$E2E_DIR/input"; }
 
