@@ -152,7 +152,9 @@ TEST(OptionsMenuTest, ThePanelHoldsEveryRowCalibrateAndBack) {
     world.Press("UI_OptionsButton");
     world.Frames();
     const Transform* panel = world.Find("UI_OptionsPanel")->FindTransform();
-    const auto centreY = [&](const std::string& name) { return world.Find(name)->FindTransform()->matrix[7]; };
+    const auto centreY = [&](const std::string& name) {
+        return world.Find(name)->FindTransform()->matrix[7];
+    };
     const float top = panel->matrix[7] + panel->scale.y / 2;
     const float bottom = panel->matrix[7] - panel->scale.y / 2;
     const char* const column[] = {"Music", "Effects", "Display", "Offset", "Scale", "Pacing", "Pulse"};
