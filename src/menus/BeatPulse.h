@@ -43,12 +43,12 @@ public:
 
     static constexpr float kBarLight = 1.0f;
     static constexpr float kBeatLight = 0.6f;
-    static constexpr float kRestLight = 0.2f;
+    static constexpr float kRestLight = 0.25f;
     static constexpr double kFlashSeconds = 0.1;
     static constexpr int kBeatsPerBar = 4;
     // The marker's side and the gap under it, in window pixels.
-    static constexpr float kSidePixels = 36.0f;
-    static constexpr float kBottomPixels = 56.0f;
+    static constexpr float kSidePixels = 48.0f;
+    static constexpr float kBottomPixels = 64.0f;
 
     bool paused = false;
     bool editing = false;

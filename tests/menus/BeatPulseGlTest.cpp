@@ -145,7 +145,10 @@ TEST_F(BeatPulsePicture, ItFlashesOnEveryBeatBrighterOnTheBarAndFollowsTheOffset
         }
         // Nothing else is drawn: the marker is a small shape at the bottom, out of the play's way.
         EXPECT_EQ(Red(kWidth / 2, kHeight / 2), 0);
-        EXPECT_EQ(Red(kWidth / 2 + 40, kHeight - 74), 0);
+        // Beside the marker, a side's length to the right of its middle.
+        EXPECT_EQ(Red(kWidth / 2 + static_cast<int>(BeatPulse::kSidePixels),
+                      kHeight - static_cast<int>(BeatPulse::kBottomPixels + BeatPulse::kSidePixels / 2)),
+                  0);
     }
     EXPECT_GT(bars, 3);
     EXPECT_GT(beats, 10);

@@ -110,7 +110,7 @@ def options_block(ids, z):
 def beat_pulse(ids):
     """The beat marker of a playable level, under its in-game menus; the game places it at the
     bottom of the screen every frame."""
-    return (['<Object Name="UI_BeatPulse" ID="%d">' % ids.take(), '    ' + transform(0, 0, 4, 36, 36)] +
+    return (['<Object Name="UI_BeatPulse" ID="%d">' % ids.take(), '    ' + transform(0, 0, 4, 48, 48)] +
             ['    ' + line for line in still("UI_BeatPulse.png")] +
             ['    <Component Name="BeatPulseID"/>', '</Object>'])
 
