@@ -257,7 +257,7 @@ void PauseComponent::ShowHowToPlayOnStart() {
     MessagePause pause(true, false);
     BroadcastMessage(pause);
     if (!active) {
-        // Another pause menu took the message; this one shows nothing.
+        // A handler of the pause resumed the game at once: there is nothing to show the help over.
         return;
     }
     state = kHowToPlayShown;
