@@ -48,6 +48,8 @@ TEST(ProgressTest, ADamagedFileIsKeptAsideAndNotOverwritten) {
         "<Progress><Level Number=\"5\" Finished=\"true\" BestTime=\"fast\" FewestRespawns=\"0\"/></Progress>",
         "<Progress><Level Number=\"5\" Finished=\"maybe\" BestTime=\"100\" FewestRespawns=\"0\"/></Progress>",
         "<Progress><Level Number=\"5\" Finished=\"true\" BestTime=\"100\" FewestRespawns=\"-1\"/></Progress>",
+        // What a damaged record says of the first start's help is not believed either.
+        "<Progress HowToPlaySeen=\"true\"><Level Number=\"5\" Finished=\"true\"/></Progress>",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -61,6 +63,7 @@ TEST(ProgressTest, ADamagedFileIsKeptAsideAndNotOverwritten) {
         EXPECT_NE(error.find("Progress: \"" + path + "\" is damaged"), std::string::npos) << error;
         EXPECT_NE(error.find("kept as \"" + path + ".bad\""), std::string::npos) << error;
         EXPECT_FALSE(progress.Of(5).finished);
+        EXPECT_FALSE(progress.howToPlaySeen);
         EXPECT_EQ(test::ReadFile(path + ".bad"), text);
         EXPECT_FALSE(std::filesystem::exists(path));
         progress.Finish(7, 5000, 1);
