@@ -11,6 +11,7 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "graphics/Graphics.h"
+#include "menus/BeatPulse.h"
 #include "physics/CollisionManager.h"
 #include "platform/FatalError.h"
 #include "platform/InputManager.h"
@@ -144,6 +145,8 @@ void ApplySetting(std::string_view name, int value, bool hiddenWindow) {
                                                          : RenderScale::Full);
     } else if (name == setting::kFramePacing && Engine::instance) {
         Engine::instance->SetFramePacing(value == 1 ? FramePacing::PowerSaving : FramePacing::Exact);
+    } else if (name == setting::kBeatPulse) {
+        BeatPulse::mode = value;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "hazards/PINGU.h"
 #include "hazards/RotatingMoths.h"
 #include "hazards/TransitionMusic.h"
+#include "menus/BeatPulse.h"
 #include "menus/ButtonComponent.h"
 #include "menus/LevelSelect.h"
 #include "menus/LoseComponent.h"
@@ -66,6 +67,7 @@ PrototypeMap BuildPrototypes() {
     map.emplace("LevelSelectionID", std::make_shared<LevelSelect>());
     map.emplace("OptionsID", std::make_shared<OptionsMenu>());
     map.emplace("RunSummaryID", std::make_shared<RunSummary>());
+    map.emplace("BeatPulseID", std::make_shared<BeatPulse>());
     return map;
 }
 

@@ -21,6 +21,7 @@ const SectionRows kGameplaySections[] = {
     {CT_LEVEL_SELECTION, "LevelSelection", "Delete Level Selection"},
     {CT_OPTIONS, "OptionsMenu", "Delete Options Menu"},
     {CT_RUN_SUMMARY, "RunSummary", "Delete Run Summary"},
+    {CT_BEAT_PULSE, "BeatPulse", "Delete Beat Pulse"},
     {CT_PARALLAX, "ParallaxScroll", "Delete Parallax Scroll"},
     {CT_LINE_SEGMENT, "LineSegmentCollider", "Delete Line Segment"},
 };

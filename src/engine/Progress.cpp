@@ -35,11 +35,16 @@ bool ReadInt(const tinyxml2::XMLElement* element, const char* name, int minimum,
 }
 
 // Why the document is not a progress record, or empty when it is one; fills the levels.
-std::string ReadRecord(const tinyxml2::XMLDocument& document, std::map<int, LevelProgress>& levels) {
+std::string ReadRecord(const tinyxml2::XMLDocument& document, std::map<int, LevelProgress>& levels,
+                       bool& howToPlaySeen) {
     const tinyxml2::XMLElement* root = document.FirstChildElement("Progress");
     if (!root) {
         return "no <Progress> element";
     }
+    // Older files lack it, and a value that is not a boolean is no reason to set the record
+    // aside: either way the help has not been seen.
+    howToPlaySeen = false;
+    root->QueryBoolAttribute("HowToPlaySeen", &howToPlaySeen);
     for (const tinyxml2::XMLElement* entry = root->FirstChildElement("Level"); entry;
          entry = entry->NextSiblingElement("Level")) {
         int number = 0;
@@ -71,7 +76,9 @@ Progress::~Progress() {
 
 bool Progress::Load(const std::string& filePath) {
     path = filePath;
+    playerRecord = true;
     levels.clear();
+    howToPlaySeen = false;
     StartRun();
     std::error_code error;
     if (!std::filesystem::exists(filePath, error)) {
@@ -80,17 +87,19 @@ bool Progress::Load(const std::string& filePath) {
     std::vector<unsigned char> bytes;
     std::string problem;
     std::map<int, LevelProgress> read;
+    bool seen = false;
     if (files::ReadBytes(filePath, kMaxFileBytes, bytes, problem)) {
         tinyxml2::XMLDocument document;
         if (document.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size()) !=
             tinyxml2::XML_SUCCESS) {
             problem = document.ErrorStr();
         } else {
-            problem = ReadRecord(document, read);
+            problem = ReadRecord(document, read, seen);
         }
     }
     if (problem.empty()) {
         levels = std::move(read);
+        howToPlaySeen = seen;
         return true;
     }
     const std::string aside = filePath + ".bad";
@@ -128,6 +137,18 @@ LevelProgress Progress::Of(int level) const {
     return found == levels.end() ? LevelProgress{} : found->second;
 }
 
+bool Progress::AnyFinished() const {
+    return std::any_of(levels.begin(), levels.end(), [](const auto& entry) { return entry.second.finished; });
+}
+
+void Progress::MarkHowToPlaySeen() {
+    if (howToPlaySeen) {
+        return;
+    }
+    howToPlaySeen = true;
+    Save();
+}
+
 void Progress::StartRun() {
     runMilliseconds = 0;
     runRespawns = 0;
@@ -138,6 +159,9 @@ std::string Progress::ToXml() const {
     tinyxml2::XMLDocument document;
     tinyxml2::XMLElement* root = document.NewElement("Progress");
     document.InsertEndChild(root);
+    if (howToPlaySeen) {
+        root->SetAttribute("HowToPlaySeen", "true");
+    }
     for (const auto& [number, level] : levels) {
         tinyxml2::XMLElement* entry = document.NewElement("Level");
         entry->SetAttribute("Number", number);

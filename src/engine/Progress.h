@@ -30,6 +30,10 @@ public:
     void Finish(int level, int milliseconds, int respawns);
     // The record of that level number (not finished when there is none).
     LevelProgress Of(int level) const;
+    // Whether any level was ever finished.
+    bool AnyFinished() const;
+    // The game opened How to play by itself once: kept, so it never does again.
+    void MarkHowToPlaySeen();
     // A new run starts: the totals go back to 0.
     void StartRun();
     // The file's text for the record now.
@@ -37,6 +41,10 @@ public:
     bool Save() const;
 
     std::map<int, LevelProgress> levels;
+    bool howToPlaySeen = false; // a file without it was written before it existed: not seen
+    // The player's own record was read (the game itself); false where the defaults stand in for
+    // it (recorded runs, the checker, the tests), which show no first-start help.
+    bool playerRecord = false;
     int runMilliseconds = 0;
     int runRespawns = 0;
     int runLevels = 0;

@@ -31,10 +31,17 @@ inline constexpr const char* kAudioOffset = "AudioOffset";
 inline constexpr const char* kRenderScale = "RenderScale";
 // 0 spins out each frame exactly, 1 sleeps most of the wait (power saving, with vsync if offered).
 inline constexpr const char* kFramePacing = "FramePacing";
+// 0 never, 1 always, 2 automatic: a marker at the screen's edge flashes on the beat until the
+// player has finished a level.
+inline constexpr const char* kBeatPulse = "BeatPulse";
 inline constexpr int kRenderScales[] = {100, 75, 50, 0};
+inline constexpr int kBeatPulseOff = 0;
+inline constexpr int kBeatPulseOn = 1;
+inline constexpr int kBeatPulseAuto = 2;
 
 // The game's settings. The defaults keep the game as it always was: full volume, full screen,
-// no offset, the scene at the window's size and the exact limiter.
+// no offset, the scene at the window's size and the exact limiter. The beat pulse's automatic
+// default draws nothing where no progress was read (recorded runs, the checker, the tests).
 inline constexpr SettingRow kTable[] = {
     {kMusicVolume, 100, 0, 100, 10},
     {kEffectsVolume, 100, 0, 100, 10},
@@ -42,6 +49,7 @@ inline constexpr SettingRow kTable[] = {
     {kAudioOffset, 0, -300, 300, 5},
     {kRenderScale, 100, 0, 100, 1, kRenderScales},
     {kFramePacing, 0, 0, 1, 1},
+    {kBeatPulse, kBeatPulseAuto, 0, 2, 1},
 };
 
 } // namespace setting

@@ -43,6 +43,7 @@ enum ComponentType : int {
     CT_EMITTER = 25,
     CT_OPTIONS = 26,
     CT_RUN_SUMMARY = 27,
+    CT_BEAT_PULSE = 28,
 };
 
 struct ComponentTypeInfo {
@@ -79,6 +80,7 @@ inline constexpr ComponentTypeInfo kComponentTypes[] = {
     {CT_EMITTER, "EmitterID"},
     {CT_OPTIONS, "OptionsID"},
     {CT_RUN_SUMMARY, "RunSummaryID"},
+    {CT_BEAT_PULSE, "BeatPulseID"},
 };
 
 // The ID string of a type number; empty for 0 and unknown numbers.

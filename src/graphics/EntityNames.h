@@ -109,5 +109,14 @@ constexpr const char* kCalibrationCancelButton = "UI_CalCancel";
 constexpr const char* kCalibrationEarlierButton = "UI_CalEarlier";
 constexpr const char* kCalibrationLaterButton = "UI_CalLater";
 constexpr const char* kCalibrationDoneButton = "UI_CalDone";
+constexpr const char* kRenderScaleLessButton = "UI_OptScaleLess";
+constexpr const char* kRenderScaleMoreButton = "UI_OptScaleMore";
+constexpr const char* kFramePacingLessButton = "UI_OptPacingLess";
+constexpr const char* kFramePacingMoreButton = "UI_OptPacingMore";
+constexpr const char* kBeatPulseLessButton = "UI_OptPulseLess";
+constexpr const char* kBeatPulseMoreButton = "UI_OptPulseMore";
+
+// The playable levels' beat marker at the bottom of the screen.
+constexpr const char* kBeatPulse = "UI_BeatPulse";
 
 } // namespace entity_name

@@ -34,6 +34,19 @@ std::string Milliseconds(int value) {
     return (value > 0 ? "+" : "") + std::to_string(value) + " MS";
 }
 
+std::string Scale(int value) {
+    return value == 0 ? "AUTO" : Percent(value);
+}
+
+// The row is named "POWER SAVING": the exact limiter is its "OFF".
+std::string Pacing(int value) {
+    return value ? "ON" : "OFF";
+}
+
+std::string Pulse(int value) {
+    return value == setting::kBeatPulseAuto ? "AUTO" : value == setting::kBeatPulseOn ? "ON" : "OFF";
+}
+
 // One row of the screen: the setting, its two buttons (one step down, one up), where its value
 // is written and how. A new setting on the screen is one row here, its two button entities in
 // the menu levels and its name in the panel's art.
@@ -45,13 +58,21 @@ struct OptionRow {
     std::string (*format)(int);
 };
 
+// Rows stand 70 world units apart from y 280 (the buttons are 64 high), so that the seven rows,
+// Calibrate and Back fit one panel well inside the view; the focus walks them top to bottom.
 constexpr OptionRow kRows[] = {
-    {setting::kMusicVolume, entity_name::kMusicLessButton, entity_name::kMusicMoreButton, 200.0f, Percent},
-    {setting::kEffectsVolume, entity_name::kEffectsLessButton, entity_name::kEffectsMoreButton, 110.0f,
+    {setting::kMusicVolume, entity_name::kMusicLessButton, entity_name::kMusicMoreButton, 280.0f, Percent},
+    {setting::kEffectsVolume, entity_name::kEffectsLessButton, entity_name::kEffectsMoreButton, 210.0f,
      Percent},
-    {setting::kFullScreen, entity_name::kDisplayLessButton, entity_name::kDisplayMoreButton, 20.0f, Display},
-    {setting::kAudioOffset, entity_name::kOffsetLessButton, entity_name::kOffsetMoreButton, -70.0f,
+    {setting::kFullScreen, entity_name::kDisplayLessButton, entity_name::kDisplayMoreButton, 140.0f, Display},
+    {setting::kAudioOffset, entity_name::kOffsetLessButton, entity_name::kOffsetMoreButton, 70.0f,
      Milliseconds},
+    {setting::kRenderScale, entity_name::kRenderScaleLessButton, entity_name::kRenderScaleMoreButton, 0.0f,
+     Scale},
+    {setting::kFramePacing, entity_name::kFramePacingLessButton, entity_name::kFramePacingMoreButton, -70.0f,
+     Pacing},
+    {setting::kBeatPulse, entity_name::kBeatPulseLessButton, entity_name::kBeatPulseMoreButton, -140.0f,
+     Pulse},
 };
 constexpr int kRowCount = static_cast<int>(std::size(kRows));
 // The row buttons take keys 0 to 2 * rows - 1 (less, more); the others follow.

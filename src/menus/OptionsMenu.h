@@ -18,9 +18,9 @@ class Sprite;
 struct Sound;
 
 // The Options screen over the main menu or the pause menu: a row per setting (music volume,
-// effects volume, display, audio offset) with a button either side of its value, the audio
-// offset's calibration and "Back", which returns to the menu that opened it. Every change is
-// kept in the player's settings at once. The calibration plays a click on every beat, counts the
+// effects volume, display, audio offset, render scale, power saving, beat pulse) with a button either side of
+// its value, the audio offset's calibration and "Back", which returns to the menu that opened it. Every
+// change is kept in the player's settings at once. The calibration plays a click on every beat, counts the
 // player's presses of Space or A, proposes the median lag (kept or discarded), then flashes on
 // the beat as the offset says while Left and Right nudge it.
 class OptionsMenu : public Component {

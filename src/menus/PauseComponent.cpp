@@ -11,6 +11,7 @@
 #include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
+#include "menus/FirstStart.h"
 #include "menus/OptionsMenu.h"
 #include "platform/InputManager.h"
 
@@ -103,6 +104,12 @@ void PauseComponent::SendMessage(Message& message) {
 
 void PauseComponent::Update(float dt) {
     (void)dt;
+    if (!startChecked) {
+        startChecked = true;
+        if (firststart::HowToPlayDue()) {
+            ShowHowToPlayOnStart();
+        }
+    }
     // Every frame, open or not: the arrows and Enter of the running game are used up here and
     // never reach the menu when it opens later.
     std::vector<ButtonComponent*> listed;
@@ -142,9 +149,15 @@ void PauseComponent::Update(float dt) {
             button->clicked = false;
             break;
         case kBack:
+            button->clicked = false;
+            if (backResumes) {
+                state = kPlain;
+                Close();
+                BroadcastUnpause();
+                break;
+            }
             state = kBackFromHowToPlay;
             Open();
-            button->clicked = false;
             break;
         case kYes:
             if (!confirming) {
@@ -209,6 +222,7 @@ void PauseComponent::Close() {
         button->SetShown(false);
     }
     active = false;
+    backResumes = false;
     // So that the next Escape pauses again.
     if (InputManager::instance) {
         InputManager::instance->paused = false;
@@ -233,6 +247,24 @@ void PauseComponent::OpenOptions() {
             }
         },
         this);
+}
+
+void PauseComponent::ShowHowToPlayOnStart() {
+    if (InputManager::instance) {
+        // As Escape pauses: the next Escape resumes.
+        InputManager::instance->paused = true;
+    }
+    MessagePause pause(true, false);
+    BroadcastMessage(pause);
+    if (!active) {
+        // A handler of the pause resumed the game at once: there is nothing to show the help over.
+        return;
+    }
+    state = kHowToPlayShown;
+    ShowSprite(howToPlayScreen, true);
+    ShowAllBut({kResume, kQuit, kHowToPlay, kYes, kNo, kOptions});
+    backResumes = true;
+    firststart::HowToPlaySeen();
 }
 
 void PauseComponent::ShowQuitConfirmation() {

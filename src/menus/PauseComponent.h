@@ -56,11 +56,16 @@ public:
     void BackFromConfirmation();
     // Hides the menu under the options screen, which brings it back with its "Back".
     void OpenOptions();
+    // Pauses the game with How to play shown, as its button shows it; its Back then resumes the
+    // game instead of showing the menu (the player asked for neither). The first start's help.
+    void ShowHowToPlayOnStart();
 
     int state = kHowToPlayShown;
     bool active = false;
     bool confirming = false;
     bool opened = false;
+    bool backResumes = false;          // How to play was opened by the game, not from the menu
+    bool startChecked = false;         // whether the first start's help was looked for in this level
     Sprite* howToPlayScreen = nullptr; // not owned, like every pointer here
     Sprite* panel = nullptr;
     Sprite* quitText = nullptr;

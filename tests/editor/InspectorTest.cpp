@@ -421,6 +421,7 @@ TEST_F(InspectorTest, EveryComponentClassWithATypeNumberHasItsSectionAndDeleteBu
         {"EmitterID", "ParticleEmitter", "Delete ParticleEmitter"},
         {"OptionsID", "OptionsMenu", "Delete Options Menu"},
         {"RunSummaryID", "RunSummary", "Delete Run Summary"},
+        {"BeatPulseID", "BeatPulse", "Delete Beat Pulse"},
     };
     const PrototypeMap& prototypes = ComponentPrototypes();
     // A class registered later without a case here fails this.

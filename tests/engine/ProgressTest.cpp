@@ -48,6 +48,8 @@ TEST(ProgressTest, ADamagedFileIsKeptAsideAndNotOverwritten) {
         "<Progress><Level Number=\"5\" Finished=\"true\" BestTime=\"fast\" FewestRespawns=\"0\"/></Progress>",
         "<Progress><Level Number=\"5\" Finished=\"maybe\" BestTime=\"100\" FewestRespawns=\"0\"/></Progress>",
         "<Progress><Level Number=\"5\" Finished=\"true\" BestTime=\"100\" FewestRespawns=\"-1\"/></Progress>",
+        // What a damaged record says of the first start's help is not believed either.
+        "<Progress HowToPlaySeen=\"true\"><Level Number=\"5\" Finished=\"true\"/></Progress>",
     };
     for (const char* text : damaged) {
         SCOPED_TRACE(text);
@@ -61,6 +63,7 @@ TEST(ProgressTest, ADamagedFileIsKeptAsideAndNotOverwritten) {
         EXPECT_NE(error.find("Progress: \"" + path + "\" is damaged"), std::string::npos) << error;
         EXPECT_NE(error.find("kept as \"" + path + ".bad\""), std::string::npos) << error;
         EXPECT_FALSE(progress.Of(5).finished);
+        EXPECT_FALSE(progress.howToPlaySeen);
         EXPECT_EQ(test::ReadFile(path + ".bad"), text);
         EXPECT_FALSE(std::filesystem::exists(path));
         progress.Finish(7, 5000, 1);
@@ -69,6 +72,54 @@ TEST(ProgressTest, ADamagedFileIsKeptAsideAndNotOverwritten) {
         again.Load(path);
         EXPECT_TRUE(again.Of(7).finished);
     }
+}
+
+// Whether How to play was opened by itself is kept with the levels; files written before the
+// field existed, or with a value that is not a boolean, read as not seen and keep their levels.
+TEST(ProgressTest, TheFirstStartHelpIsRememberedAndOldFilesReadAsNotSeen) {
+    const struct {
+        const char* text;
+        bool seen;
+    } cases[] = {
+        {"<Progress><Level Number=\"6\" Finished=\"true\" BestTime=\"100\" FewestRespawns=\"0\"/></Progress>",
+         false},
+        {"<Progress HowToPlaySeen=\"soon\"><Level Number=\"6\" Finished=\"true\" BestTime=\"100\" "
+         "FewestRespawns=\"0\"/></Progress>",
+         false},
+        {"<Progress HowToPlaySeen=\"true\"><Level Number=\"6\" Finished=\"true\" BestTime=\"100\" "
+         "FewestRespawns=\"0\"/></Progress>",
+         true},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.text);
+        const std::string path = test::WriteTempFile("progress.xml", entry.text);
+        Progress progress;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(progress.Load(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_TRUE(progress.playerRecord);
+        EXPECT_EQ(progress.howToPlaySeen, entry.seen);
+        EXPECT_TRUE(progress.Of(6).finished);
+        EXPECT_TRUE(progress.AnyFinished());
+    }
+    // Marked once, it is written at once and read back, levels and all.
+    const std::string path = test::WriteTempFile("progress.xml", cases[0].text);
+    {
+        Progress progress;
+        progress.Load(path);
+        progress.MarkHowToPlaySeen();
+    }
+    Progress again;
+    again.Load(path);
+    EXPECT_TRUE(again.howToPlaySeen);
+    EXPECT_TRUE(again.Of(6).finished);
+    // A new record has seen nothing and finished nothing; neither has the defaults' record.
+    Progress fresh;
+    fresh.Load(test::TempDir() + "/no/such/progress.xml");
+    EXPECT_FALSE(fresh.howToPlaySeen);
+    EXPECT_FALSE(fresh.AnyFinished());
+    Progress defaults;
+    EXPECT_FALSE(defaults.playerRecord);
 }
 
 TEST(ProgressTest, PlayTimesReadAsMinutesSecondsAndTenths) {

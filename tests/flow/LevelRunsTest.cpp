@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -64,6 +65,9 @@ TEST_P(LevelRunsTest, TheRecordedRunFinishesItsLevel) {
     const std::string folder = test::TempDir();
     test::ScopedEnv config("XDG_CONFIG_HOME", folder + "/config");
     test::ScopedEnv data("XDG_DATA_HOME", folder + "/data");
+    // A player who has met How to play before: the first start's help would pause the run.
+    std::filesystem::create_directories(folder + "/data/briska");
+    std::ofstream(folder + "/data/briska/progress.xml") << "<Progress HowToPlaySeen=\"true\"/>";
     std::unique_ptr<Engine> engine = CreateGame(GameOptions{.hiddenWindow = true,
                                                             .frameSteppedAudio = true,
                                                             .drawWidth = kDrawWidth,

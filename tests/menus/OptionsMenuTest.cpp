@@ -68,6 +68,9 @@ TEST(OptionsMenuTest, TheBoardsOptionsButtonOpensTheScreenAndBackReturns) {
     EXPECT_EQ(world.Shown(0), "100%");
     EXPECT_EQ(world.Shown(2), "FULL");
     EXPECT_EQ(world.Shown(3), "0 MS");
+    EXPECT_EQ(world.Shown(4), "100%");
+    EXPECT_EQ(world.Shown(5), "OFF");
+    EXPECT_EQ(world.Shown(6), "AUTO");
     world.Press("UI_OptBack");
     EXPECT_FALSE(world.options->IsOpen());
     EXPECT_FALSE(world.Component<Sprite>("UI_OptionsPanel")->visible);
@@ -109,6 +112,28 @@ TEST(OptionsMenuTest, EachRowChangesItsSettingByKeyboardFocus) {
     EXPECT_EQ(world.Shown(1), "90%");
     EXPECT_EQ(world.Shown(2), "WINDOW");
     EXPECT_EQ(world.Shown(3), "+5 MS");
+    // The rows under the offset: render scale, power saving, beat pulse.
+    pressNth(10); // scale more: 75 %
+    pressNth(10); // 50 %
+    pressNth(9);  // scale less: 75 %
+    EXPECT_EQ(world.settings.Get(setting::kRenderScale), 75);
+    pressNth(12); // power saving on
+    pressNth(11);
+    pressNth(12);
+    EXPECT_EQ(world.settings.Get(setting::kFramePacing), 1);
+    pressNth(13); // pulse less: on
+    pressNth(13); // off
+    pressNth(14); // on
+    EXPECT_EQ(world.settings.Get(setting::kBeatPulse), setting::kBeatPulseOn);
+    world.Frames();
+    EXPECT_EQ(world.Shown(4), "75%");
+    EXPECT_EQ(world.Shown(5), "ON");
+    EXPECT_EQ(world.Shown(6), "ON");
+    // The last two in reading order: Calibrate, then Back.
+    pressNth(15);
+    EXPECT_EQ(world.options->page, OptionsMenu::Page::Tapping);
+    world.Press("UI_CalCancel");
+    ASSERT_EQ(world.options->page, OptionsMenu::Page::Options);
     // B leaves the screen as its Back does.
     world.pad->state = {};
     world.Frames();
@@ -118,6 +143,46 @@ TEST(OptionsMenuTest, EachRowChangesItsSettingByKeyboardFocus) {
     world.Frames(2);
     EXPECT_FALSE(world.options->IsOpen());
     EXPECT_TRUE(world.Button("UI_StartButton")->visibility);
+}
+
+// Every row's two buttons and its value, Calibrate and Back lie inside the panel, in order from
+// the top, none overlapping the next: the panel holds all the rows.
+TEST(OptionsMenuTest, ThePanelHoldsEveryRowCalibrateAndBack) {
+    OptionsWorld world;
+    world.Press("UI_OptionsButton");
+    world.Frames();
+    const Transform* panel = world.Find("UI_OptionsPanel")->FindTransform();
+    const auto centreY = [&](const std::string& name) {
+        return world.Find(name)->FindTransform()->matrix[7];
+    };
+    const float top = panel->matrix[7] + panel->scale.y / 2;
+    const float bottom = panel->matrix[7] - panel->scale.y / 2;
+    const char* const column[] = {"Music", "Effects", "Display", "Offset", "Scale", "Pacing", "Pulse"};
+    float above = top - 80.0f; // the title bar
+    size_t row = 0;
+    for (const char* name : column) {
+        SCOPED_TRACE(name);
+        const std::string less = std::string("UI_Opt") + name + "Less";
+        const std::string more = std::string("UI_Opt") + name + "More";
+        const float y = centreY(less);
+        EXPECT_FLOAT_EQ(centreY(more), y);
+        const float half = world.Find(less)->FindTransform()->scale.y / 2;
+        EXPECT_LE(y + half, above) << "overlaps the row above";
+        ASSERT_LT(row, world.options->values.size());
+        ASSERT_FALSE(world.options->values[row].glyphs.empty());
+        EXPECT_NEAR(world.options->values[row].glyphs[0]->owner->FindTransform()->position.y, y, 1.0f);
+        above = y - half;
+        ++row;
+    }
+    EXPECT_EQ(row, world.options->values.size()) << "a row of the screen without its buttons";
+    for (const char* name : {"UI_OptCalibrate", "UI_OptBack"}) {
+        SCOPED_TRACE(name);
+        const float y = centreY(name);
+        const float half = world.Find(name)->FindTransform()->scale.y / 2;
+        EXPECT_LE(y + half, above);
+        EXPECT_GE(y - half, bottom);
+        above = y - half;
+    }
 }
 
 TEST(OptionsMenuTest, CalibrationPagesAndTheirWayBack) {

@@ -11,8 +11,12 @@
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "graphics/Graphics.h"
+#include "graphics/Sprite.h"
+#include "menus/BeatPulse.h"
 #include "menus/LevelSelect.h"
 #include "menus/OptionsMenu.h"
+#include "menus/PauseComponent.h"
+#include "platform/InputManager.h"
 #include "platform/WindowsSystem.h"
 #include "support/TestSupport.h"
 
@@ -123,8 +127,8 @@ TEST_F(OptionsSystemTest, EverySettingChangedByKeyboardIsKeptOverARestart) {
     EXPECT_FLOAT_EQ(audio->GetGroupVolume("BGM"), 0.8f);
     EXPECT_FLOAT_EQ(audio->GetGroupVolume("SFX"), 0.9f);
     EXPECT_EQ(audio->audioOffsetMs, 15);
-    // Back, by keyboard.
-    PressNth(10);
+    // Back, by keyboard, under the seven rows and Calibrate.
+    PressNth(16);
     EXPECT_FALSE(Options()->IsOpen());
     Stop();
 
@@ -201,6 +205,111 @@ TEST_F(OptionsSystemTest, TheRenderScaleAndFramePacingSettingsReachTheRendererAn
     }
 }
 
+// The rows under the audio offset: render scale, power saving and the beat pulse, each changed by
+// keyboard focus, applied at once and read back from the file at the next start.
+TEST_F(OptionsSystemTest, TheRenderScalePowerSavingAndBeatPulseRowsApplyAtOnceAndAreKept) {
+    Start();
+    ASSERT_EQ(Graphics::instance->GetRenderScale(), RenderScale::Full);
+    ASSERT_EQ(BeatPulse::mode, setting::kBeatPulseAuto);
+    OpenOptions();
+    engine->RunFrames(1);
+    EXPECT_EQ(Options()->values[4].Text(), "100%");
+    EXPECT_EQ(Options()->values[5].Text(), "OFF");
+    EXPECT_EQ(Options()->values[6].Text(), "AUTO");
+    // Reading order after the offset's two: scale less, more; pacing less, more; pulse less, more.
+    PressNth(10);
+    EXPECT_EQ(Graphics::instance->GetRenderScale(), RenderScale::ThreeQuarters);
+    PressNth(10);
+    EXPECT_EQ(Graphics::instance->GetRenderScale(), RenderScale::Half);
+    PressNth(12);
+    EXPECT_EQ(Engine::instance->GetFramePacing(), FramePacing::PowerSaving);
+    PressNth(13);
+    EXPECT_EQ(BeatPulse::mode, setting::kBeatPulseOn);
+    engine->RunFrames(1);
+    EXPECT_EQ(Options()->values[4].Text(), "50%");
+    EXPECT_EQ(Options()->values[5].Text(), "ON");
+    EXPECT_EQ(Options()->values[6].Text(), "ON");
+    const std::string file = test::ReadFile(SettingsFile());
+    EXPECT_NE(file.find("<Setting Name=\"RenderScale\" Value=\"50\"/>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<Setting Name=\"FramePacing\" Value=\"1\"/>"), std::string::npos) << file;
+    EXPECT_NE(file.find("<Setting Name=\"BeatPulse\" Value=\"1\"/>"), std::string::npos) << file;
+    // One more press down the scale reaches automatic, the last choice.
+    PressNth(10);
+    EXPECT_EQ(Graphics::instance->GetRenderScale(), RenderScale::Auto);
+    engine->RunFrames(1);
+    EXPECT_EQ(Options()->values[4].Text(), "AUTO");
+    Stop();
+
+    BeatPulse::mode = setting::kBeatPulseAuto;
+    Start();
+    EXPECT_EQ(Graphics::instance->GetRenderScale(), RenderScale::Auto);
+    EXPECT_EQ(Engine::instance->GetFramePacing(), FramePacing::PowerSaving);
+    EXPECT_EQ(BeatPulse::mode, setting::kBeatPulseOn);
+}
+
+// How to play opens over the paused level the first time a level is started, Back resumes the
+// game, and the progress file remembers it: a file from before the field existed reads as not
+// seen, and keeps its levels when the field is added.
+TEST_F(OptionsSystemTest, HowToPlayOpensByItselfOnTheFirstStartOnly) {
+    std::filesystem::create_directories(folder + "/data/briska");
+    {
+        std::ofstream(ProgressFile()) << "<Progress><Level Number=\"6\" Finished=\"true\" BestTime=\"81000\" "
+                                         "FewestRespawns=\"3\"/></Progress>";
+    }
+    const auto startCity = [&] {
+        Start();
+        testing::internal::CaptureStdout();
+        LevelManager::instance->RequestLevel(5);
+        engine->RunFrames(3);
+        testing::internal::GetCapturedStdout();
+        Entity* menus = EntityManager::instance->FindByName("InGameMenus");
+        return menus ? menus->GetComponent<PauseComponent>() : nullptr;
+    };
+    PauseComponent* pause = startCity();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_TRUE(pause->active);
+    EXPECT_EQ(pause->state, PauseComponent::kHowToPlayShown);
+    ASSERT_NE(pause->howToPlayScreen, nullptr);
+    EXPECT_TRUE(pause->howToPlayScreen->visible);
+    EXPECT_TRUE(InputManager::instance->paused) << "the level waits under the help";
+    const std::string written = test::ReadFile(ProgressFile());
+    EXPECT_NE(written.find("HowToPlaySeen=\"true\""), std::string::npos) << written;
+    EXPECT_NE(written.find("BestTime=\"81000\""), std::string::npos) << written;
+    // Back, the only button shown, by keyboard: the game goes on without the pause menu.
+    pause->focus.focused = nullptr;
+    Down(1);
+    Enter();
+    EXPECT_FALSE(pause->active);
+    EXPECT_FALSE(pause->howToPlayScreen->visible);
+    EXPECT_FALSE(pause->panel->visible);
+    EXPECT_FALSE(InputManager::instance->paused);
+    Stop();
+
+    pause = startCity();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FALSE(pause->active) << "seen once: not again";
+    EXPECT_FALSE(InputManager::instance->paused);
+}
+
+// Recorded runs and the tests play with the defaults: no help opens, no progress is written.
+TEST_F(OptionsSystemTest, WithoutThePlayersFilesHowToPlayStaysClosed) {
+    testing::internal::CaptureStdout();
+    engine = CreateGame(
+        GameOptions{.hiddenWindow = true, .frameSteppedAudio = true, .drawWidth = 480, .drawHeight = 270});
+    LevelManager::instance->RequestLevel(5);
+    engine->RunFrames(3);
+    testing::internal::GetCapturedStdout();
+    Entity* menus = EntityManager::instance->FindByName("InGameMenus");
+    ASSERT_NE(menus, nullptr);
+    EXPECT_FALSE(menus->GetComponent<PauseComponent>()->active);
+    EXPECT_FALSE(InputManager::instance->paused);
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile()));
+    // Nor is the automatic beat marker drawn: the levels' pictures stay as they were.
+    Entity* marker = EntityManager::instance->FindByName("UI_BeatPulse");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE(marker->GetComponent<Sprite>()->visible);
+}
+
 TEST_F(OptionsSystemTest, ADamagedProgressFileGivesItsLineIsKeptAsideAndTheCardsShowNothingFinished) {
     std::filesystem::create_directories(folder + "/data/briska");
     const std::string damaged = "<Progress><Level Number=\"5\" Finished=\"true\" BestTime=";
@@ -226,7 +335,7 @@ TEST_F(OptionsSystemTest, ADamagedProgressFileGivesItsLineIsKeptAsideAndTheCards
 TEST_F(OptionsSystemTest, TheCalibrationProposesTheLagOfThePresses) {
     Start();
     OpenOptions();
-    PressNth(9); // Calibrate
+    PressNth(15); // Calibrate
     OptionsMenu* options = Options();
     ASSERT_EQ(options->page, OptionsMenu::Page::Tapping);
     AudioSystem* audio = AudioSystem::instance;

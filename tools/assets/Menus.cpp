@@ -127,18 +127,44 @@ Canvas Panel(int w, int h, const std::string& title, Rgba body = ink::kPanel, Rg
     return c;
 }
 
+// The options and calibration panels' size in art pixels: tall enough for the seven settings rows
+// with Calibrate and Back under them.
+constexpr int kOptionsPanelWidth = 340;
+constexpr int kOptionsPanelHeight = 400;
+
 // The options screen: its title and the name of each row, left of the row's buttons (the
-// settings rows of the options menu, 90 world units apart from y 200).
+// settings rows of the options menu, 70 world units apart from y 280).
 Canvas OptionsPanel() {
-    Canvas c = Panel(340, 350, "OPTIONS");
+    Canvas c = Panel(kOptionsPanelWidth, kOptionsPanelHeight, "OPTIONS");
     TextStyle style;
     style.size = 16;
     style.fill = ink::kWhite;
-    const char* rows[] = {"MUSIC", "EFFECTS", "DISPLAY", "AUDIO OFFSET"};
-    int y = 175 - 100 - 8;
+    const char* rows[] = {"MUSIC",        "EFFECTS",      "DISPLAY",   "AUDIO OFFSET",
+                          "RENDER SCALE", "POWER SAVING", "BEAT PULSE"};
+    // World y 280 is art row 200 - 140 (two world units a pixel); the label sits 8 above it.
+    int y = kOptionsPanelHeight / 2 - 140 - 8;
     for (const char* row : rows) {
         DrawLabel(c, LabelFont(), row, 14, y, Align::Left, style);
-        y += 45;
+        y += 35;
+    }
+    return c.Scaled(kPixel);
+}
+
+// The beat marker of the playable levels: a white diamond with a dark rim, which the game dims
+// between beats and lights on them (its colour's alpha), so it is drawn at full strength here.
+Canvas BeatPulseMarker() {
+    constexpr int kSide = 18;
+    Canvas c(kSide, kSide);
+    const float middle = (kSide - 1) / 2.0f;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const float d = std::fabs(x - middle) + std::fabs(y - middle);
+            if (d < middle - 1.5f) {
+                c.Set(x, y, d < middle - 4.5f ? ink::kWhite : ink::kYellow);
+            } else if (d < middle + 0.5f) {
+                c.Set(x, y, ink::kOutline);
+            }
+        }
     }
     return c.Scaled(kPixel);
 }
@@ -479,7 +505,9 @@ std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
         // Options and the audio offset's calibration, over the main menu and the pause menu.
         {"UI_Glyphs.png", GlyphStrip},
         {"UI_OptionsPanel.png", OptionsPanel},
-        {"UI_CalibrationPanel.png", [] { return Panel(340, 350, "CALIBRATION").Scaled(kPixel); }},
+        {"UI_CalibrationPanel.png",
+         [] { return Panel(kOptionsPanelWidth, kOptionsPanelHeight, "CALIBRATION").Scaled(kPixel); }},
+        {"UI_BeatPulse.png", BeatPulseMarker},
         {"UI_CalFlash.png", CalibrationFlash},
         {"UI_OptLess.png", [] { return Button("", Glyph::Left); }},
         {"UI_OptMore.png", [] { return Button("", Glyph::Right); }},

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the Options screen into the menu levels: its button on the main menu's board and on
 every pause menu, the screen itself (settings rows, calibration) over both, the glyph entity the
-menus copy for their texts, and the end screen's run summary.
+menus copy for their texts, the end screen's run summary and the playable levels' beat marker
+(the last child of their in-game menus).
 
 The screen's block is the same everywhere; in the playable levels it hangs under "InGameMenus",
 so the copy in Resources/Archetype/InGameMenus.xml is changed and then copied over the end of
@@ -80,7 +81,8 @@ def glyph(ids, x=0, y=-100000, z=0):
 
 
 # The rows of the screen (the options menu's table): y of each row, its buttons' names.
-ROWS = [(200, "Music"), (110, "Effects"), (20, "Display"), (-70, "Offset")]
+ROWS = [(280, "Music"), (210, "Effects"), (140, "Display"), (70, "Offset"), (0, "Scale"), (-70, "Pacing"),
+        (-140, "Pulse")]
 
 
 def options_block(ids, z):
@@ -93,8 +95,8 @@ def options_block(ids, z):
     for y, row in ROWS:
         children += button("UI_Opt%sLess" % row, "UI_OptLess.png", -10, y, 0.2, ids)
         children += button("UI_Opt%sMore" % row, "UI_OptMore.png", 250, y, 0.2, ids)
-    children += button("UI_OptCalibrate", "UI_OptCalibrate.png", 0, -170, 0.2, ids)
-    children += button("UI_OptBack", "UI_OptBack.png", 0, -260, 0.2, ids)
+    children += button("UI_OptCalibrate", "UI_OptCalibrate.png", 0, -230, 0.2, ids)
+    children += button("UI_OptBack", "UI_OptBack.png", 0, -310, 0.2, ids)
     children += button("UI_CalKeep", "UI_CalKeep.png", -150, -180, 0.2, ids)
     children += button("UI_CalDiscard", "UI_CalDiscard.png", 150, -180, 0.2, ids)
     children += button("UI_CalCancel", "UI_CalCancel.png", 0, -260, 0.2, ids)
@@ -103,6 +105,14 @@ def options_block(ids, z):
     children += button("UI_CalDone", "UI_CalDone.png", 0, -260, 0.2, ids)
     children += glyph(ids)
     return lines + ['    ' + line for line in children] + ['</Object>']
+
+
+def beat_pulse(ids):
+    """The beat marker of a playable level, under its in-game menus; the game places it at the
+    bottom of the screen every frame."""
+    return (['<Object Name="UI_BeatPulse" ID="%d">' % ids.take(), '    ' + transform(0, 0, 4, 48, 48)] +
+            ['    ' + line for line in still("UI_BeatPulse.png")] +
+            ['    <Component Name="BeatPulseID"/>', '</Object>'])
 
 
 def indent(lines, by):
@@ -168,11 +178,12 @@ def main():
     write(path, text)
 
     # The pause block of the playable levels.
-    text = remove_object(open(ARCHETYPE).read(), "UI_Options", 1)
+    text = remove_object(remove_object(open(ARCHETYPE).read(), "UI_Options", 1), "UI_BeatPulse", 1)
     if '"OptionsButton"' not in text:
         text = pause_options_button(text, 1, 5.2, -40, -120, Ids(2001))
     assert text.endswith("</Object>\n")
-    text = text[:-len("</Object>\n")] + "\n".join(indent(options_block(Ids(2101), 7), "    ")) + "\n</Object>\n"
+    text = (text[:-len("</Object>\n")] + "\n".join(indent(options_block(Ids(2101), 7), "    ")) + "\n" +
+            "\n".join(indent(beat_pulse(Ids(2301)), "    ")) + "\n</Object>\n")
     write(ARCHETYPE, text)
     block = text
     for level in PLAYABLE:
