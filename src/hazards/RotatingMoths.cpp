@@ -40,6 +40,13 @@ void RotatingMoths::Update(float dt) {
     }
 }
 
+void RotatingMoths::SendMessage(Message& message) {
+    Hazard::SendMessage(message);
+    if (editing || paused) {
+        EndWarning();
+    }
+}
+
 void RotatingMoths::ResetBeats() {
     Hazard::ResetBeats();
     EndWarning();

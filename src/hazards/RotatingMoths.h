@@ -21,6 +21,9 @@ public:
     void OnBeat(float dt) override;
     // Also drops a warning under way: the rewound schedule warns its own next beat.
     void ResetBeats() override;
+    // The shared handling, and a warning under way is dropped when the editor opens or the game
+    // pauses: the entity manager holds play updates while the editor is on, so Update cannot.
+    void SendMessage(Message& message) override;
 
     std::unique_ptr<Component> Deserialize(const tinyxml2::XMLElement* element) override;
     std::unique_ptr<Component> Create() override;

@@ -231,6 +231,7 @@ TEST(RotatingMothsTest, ThePauseTheEditorAndARewindDropAWarningUnderWay) {
         const char* name;
         std::function<void(RotatingMoths&)> interrupt;
         std::function<void(RotatingMoths&)> resume;
+        bool holds; // the schedule stands still after the interrupt
     };
     const Case cases[] = {
         {"pause",
@@ -241,7 +242,8 @@ TEST(RotatingMothsTest, ThePauseTheEditorAndARewindDropAWarningUnderWay) {
          [](RotatingMoths& m) {
              MessagePause resume(false, false);
              m.SendMessage(resume);
-         }},
+         },
+         true},
         {"lost",
          [](RotatingMoths& m) {
              MessagePause lost(false, true);
@@ -250,7 +252,8 @@ TEST(RotatingMothsTest, ThePauseTheEditorAndARewindDropAWarningUnderWay) {
          [](RotatingMoths& m) {
              MessagePause resume(false, false);
              m.SendMessage(resume);
-         }},
+         },
+         true},
         {"editor",
          [](RotatingMoths& m) {
              MessageEditorOn on(true);
@@ -259,8 +262,9 @@ TEST(RotatingMothsTest, ThePauseTheEditorAndARewindDropAWarningUnderWay) {
          [](RotatingMoths& m) {
              MessageEditorOn off(false);
              m.SendMessage(off);
-         }},
-        {"rewind", [](RotatingMoths& m) { m.ResetBeats(); }, [](RotatingMoths&) {}},
+         },
+         true},
+        {"rewind", [](RotatingMoths& m) { m.ResetBeats(); }, [](RotatingMoths&) {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -274,10 +278,14 @@ TEST(RotatingMothsTest, ThePauseTheEditorAndARewindDropAWarningUnderWay) {
         }
         ASSERT_TRUE(a.moths->warning);
         ASSERT_FALSE(White(moth));
+        // At once: the game holds the obstacles' updates while the editor is on.
         c.interrupt(*a.moths);
-        world.RunFrames(1);
         EXPECT_FALSE(a.moths->warning);
         EXPECT_TRUE(std::all_of(a.sprites.begin(), a.sprites.end(), White));
+        if (c.holds) {
+            world.RunFrames(1);
+            EXPECT_TRUE(std::all_of(a.sprites.begin(), a.sprites.end(), White)) << "and while held";
+        }
         c.resume(*a.moths);
         // Past slot 4 and into slot 12's warning (0.71875 s, within 0.05 s), before its beat.
         while (world.audio->GetMusicTime() < 0.7f) {

@@ -623,3 +623,39 @@ TEST_F(HazardsSystemTest, TheMothsWarnHalfASlotBeforeTheirTurnAndTurnOnTheBeat) 
     EXPECT_NEAR(drawn.y, 300.0f + r, 0.05f);
     EXPECT_FALSE(moths->warning);
 }
+
+// The editor opened during a warning shows the moths as they rest, though the game holds their
+// updates while it is on; closed again, the moths warn of their next beat as before.
+TEST_F(HazardsSystemTest, TheEditorOpenedDuringTheMothsWarningShowsThemAtRest) {
+    Load("moths_warning.xml");
+    Entity* root = Find("Moths");
+    ASSERT_NE(root, nullptr);
+    std::vector<Sprite*> sprites;
+    for (Entity* child : root->children) {
+        sprites.push_back(child->GetComponent<Sprite>());
+        ASSERT_NE(sprites.back(), nullptr);
+    }
+    auto allWhite = [&] {
+        return std::all_of(sprites.begin(), sprites.end(), [](const Sprite* s) {
+            return s->color[0] == 1.0f && s->color[1] == 1.0f && s->color[2] == 1.0f;
+        });
+    };
+    int frames = 0;
+    while (allWhite() && frames < kLoopFrames) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(allWhite()) << "no warning before slot 4";
+    MessageEditorOn on(true);
+    BroadcastMessage(on);
+    engine->RunFrames(3);
+    EXPECT_TRUE(allWhite());
+    MessageEditorOn off(false);
+    BroadcastMessage(off);
+    // Slot 12's warning is at 0.71875 s; the music ran on while the editor was open.
+    while (audio->GetMusicTime() < 0.70f && frames < 2 * kLoopFrames) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(allWhite()) << "slot 12 is warned";
+}
