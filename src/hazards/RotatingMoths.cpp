@@ -4,6 +4,9 @@
 #include "entities/Entity.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/Sprite.h"
+
+#include <algorithm>
 
 #include <tinyxml2.h>
 
@@ -13,9 +16,77 @@ enum Fault : unsigned { kNoTransform = 1 };
 
 void RotatingMoths::Update(float dt) {
     if (editing || paused) {
+        // A warning held over a pause could outlast its beat, which the schedule skips when it
+        // rejoins the music; the editor shows the moths as they rest.
+        EndWarning();
         return;
     }
-    StepBeat(dt);
+    // The same test and window as every other obstacle's warning, half a slot before the beat.
+    if (!warning && IsWarningDue()) {
+        warning = true;
+        warningSeconds = 0.0f;
+    }
+    if (StepBeat(dt)) {
+        EndWarning();
+        return;
+    }
+    if (warning) {
+        warningSeconds += dt;
+        // From the first frame of the window to the beat: half a slot and the window's lead.
+        const float span = 0.5f * slotDuration + kWarningWindow;
+        const float progress = std::min(1.0f, warningSeconds / span);
+        // A visible step at once, so the start reads, then on to the full tint at the beat.
+        ShowHeat(kFirstHeat + (1.0f - kFirstHeat) * progress);
+    }
+}
+
+void RotatingMoths::SendMessage(Message& message) {
+    Hazard::SendMessage(message);
+    if (editing || paused) {
+        EndWarning();
+    }
+}
+
+void RotatingMoths::ResetBeats() {
+    Hazard::ResetBeats();
+    EndWarning();
+}
+
+void RotatingMoths::EndWarning() {
+    if (!warning) {
+        return;
+    }
+    warning = false;
+    warningSeconds = 0.0f;
+    ShowHeat(0.0f);
+}
+
+void RotatingMoths::ShowHeat(float heat) {
+    std::vector<Entity*> open;
+    std::vector<Entity*> seen;
+    if (owner) {
+        open.push_back(owner);
+    }
+    // The arm, the pivot and the moths are children of this entity, and may have their own.
+    while (!open.empty()) {
+        Entity* entity = open.back();
+        open.pop_back();
+        // Each entity once, even were a broken tree to lead back to one.
+        if (std::find(seen.begin(), seen.end(), entity) != seen.end()) {
+            continue;
+        }
+        seen.push_back(entity);
+        if (Sprite* sprite = entity->GetComponent<Sprite>()) {
+            for (int i = 0; i < 3; ++i) {
+                sprite->color[i] = 1.0f + (kWarningTint[i] - 1.0f) * heat;
+            }
+        }
+        for (Entity* child : entity->children) {
+            if (child && !child->dead) {
+                open.push_back(child);
+            }
+        }
+    }
 }
 
 float RotatingMoths::WrapOnce(float degrees) {

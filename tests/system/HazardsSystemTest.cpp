@@ -541,3 +541,121 @@ TEST_F(HazardsSystemTest, ThePauseHoldsEveryObstacleAndTheResumeRejoinsTheMusic)
     EXPECT_LT(audio->GetMusicTime(), slot + 2 * kFixedStep)
         << "the next slot of four ahead after " << resumed;
 }
+
+// The moths as the levels build them: a turning entity holding an arm, a pivot and two moths.
+// Half a slot before slot 4 (0.25 s), on the first frame within 0.05 s of 0.21875 s, every
+// sprite heats up while nothing moves: the deadly circles stay where the moths are drawn. The
+// turn comes on the first frame at or after the beat, whole, and cools them.
+TEST_F(HazardsSystemTest, TheMothsWarnHalfASlotBeforeTheirTurnAndTurnOnTheBeat) {
+    Load("moths_warning.xml");
+    Entity* root = Find("Moths");
+    ASSERT_NE(root, nullptr);
+    auto* moths = root->GetComponent<RotatingMoths>();
+    ASSERT_NE(moths, nullptr);
+    std::vector<Entity*> parts; // arm, pivot, moth, moth
+    for (Entity* child : root->children) {
+        parts.push_back(child);
+    }
+    ASSERT_EQ(parts.size(), 4u);
+    std::vector<Sprite*> sprites;
+    for (Entity* part : parts) {
+        sprites.push_back(part->GetComponent<Sprite>());
+        ASSERT_NE(sprites.back(), nullptr) << part->name;
+    }
+    auto worldCentre = [](Entity* e) {
+        const Matrix4& m = e->transform->matrix;
+        return Vector3(m[3], m[7], m[11]);
+    };
+    auto green = [&](size_t i) { return sprites[i]->color[1]; };
+
+    constexpr float kWarning = 3.5f * kSlot;
+    constexpr float kBeat = 4.0f * kSlot;
+    int warnFrame = -1;
+    int turnFrame = -1;
+    float before = 0.0f;
+    Vector3 rest;
+    for (int frame = 0; frame < 30 && turnFrame < 0; ++frame) {
+        const float now = audio->GetMusicTime();
+        engine->RunFrames(1);
+        if (frame == 0) {
+            // The first update has placed the children.
+            rest = worldCentre(parts[3]);
+            EXPECT_NEAR(rest.x, 300.0f, 0.01f);
+            EXPECT_NEAR(rest.y, 300.0f, 0.01f);
+        }
+        const bool tinted = green(2) < 1.0f;
+        if (warnFrame < 0 && tinted) {
+            warnFrame = frame;
+            EXPECT_GE(now, kWarning - kWarningWindow);
+            EXPECT_LT(before, kWarning - kWarningWindow) << "the frame before was outside the window";
+        }
+        if (warnFrame < 0) {
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                EXPECT_EQ(green(i), 1.0f) << parts[i]->name << " before the warning, frame " << frame;
+            }
+        }
+        if (root->transform->rotation.z != 0.0f) {
+            turnFrame = frame;
+            EXPECT_GE(now, kBeat) << "on the first frame at or after the beat";
+            EXPECT_LT(before, kBeat);
+            EXPECT_FLOAT_EQ(root->transform->rotation.z, 45.0f);
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                EXPECT_EQ(green(i), 1.0f) << parts[i]->name << " cools on the turn";
+            }
+        } else if (warnFrame >= 0) {
+            for (size_t i = 0; i < sprites.size(); ++i) {
+                EXPECT_LT(green(i), 1.0f) << parts[i]->name << " heats with the others, frame " << frame;
+            }
+            const Vector3 at = worldCentre(parts[3]);
+            EXPECT_NEAR(at.x, rest.x, 0.01f) << "no lead-in move while warning";
+            EXPECT_NEAR(at.y, rest.y, 0.01f);
+        }
+        before = now;
+    }
+    ASSERT_GE(warnFrame, 0) << "no warning";
+    ASSERT_GT(turnFrame, warnFrame + 1) << "the warning shows for more than a frame";
+    // The turned moth (where it is drawn and hurts) is a whole 45 degrees round the pivot once
+    // the children's matrices have followed, a frame later.
+    engine->RunFrames(1);
+    const Vector3 drawn = worldCentre(parts[3]);
+    const float r = 200.0f / std::sqrt(2.0f);
+    EXPECT_NEAR(drawn.x, 100.0f + r, 0.05f);
+    EXPECT_NEAR(drawn.y, 300.0f + r, 0.05f);
+    EXPECT_FALSE(moths->warning);
+}
+
+// The editor opened during a warning shows the moths as they rest, though the game holds their
+// updates while it is on; closed again, the moths warn of their next beat as before.
+TEST_F(HazardsSystemTest, TheEditorOpenedDuringTheMothsWarningShowsThemAtRest) {
+    Load("moths_warning.xml");
+    Entity* root = Find("Moths");
+    ASSERT_NE(root, nullptr);
+    std::vector<Sprite*> sprites;
+    for (Entity* child : root->children) {
+        sprites.push_back(child->GetComponent<Sprite>());
+        ASSERT_NE(sprites.back(), nullptr);
+    }
+    auto allWhite = [&] {
+        return std::all_of(sprites.begin(), sprites.end(), [](const Sprite* s) {
+            return s->color[0] == 1.0f && s->color[1] == 1.0f && s->color[2] == 1.0f;
+        });
+    };
+    int frames = 0;
+    while (allWhite() && frames < kLoopFrames) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    ASSERT_FALSE(allWhite()) << "no warning before slot 4";
+    MessageEditorOn on(true);
+    BroadcastMessage(on);
+    engine->RunFrames(3);
+    EXPECT_TRUE(allWhite());
+    MessageEditorOn off(false);
+    BroadcastMessage(off);
+    // Slot 12's warning is at 0.71875 s; the music ran on while the editor was open.
+    while (audio->GetMusicTime() < 0.70f && frames < 2 * kLoopFrames) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    EXPECT_FALSE(allWhite()) << "slot 12 is warned";
+}

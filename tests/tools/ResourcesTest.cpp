@@ -89,7 +89,8 @@ Decoded DecodeSound(const std::string& path) {
 }
 
 // Animated sprites are one row of equal frames; level files address them by these counts
-// (docs/Sprites.md lists the animations).
+// (docs/Sprites.md lists the animations). The level builder lays dead-zone tiles 128 wide and
+// draws the moths' rod 12 and hub 40 units across, one texel per unit.
 struct Strip {
     const char* name;
     int frames;
@@ -101,7 +102,8 @@ const Strip kStrips[] = {
     {"Moths.png", 4, 128, 128},        {"Lantern.png", 6, 64, 96},         {"DanceFloorTile.png", 6, 128, 64},
     {"CheckPoint.png", 4, 48, 128},    {"Exit.png", 4, 96, 160},           {"Speaker.png", 4, 96, 128},
     {"TransitionSave.png", 2, 64, 96}, {"MovingPlatform.png", 1, 256, 48}, {"Bullet.png", 1, 24, 24},
-    {"Ground_Floor.png", 1, 512, 64},  {"UI_Glyphs.png", 44, 24, 36}};
+    {"Ground_Floor.png", 1, 512, 64},  {"UI_Glyphs.png", 44, 24, 36},      {"DeadZone.png", 1, 128, 32},
+    {"MothArm.png", 1, 64, 12},        {"MothPivot.png", 1, 40, 40}};
 
 const char* const kButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
                                 "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack",   "UI_SelectLevel",

@@ -242,17 +242,20 @@ Canvas MainMenuBackground() {
 }
 
 Canvas BlackGradient() {
-    // Dark on the right where the board sits, clear on the left.
-    Canvas c(240, 135);
-    for (int x = 0; x < 240; ++x) {
-        const float t = static_cast<float>(x) / 239.0f;
-        for (int y = 0; y < 135; ++y) {
-            const uint8_t a = static_cast<uint8_t>(std::min(1.0f, t * 1.3f) * 220);
-            c.Set(x, y,
-                  Bayer(x, y) < 0.5f ? WithAlpha(ink::kOutline, a) : WithAlpha(ink::kOutline, a * 9 / 10));
+    // Dark on the right where the board sits, clear on the left. Smooth, one alpha a column at
+    // the screen's own scale: an ordered dither here read as a transparency checkerboard over
+    // the moon and the title.
+    constexpr int w = kSceneWidth;
+    constexpr int h = kSceneHeight;
+    Canvas c(w, h);
+    for (int x = 0; x < w; ++x) {
+        const float t = static_cast<float>(x) / static_cast<float>(w - 1);
+        const auto a = static_cast<uint8_t>(std::lround(std::min(1.0f, t * 1.3f) * 220.0f));
+        for (int y = 0; y < h; ++y) {
+            c.Set(x, y, WithAlpha(ink::kOutline, a));
         }
     }
-    return c.Scaled(4);
+    return c;
 }
 
 Canvas CreditScreen() {

@@ -81,9 +81,17 @@ void Skyline(Canvas& c, Rng& rng, int top, int minW, int maxW, Rgba body, Rgba w
     }
 }
 
-void Neon(Canvas& c, int x, int y, const std::string& word, Rgba colour) {
+// A rooftop sign on two legs. In play the floor crosses this layer at about y 290, so the signs
+// stand above it, clear of the player's running line, and read whole.
+void Neon(Canvas& c, int x, int y, const std::string& word, Rgba colour, Rgba legs) {
     const Font& font = LabelFont();
     const int w = font.Measure(word, 22) + 16;
+    for (int lx : {x + 8, x + w - 11}) {
+        c.FillRect(lx, y + 30, 3, H - y - 30, legs);
+        for (int by = y + 40; by < H; by += 14) {
+            c.FillRect(lx - 2, by, 7, 2, legs);
+        }
+    }
     c.FillRect(x - 4, y - 4, w + 8, 38, WithAlpha(colour, 40));
     c.FillRect(x, y, w, 30, Hex("#120f24"));
     c.StrokeRect(x, y, w, 30, colour);
@@ -163,11 +171,15 @@ Canvas CityFar(const Theme& t) {
 
 Canvas CityNear(const Theme& t) {
     Canvas c(W, H);
+    // Placed also for the main menu, which shows this layer behind its title (x 120 to 480, down
+    // to y 240) and its board (from x 650). Drawn first: the buildings hide the legs below
+    // their roofs.
+    const Rgba legs = Shade(t.near, 1.5f);
+    Neon(c, 40, 225, "HOTEL", t.accent, legs);
+    Neon(c, 470, 200, "NOODLES", t.accent2, legs);
+    Neon(c, 780, 215, "BAR", t.accent, legs);
     Rng rng(13);
     Skyline(c, rng, 300, 70, 140, t.near, t.midLight, 0.1f, true);
-    Neon(c, 90, 300, "HOTEL", t.accent);
-    Neon(c, 470, 340, "NOODLES", t.accent2);
-    Neon(c, 780, 310, "BAR", t.accent);
     // A street-level haze.
     c.DitherRect(0, H - 40, W, 40, WithAlpha(t.accent, 0), WithAlpha(t.accent, 40), 0.5f);
     return c;
@@ -231,13 +243,21 @@ Canvas CarnivalNear(const Theme& t) {
     StringLights(c, rng, 20, 60, t.outline);
     Tent(c, 160, H, 300, 230, t.accent, ink::kWhite, t.accent2);
     Tent(c, 800, H, 260, 200, t.accent2, ink::kWhite, t.accent);
-    // Striped booth in the middle.
-    c.FillRect(420, H - 120, 140, 120, t.mid);
-    for (int x = 420; x < 560; x += 20) {
-        c.FillRect(x, H - 140, 10, 24, t.accent3);
-        c.FillRect(x + 10, H - 140, 10, 24, ink::kWhite);
+    // The prize booth. In play the floor crosses this layer at about y 400 and the player runs
+    // just above it, where the one-way platforms' flat striped awnings are: the booth's roof is a
+    // peaked, dim gable high above that line, and its sign hangs under the roof, whole.
+    Canvas booth(W, H);
+    booth.FillRect(430, 250, 120, H - 250, t.mid);
+    booth.FillRect(438, 258, 104, 44, Hex("#1a0716"));
+    booth.FillPolygon({414, 252, 490, 196, 566, 252}, Shade(t.accent3, 0.55f));
+    for (int i = 0; i < 4; ++i) {
+        const float x0 = 414 + 38.0f * i;
+        booth.FillPolygon({490, 196, x0, 252, x0 + 19, 252}, Shade(ink::kWhite, 0.6f));
     }
-    LabelFont().Draw(c, "PRIZES", 440, H - 100, 26, t.accent3);
+    booth.AutoShade(1.15f, 0.75f);
+    booth.Outline(ink::kOutline);
+    c.Blit(booth, 0, 0);
+    LabelFont().Draw(c, "PRIZES", 446, 264, 26, t.accent3);
     return c;
 }
 

@@ -396,6 +396,28 @@ Canvas Moths() {
     return Strip(f);
 }
 
+// The rod the moths turn on and the hub at its middle. The rod's columns are all alike, so the
+// level stretches it to any length without a seam; only its thickness is drawn to scale.
+Canvas MothArm() {
+    Canvas c(32, 6);
+    c.FillRect(0, 1, 32, 4, ink::kSteel);
+    c.FillRect(0, 2, 32, 1, Shade(ink::kSteel, 1.35f));
+    c.FillRect(0, 4, 32, 1, ink::kDarkSteel);
+    c.Outline(ink::kOutline);
+    return c.Scaled(kPixel);
+}
+
+Canvas MothPivot() {
+    Canvas c(20, 20);
+    Canvas hub = Part(20, 20);
+    hub.FillCircle(10, 10, 8.5f, ink::kDarkSteel);
+    hub.FillCircle(10, 10, 6.5f, ink::kSteel);
+    hub.FillCircle(10, 10, 3, ink::kYellow);
+    hub.FillCircle(9, 9, 1.2f, ink::kWhite);
+    Shaded(c, hub);
+    return Finish(c);
+}
+
 // --- lanterns and dance-floor tiles: state 0 safe, 1 off, 2 deadly ---------------------------
 
 Rgba LightColour(int state) {
@@ -754,6 +776,8 @@ std::vector<ImageAsset> SpriteAssets() {
         {"ElectricCat.png", ElectricCat},
         {"Pingu.png", Pingu},
         {"Moths.png", Moths},
+        {"MothArm.png", MothArm},
+        {"MothPivot.png", MothPivot},
         {"Lantern.png", Lantern},
         {"DanceFloorTile.png", DanceFloorTile},
         {"MovingPlatform.png", MovingPlatform},

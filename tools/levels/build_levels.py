@@ -31,6 +31,7 @@ EVERY_HALF_BAR = list(range(0, 32, 2))
 OFF_BEAT_BARS = list(range(2, 32, 4))
 EVERY_OTHER_BAR = list(range(0, 32, 8))
 OFF_BEAT_OTHER_BARS = list(range(2, 32, 8))
+DEAD_ZONE_TILE = 128    # the spikes' texture width: drawn one texel per world unit
 EYE = 350.0             # the camera's eye distance from the z = 0 plane
 VIEW_W, VIEW_H = 2020.0, 1140.0
 
@@ -118,12 +119,19 @@ class Level:
         self.ground_end = self.x
 
     def dead_zone(self, x0, x1, y=None):
+        """The deadly box under a gap, and its spikes drawn at their own size: 128-wide tiles side
+        by side, centred on the box, the row a little wider than the box rather than stretched
+        to it (the box reaches 100 past the gap on each side, under the floor)."""
         y = self.floor - 260 if y is None else y
         w = x1 - x0 + 200
         o = self.entity("DeadZone", (x0 + x1) / 2, y, 0, w, 32)
-        self.still(o, "DeadZone.png")
         self.body(o)
         self.box(o, w / 2, 16)
+        tiles = int(-(-w // DEAD_ZONE_TILE))
+        left = (x0 + x1) / 2 - tiles * DEAD_ZONE_TILE / 2
+        for i in range(tiles):
+            tile = self.entity("DeadZoneArt", left + DEAD_ZONE_TILE * (i + 0.5), y, 0, DEAD_ZONE_TILE, 32)
+            self.still(tile, "DeadZone.png")
 
     def gap(self, width):
         self.dead_zone(self.x, self.x + width)
@@ -216,10 +224,17 @@ class Level:
         self.floor = top - 4
 
     def moths(self, cx, cy, radius, beats, rot):
-        """Two moths on a turning arm: the arm turns rot degrees on each beat."""
+        """Two moths on a turning arm: the arm turns rot degrees on each beat. The arm and its
+        pivot are drawn behind the moths and turn with them; they hold no collider, as only the
+        moths hurt."""
         pivot = self.entity("Moths", cx, cy, 0.2, 1, 1)
         c = ET.SubElement(pivot, "Component", Name="RotatingMothsID", RotValue=g(rot))
         self.beats(c, beats)
+        # Children's z adds to the parent's: the arm under the hub, both under the moths (0.2).
+        arm = self.entity("MothArm", 0, 0, 0.1, 2 * radius, 12, parent=pivot)
+        self.still(arm, "MothArm.png")
+        hub = self.entity("MothPivot", 0, 0, 0.15, 40, 40, parent=pivot)
+        self.still(hub, "MothPivot.png")
         for side in (-1, 1):
             m = self.entity("Moths", side * radius, 0, 0.2, 1, 1, parent=pivot)
             # The child's own transform is in the pivot's units; its sprite is scaled here.
