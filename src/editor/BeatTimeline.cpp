@@ -207,7 +207,8 @@ void Draw(Editor& editor, bool& open) {
         std::string outside;
         for (int beat : schedule->beats) {
             if (beat < 0 || beat >= LoopSlots(*schedule)) {
-                outside += " " + std::to_string(beat);
+                outside += ' ';
+                outside += std::to_string(beat);
             }
         }
         if (!outside.empty() && LoopSlots(*schedule) > 0) {

@@ -184,8 +184,9 @@ TEST_F(AutosaveTest, NewOpenAndQuitAskBeforeDroppingEdits) {
     const Case cases[] = {
         {Autosave::Action::New, "Cancel"},      {Autosave::Action::New, "Don't save"},
         {Autosave::Action::New, "Save"},        {Autosave::Action::Open, "Cancel"},
-        {Autosave::Action::Open, "Don't save"}, {Autosave::Action::Quit, "Cancel"},
-        {Autosave::Action::Quit, "Don't save"}, {Autosave::Action::Quit, "Save"},
+        {Autosave::Action::Open, "Don't save"}, {Autosave::Action::Open, "Save"},
+        {Autosave::Action::Quit, "Cancel"},     {Autosave::Action::Quit, "Don't save"},
+        {Autosave::Action::Quit, "Save"},
     };
     Engine engine;
     for (const Case& c : cases) {
