@@ -3,6 +3,7 @@
 
 #include "audio/AudioSystem.h"
 #include "audio/SoundLibrary.h"
+#include "editor/BeatTimeline.h"
 #include "editor/InspectorWidgets.h"
 #include "editor/LevelWriter.h"
 #include "engine/Engine.h"
@@ -178,10 +179,13 @@ void Editor::SwitchOff() {
         return;
     }
     // The edited world is the level from now on, for the next switch-on and for saving. A world
-    // that never came from a file (a tool's, a test's) is left to its maker.
-    if (authoredLevel) {
+    // that never came from a file (a tool's, a test's) is left to its maker. A level read while
+    // the editor was on (New, Open) has no authored text yet, but its edits count all the same.
+    if (authoredLevel || entities->loadedText) {
         authoredLevel = AuthoredText();
     }
+    // Play may end in a crash: the edits are kept aside before it starts.
+    autosave.WriteIfEdited(*this);
     // The beat-driven components time their slots by the tempo they started with.
     if (entities->tempo != tempoAtSwitchOn) {
         RebuildKeepingView();
@@ -428,9 +432,13 @@ void Editor::Frame(float dt) {
     if (performanceOpen) {
         stats.Draw(width, height, performanceOpen);
     }
+    if (beatTimelineOpen) {
+        beat_timeline::Draw(*this, beatTimelineOpen);
+    }
     dialog.Draw();
     DrawSaveError();
     DrawImportError();
+    autosave.Frame(*this);
 }
 
 void Editor::Render() {
@@ -449,7 +457,7 @@ void Editor::Render() {
 }
 
 bool Editor::LevelKeysFree() const {
-    return !io->WantCaptureKeyboard && !io->WantTextInput && !dialog.IsOpen();
+    return !io->WantCaptureKeyboard && !io->WantTextInput && !dialog.IsOpen() && !autosave.Asking();
 }
 
 void Editor::Shortcuts() {
@@ -501,9 +509,12 @@ void Editor::DrawMainMenuBar() {
         }
         ImGui::Separator();
         if (ImGui::MenuItem("Quit")) {
-            Message quit(MSG_QUIT);
-            BroadcastMessage(quit);
+            Quit();
         }
+        ImGui::EndMenu();
+    }
+    if (ImGui::BeginMenu("View")) {
+        ImGui::MenuItem(beat_timeline::kWindowTitle, nullptr, &beatTimelineOpen);
         ImGui::EndMenu();
     }
     if (ImGui::BeginMenu("Create")) {
@@ -582,9 +593,17 @@ void Editor::SelectFirstEntity() {
     }
 }
 
+void Editor::Quit() {
+    if (!autosave.MayDrop(*this, Autosave::Action::Quit)) {
+        return;
+    }
+    Message quit(MSG_QUIT);
+    BroadcastMessage(quit);
+}
+
 void Editor::NewLevel() {
     EntityManager* entities = EntityManager::instance;
-    if (!entities) {
+    if (!entities || !autosave.MayDrop(*this, Autosave::Action::New)) {
         return;
     }
     ClearLevelLists(false);
@@ -608,6 +627,9 @@ void Editor::ShowOpenDialog(const std::string& filterName, const std::string& pa
 }
 
 void Editor::OpenLevel() {
+    if (!autosave.MayDrop(*this, Autosave::Action::Open)) {
+        return;
+    }
     FileDialogRequest request;
     request.mode = FileDialogMode::Open;
     request.title = "Open File";
@@ -916,7 +938,9 @@ bool Editor::WriteLevel(const std::string& path) {
         return false;
     }
     std::string reason;
-    if (files::WriteAtomically(path, AuthoredText(), &reason)) {
+    const std::string text = AuthoredText();
+    if (files::WriteAtomically(path, text, &reason)) {
+        autosave.Saved(text);
         return true;
     }
     saveError = "Editor: cannot save \"" + path + "\": " + reason;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/Autosave.h"
 #include "editor/FileDialog.h"
 #include "editor/GuiBackend.h"
 #include "editor/PerformanceStats.h"
@@ -69,6 +70,8 @@ public:
     // The menu bar's and shortcuts' actions. Those with a dialog act when it is confirmed.
     void NewLevel();
     void OpenLevel();
+    // File > Quit: ends the game, after asking when there are unsaved edits.
+    void Quit();
     void SaveLevelAs();
     void QuickSave();
     void ImportTexture();
@@ -179,12 +182,16 @@ public:
     // Why the last Import Audio or Import SFX refused its file; shown until OK is pressed.
     std::string importError;
     FileDialog dialog;
+    // Autosaves, the restore offer and the prompt before edits are dropped.
+    Autosave autosave;
 
     // The windows' open flags; a window's close button clears its flag for the rest of the run.
     static inline bool entityListOpen = true;
     static inline bool archetypeListOpen = true;
     static inline bool performanceOpen = true;
     static inline bool inspectorOpen = true;
+    // The beat timeline opens from the View menu.
+    static inline bool beatTimelineOpen = false;
 
     // Told of every inspector widget as it is drawn, when set: lets a tool or a test find a
     // field on screen and work it with the mouse and keyboard like a designer.
@@ -193,6 +200,8 @@ public:
     static inline Editor* instance = nullptr;
 
 private:
+    // A restore rebuilds the world from the autosave's text.
+    friend class Autosave;
     void SampleStatistics(float dt);
     void Shortcuts();
     void DrawMainMenuBar();

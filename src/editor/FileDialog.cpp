@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/FileDialog.h"
 
+#include "editor/Autosave.h"
 #include "engine/FileCheck.h"
 
 #include <imgui.h>
@@ -86,6 +87,10 @@ std::vector<std::string> FileDialog::Entries() const {
                    it->status(statError).permissions() == (fs::perms::owner_read | fs::perms::owner_write)) {
             // A save's temporary (private until its rename), left by one that was killed: never
             // a file to open.
+            continue;
+        } else if (pattern != "*.*" && Autosave::IsAutosaveName(name)) {
+            // The editor's autosaves are offered on opening their level, not as levels of their
+            // own; "Any File" still lists them, by a name that says what they are.
             continue;
         } else if (Matches(name, pattern)) {
             files.push_back(name);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's GUI drawn on a real OpenGL context: pixels read back, and the scene's GL state
 // checked before and after the GUI pass.
+#include "editor/BeatTimeline.h"
 #include "editor/Editor.h"
 #include "entities/EntityManager.h"
 #include "graphics/FrameCapture.h"
+#include "hazards/AlternatingLights.h"
 #include "support/GlTestContext.h"
 #include "support/TestSupport.h"
 
@@ -13,6 +15,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -242,6 +245,49 @@ TEST_F(EditorGlTest, DrawsTheMenuBarAndTheWindowsWhereTheyBelong) {
     Clear();
     editor->Render();
     EXPECT_TRUE(Near(ReadPixels(0, 0, kWidth, kHeight).At(kWidth / 2, 8), 0, 0, 0));
+}
+
+// The beat timeline's slots as drawn: a beat in its colour, the warning in the right half of the
+// slot before it (near the bottom), every other slot in its bar's colour.
+TEST_F(EditorGlTest, TheBeatTimelineDrawsBeatsAndTheirWarnings) {
+    manager.entities.push_back(std::make_unique<Entity>());
+    Entity* lantern = manager.entities.back().get();
+    lantern->name = "Lantern";
+    auto lights = std::make_unique<AlternatingLights>();
+    lights->TotalBeat = 2;
+    lights->beats = {3, 10};
+    lantern->AttachComponent(std::move(lights));
+    editor->selectedEntity = lantern;
+    Editor::beatTimelineOpen = true;
+    std::map<std::string, InspectorWidget> slots;
+    Editor::inspectorWidgetDrawn = [&slots](const InspectorWidget& widget) {
+        if (widget.section == beat_timeline::kWindowTitle) {
+            slots[widget.id] = widget;
+        }
+    };
+    Clear();
+    DrawFrames(3);
+    Editor::inspectorWidgetDrawn = nullptr;
+    Editor::beatTimelineOpen = false;
+    glBindVertexArray(0);
+    const FrameImage frame = ReadPixels(0, 0, kWidth, kHeight);
+    ASSERT_TRUE(slots.count("slot 3") && slots.count("slot 10")) << slots.size() << " slots drawn";
+    const auto at = [&](const std::string& slot, float across, float down) {
+        const InspectorWidget& widget = slots.at(slot);
+        return frame.At(static_cast<int>(widget.min.x + (widget.max.x - widget.min.x) * across),
+                        static_cast<int>(widget.min.y + (widget.max.y - widget.min.y) * down));
+    };
+    EXPECT_TRUE(Near(at("slot 3", 0.5f, 0.5f), 236, 120, 40));
+    EXPECT_TRUE(Near(at("slot 10", 0.5f, 0.5f), 236, 120, 40));
+    // Slots 0 and 1 are the first bar, 2 and 3 the second, 4 and 5 the third: two greys in turn.
+    EXPECT_TRUE(Near(at("slot 4", 0.5f, 0.5f), 48, 52, 64));
+    EXPECT_TRUE(Near(at("slot 5", 0.5f, 0.5f), 48, 52, 64));
+    EXPECT_TRUE(Near(at("slot 2", 0.5f, 0.3f), 64, 70, 86));
+    // The warnings: the second half of slots 2 and 9, at the bottom; not their first half.
+    EXPECT_TRUE(Near(at("slot 2", 0.75f, 0.85f), 250, 220, 60));
+    EXPECT_TRUE(Near(at("slot 2", 0.25f, 0.85f), 64, 70, 86));
+    EXPECT_TRUE(Near(at("slot 9", 0.75f, 0.85f), 250, 220, 60));
+    EXPECT_TRUE(Near(at("slot 8", 0.75f, 0.85f), 48, 52, 64));
 }
 
 } // namespace
