@@ -31,7 +31,11 @@ std::string Display(int value) {
 }
 
 std::string Milliseconds(int value) {
-    return (value > 0 ? "+" : "") + std::to_string(value) + " MS";
+    std::string text = std::to_string(value);
+    if (value > 0) {
+        text.insert(text.begin(), '+');
+    }
+    return text + " MS";
 }
 
 std::string Scale(int value) {
