@@ -194,6 +194,10 @@ void WindowsSystem::Update(float dt) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return;
     }
+    if (fullScreenStatePending && window) {
+        fullScreenStatePending = false;
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     const auto dispatch = [](const SDL_Event& event) {
         WindowProcedure(event);
         if (event.type == SDL_QUIT) {
@@ -239,25 +243,47 @@ void WindowsSystem::Update(float dt) {
 }
 
 void WindowsSystem::EnterFullScreen() {
+    PlaceOverDisplay();
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowsSystem::PlaceOverDisplay() {
     fullScreen = true;
+    fullScreenStatePending = false;
     const SDL_Rect bounds = DisplayBounds(window);
     SDL_SetWindowResizable(window, SDL_FALSE);
     SDL_SetWindowBordered(window, SDL_FALSE);
     // The rectangle is set by hand as well: the full-screen flag alone leaves the X window at its
-    // old size where no window manager carries it out.
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // old size where no window manager carries it out. Only what differs is set: on X11 SDL waits
+    // up to 100 ms for the window manager to carry out a move or a resize, and a window already
+    // there (the one created over the display) never reports one.
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    if (x != bounds.x || y != bounds.y) {
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != bounds.w || h != bounds.h) {
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
 }
 
 void WindowsSystem::ShowFullScreen() {
     if (!window) {
         return;
     }
-    EnterFullScreen();
+    // Shown as the borderless window over the display, which already looks full-screen; the
+    // full-screen state follows at the next pump. Asking for it on a mapped window makes SDL wait
+    // up to 100 ms for the window manager (the whole wait where there is none), so the first
+    // frame is presented before that wait rather than after it.
+    PlaceOverDisplay();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     HideCursorLoop();
+    fullScreenStatePending = true;
 }
 
 void WindowsSystem::ToggleFullScreen() {
@@ -269,6 +295,7 @@ void WindowsSystem::ToggleFullScreen() {
         return;
     }
     fullScreen = false;
+    fullScreenStatePending = false;
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowResizable(window, SDL_TRUE);
