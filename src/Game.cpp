@@ -96,6 +96,7 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     // Played live, the first frame need not wait for the sound files; a frame-stepped run keeps
     // its music starting before its first frame, as it was recorded.
     audio.finishLoadingLater = !options.frameSteppedAudio;
+    graphics->deferTextureUploads = !options.frameSteppedAudio;
     audio.soundFolder = options.audioFolder;
     audio.musicListPath = options.audioFolder + "AudioList.xml";
     audio.effectListPath = options.audioFolder + "SFXList.xml";

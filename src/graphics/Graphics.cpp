@@ -159,7 +159,7 @@ void Graphics::Initialize() {
     CreateScreenQuad();
     CreateFramebuffer();
 
-    textures->LoadTextureList();
+    textures->LoadTextureList(deferTextureUploads);
     shaders->LoadShader("defaultShader", "Resources/Shaders/default.vs", "Resources/Shaders/default.frag");
     shaders->LoadShader("debugShader", "Resources/Shaders/Debug.vs", "Resources/Shaders/Debug.frag");
     shaders->LoadShader("screenShader", "Resources/Shaders/screen.vs", "Resources/Shaders/screen.frag");
@@ -377,6 +377,9 @@ void Graphics::RenderFrame() {
     if (!initialized) {
         return;
     }
+    if (framesPresented > 0 && textures->HasPending()) {
+        textures->UploadPending();
+    }
     drawScale = SceneScale();
     const bool sceneCopy = UsesSceneCopy();
     BeginScene(sceneCopy);
@@ -386,6 +389,7 @@ void Graphics::RenderFrame() {
     }
     DrawOverlays();
     Present();
+    ++framesPresented;
 }
 
 void Graphics::BeginScene(bool sceneCopy) {

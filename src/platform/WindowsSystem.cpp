@@ -194,7 +194,7 @@ void WindowsSystem::Update(float dt) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return;
     }
-    if (fullScreenStatePending && window) {
+    if (fullScreenStatePending && presentedSinceShow && window) {
         fullScreenStatePending = false;
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
@@ -276,14 +276,15 @@ void WindowsSystem::ShowFullScreen() {
         return;
     }
     // Shown as the borderless window over the display, which already looks full-screen; the
-    // full-screen state follows at the next pump. Asking for it on a mapped window makes SDL wait
-    // up to 100 ms for the window manager (the whole wait where there is none), so the first
-    // frame is presented before that wait rather than after it.
+    // full-screen state follows at the first pump after a frame was presented. Asking for it on a mapped
+    // window makes SDL wait up to 100 ms for the window manager (the whole wait where there is none), so the
+    // first frame is presented before that wait rather than after it.
     PlaceOverDisplay();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     HideCursorLoop();
     fullScreenStatePending = true;
+    presentedSinceShow = false;
 }
 
 void WindowsSystem::ToggleFullScreen() {
@@ -316,6 +317,7 @@ void WindowsSystem::ToggleFullScreen() {
 void WindowsSystem::SwapBuffers() {
     if (window) {
         SDL_GL_SwapWindow(window);
+        presentedSinceShow = true;
     }
 }
 
