@@ -152,5 +152,7 @@ private:
     bool vsyncWanted = false;
     int framebufferWidth = 0;
     int framebufferHeight = 0;
+    int framebufferWindowWidth = 0; // the window's size when the buffer was sized
+    int framebufferWindowHeight = 0;
     int framesPresented = 0;
 };
