@@ -254,21 +254,9 @@ void WindowsSystem::PlaceOverDisplay() {
     SDL_SetWindowResizable(window, SDL_FALSE);
     SDL_SetWindowBordered(window, SDL_FALSE);
     // The rectangle is set by hand as well: the full-screen flag alone leaves the X window at its
-    // old size where no window manager carries it out. Only what differs is set: on X11 SDL waits
-    // up to 100 ms for the window manager to carry out a move or a resize, and a window already
-    // there (the one created over the display) never reports one.
-    int x = 0;
-    int y = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    if (x != bounds.x || y != bounds.y) {
-        SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    }
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    if (w != bounds.w || h != bounds.h) {
-        SDL_SetWindowSize(window, bounds.w, bounds.h);
-    }
+    // old size where no window manager carries it out.
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 void WindowsSystem::ShowFullScreen() {
@@ -276,9 +264,9 @@ void WindowsSystem::ShowFullScreen() {
         return;
     }
     // Shown as the borderless window over the display, which already looks full-screen; the
-    // full-screen state follows at the first pump after a frame was presented. Asking for it on a mapped
-    // window makes SDL wait up to 100 ms for the window manager (the whole wait where there is none), so the
-    // first frame is presented before that wait rather than after it.
+    // full-screen state follows at the first pump after a frame was presented. Asked for on a
+    // mapped window, it makes SDL wait up to 100 ms for the window manager (the whole wait where
+    // there is none), so the first frame is presented before that wait rather than after it.
     PlaceOverDisplay();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
