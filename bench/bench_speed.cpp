@@ -233,43 +233,38 @@ struct PlainWindow {
     }
 };
 
+// The plain program's layers: one program, one full-screen quad, one 960 x 540 half-transparent
+// texture (the size of the game's backdrops), blending on.
+struct PlainLayerKit {
+    GLuint program = 0;
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint texture = 0;
+
+    PlainLayerKit();
+    ~PlainLayerKit() {
+        glDeleteTextures(1, &texture);
+        glDeleteBuffers(1, &vbo);
+        glDeleteVertexArrays(1, &vao);
+        glDeleteProgram(program);
+    }
+    void Draw(int layers) const {
+        glUseProgram(program);
+        glBindVertexArray(vao);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        for (int layer = 0; layer < layers; ++layer) {
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+        }
+    }
+};
+
 void BM_PlainLayers(benchmark::State& state) {
     PlainWindow plain(true);
     if (!plain.Ok()) {
         state.SkipWithError("no window (run under xvfb-run)");
         return;
     }
-    const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vs, 1, &kPlainVertex, nullptr);
-    glCompileShader(vs);
-    const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fs, 1, &kPlainFragment, nullptr);
-    glCompileShader(fs);
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    const float quad[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    glGenVertexArrays(1, &vao);
-    glGenBuffers(1, &vbo);
-    glBindVertexArray(vao);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    // A 960 x 540 half-transparent texture, the size of the game's backdrops.
-    std::vector<unsigned char> texels(960 * 540 * 4);
-    for (size_t i = 0; i < texels.size(); ++i) {
-        texels[i] = static_cast<unsigned char>((i * 37) & 0xff);
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 960, 540, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    const PlainLayerKit kit;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glViewport(0, 0, plain.width, plain.height);
@@ -277,20 +272,103 @@ void BM_PlainLayers(benchmark::State& state) {
     for (auto _ : state) {
         log.starts.push_back(NowNanoseconds());
         plain.Frame();
-        glUseProgram(program);
-        for (int layer = 0; layer < state.range(0); ++layer) {
-            glDrawArrays(GL_TRIANGLES, 0, 6);
-        }
+        kit.Draw(static_cast<int>(state.range(0)));
         SDL_GL_SwapWindow(plain.window);
     }
     const std::vector<double> intervals = log.IntervalsMs();
     const double p50 = Percentile(intervals, 0.5);
     state.counters["fps_median"] = p50 > 0.0 ? 1000.0 / p50 : 0.0;
     ReportIntervals(state, log);
-    glDeleteTextures(1, &texture);
-    glDeleteBuffers(1, &vbo);
-    glDeleteVertexArrays(1, &vao);
-    glDeleteProgram(program);
+}
+
+// The ceiling of a half-size scene on this machine: the plain program draws its layers into a
+// half-size off-screen buffer (colour and depth, as the game's), then stretches it over the window
+// with one opaque, nearest-filtered quad, and presents. Nothing of the game's own work is in it.
+void BM_PlainHalfScene(benchmark::State& state) {
+    PlainWindow plain(true);
+    if (!plain.Ok()) {
+        state.SkipWithError("no window (run under xvfb-run)");
+        return;
+    }
+    const PlainLayerKit kit;
+    const int halfWidth = plain.width / 2;
+    const int halfHeight = plain.height / 2;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint depth = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, halfWidth, halfHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, halfWidth, halfHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    FrameLog log;
+    for (auto _ : state) {
+        log.starts.push_back(NowNanoseconds());
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glViewport(0, 0, halfWidth, halfHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_BLEND);
+        kit.Draw(static_cast<int>(state.range(0)));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, plain.width, plain.height);
+        glDisable(GL_BLEND);
+        glUseProgram(kit.program);
+        glBindVertexArray(kit.vao);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        SDL_GL_SwapWindow(plain.window);
+    }
+    const std::vector<double> intervals = log.IntervalsMs();
+    const double p50 = Percentile(intervals, 0.5);
+    state.counters["fps_median"] = p50 > 0.0 ? 1000.0 / p50 : 0.0;
+    ReportIntervals(state, log);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+}
+
+PlainLayerKit::PlainLayerKit() {
+    const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
+    glShaderSource(vs, 1, &kPlainVertex, nullptr);
+    glCompileShader(vs);
+    const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(fs, 1, &kPlainFragment, nullptr);
+    glCompileShader(fs);
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    const float quad[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    std::vector<unsigned char> texels(960 * 540 * 4);
+    for (size_t i = 0; i < texels.size(); ++i) {
+        texels[i] = static_cast<unsigned char>((i * 37) & 0xff);
+    }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 960, 540, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
 }
 
 // ---- start-up ----
@@ -443,6 +521,13 @@ void BM_PlainSleeper(benchmark::State& state) {
 BENCHMARK(BM_PlainLayers)
     ->ArgName("layers")
     ->Arg(0)
+    ->Arg(1)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(5.0)
+    ->UseRealTime();
+BENCHMARK(BM_PlainHalfScene)
+    ->ArgName("layers")
     ->Arg(1)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)

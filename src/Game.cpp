@@ -94,6 +94,10 @@ std::unique_ptr<Engine> CreateGame(const GameOptions& options) {
     }
     AudioOptions audio;
     audio.output = options.frameSteppedAudio ? AudioOutput::FrameStepped : AudioOutput::Device;
+    // Played live, the first frame need not wait for the sound files; a frame-stepped run keeps
+    // its music starting before its first frame, as it was recorded.
+    audio.finishLoadingLater = !options.frameSteppedAudio;
+    graphics->deferTextureUploads = !options.frameSteppedAudio;
     audio.soundFolder = options.audioFolder;
     audio.musicListPath = options.audioFolder + "AudioList.xml";
     audio.effectListPath = options.audioFolder + "SFXList.xml";

@@ -6,8 +6,8 @@
 #include "engine/FileCheck.h"
 #include "engine/QuitRequest.h"
 #include "entities/EntityManager.h"
-#include "entities/LevelParts.h"
 #include "entities/LevelManager.h"
+#include "entities/LevelParts.h"
 #include "entities/XmlValues.h"
 #include "graphics/EntityNames.h"
 
@@ -70,7 +70,7 @@ void ReadList(AudioSystem::SoundList& list, const std::string& path) {
 
 AudioSystem::AudioSystem(const AudioOptions& options)
     : musicListPath(options.musicListPath), effectListPath(options.effectListPath),
-      soundFolder(options.soundFolder) {
+      soundFolder(options.soundFolder), finishLoadingLater(options.finishLoadingLater) {
     assert(instance == nullptr && "only one AudioSystem may exist");
     instance = this;
     AddWindowListener(this);
@@ -169,6 +169,24 @@ void AudioSystem::Initialize() {
         SetMusicSource();
         return;
     }
+    if (finishLoadingLater && decoder) {
+        loadingPending = true;
+        SetMusicSource();
+        return;
+    }
+    LoadSounds();
+    SetMusicSource();
+}
+
+void AudioSystem::FinishLoading() {
+    if (!loadingPending) {
+        return;
+    }
+    loadingPending = false;
+    LoadSounds();
+}
+
+void AudioSystem::LoadSounds() {
     std::vector<Channel*> layers;
     // A quit asked for while the sounds decode skips the ones not yet decoded: the game ends
     // after the current file instead of after every file.
@@ -204,13 +222,15 @@ void AudioSystem::Initialize() {
         }
     }
     decoder.reset();
-    SetMusicSource();
 }
 
 void AudioSystem::Update(float dt) {
     (void)dt;
     if (!soundSystem) {
         return;
+    }
+    if (loadingPending && decoder->Done()) {
+        FinishLoading();
     }
     for (auto& [name, sound] : musicList) {
         if (sound->channel) {
@@ -240,6 +260,7 @@ std::shared_ptr<Sound> AudioSystem::FindEffect(const std::string& name) const {
 }
 
 void AudioSystem::PlayEffect(const std::shared_ptr<Sound>& sound) {
+    FinishLoading();
     if (!soundSystem || !sound || !sound->sound) {
         return;
     }
@@ -264,6 +285,7 @@ void AudioSystem::PlayEffect(const std::string& name) {
 }
 
 void AudioSystem::RestartMusic(const std::shared_ptr<Sound>& sound) {
+    FinishLoading();
     if (!soundSystem || !sound) {
         return;
     }
@@ -283,6 +305,8 @@ void AudioSystem::RestartMusic(const std::shared_ptr<Sound>& sound) {
 }
 
 float AudioSystem::GetMusicTime() {
+    // Whoever reads the clock gets the running music, never a stand-in that jumps when it starts.
+    FinishLoading();
     if (!soundSystem || !musicSource || !musicSource->sound || !musicSource->sound->channel) {
         return 0.0f;
     }
@@ -302,6 +326,7 @@ float AudioSystem::GetMusicTime() {
 }
 
 float AudioSystem::GetHeardTime(const std::shared_ptr<Sound>& sound) {
+    FinishLoading();
     if (!soundSystem || !sound || !sound->channel) {
         return 0.0f;
     }

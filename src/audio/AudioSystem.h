@@ -28,6 +28,10 @@ struct AudioOptions {
     std::string effectListPath = "Resources/Audio/SFXList.xml";
     // Sound files are this folder followed directly by the listed name.
     std::string soundFolder = "Resources/Audio/";
+    // Initialize returns without waiting for the sound files: they finish decoding on the
+    // workers while the first frames are drawn, and the music starts once they are all in (or at
+    // once, waiting, when something needs a sound or the music time before then).
+    bool finishLoadingLater = false;
 };
 
 // Layered music, sound effects and the music time. Every track of the music list loops from
@@ -44,7 +48,12 @@ public:
     void Update(float dt) override;
     std::string GetName() override { return "AudioSystem"; }
     // Creates every listed sound, starts all music layers together, finds the music source.
+    // With finishLoadingLater the sounds and the music follow when decoded (see AudioOptions).
     void Initialize() override;
+    // Whether the listed sounds are still being decoded after a deferred Initialize.
+    bool LoadingPending() const { return loadingPending; }
+    // Creates the sounds and starts the music now, waiting for the decoding if need be.
+    void FinishLoading();
     // The music ("BGM") is muted while the window is in the background.
     void OnFocus(bool gained) override { SetGroupMute("BGM", !gained); }
 
@@ -116,6 +125,7 @@ public:
 
 private:
     void AddFile(const std::string& path, SoundList& list, const std::string& listPath);
+    void LoadSounds();
     void ReleaseList(SoundList& list);
     // The listed file, from the start-up decoder when it has it.
     SoundData* CreateListedSound(const std::string& name);
@@ -124,4 +134,6 @@ private:
     // Decodes the listed files from construction on, while the other systems initialise;
     // Initialize hands the results to the mixer and lets it go.
     std::unique_ptr<SoundDecoder> decoder;
+    bool finishLoadingLater = false;
+    bool loadingPending = false;
 };

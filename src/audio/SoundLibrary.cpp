@@ -419,6 +419,7 @@ SoundDecoder::~SoundDecoder() {
 void SoundDecoder::Work() {
     for (size_t i = next++; i < paths.size(); i = next++) {
         results[i] = SoundLibrary::Decode(paths[i]);
+        ++finished;
     }
 }
 

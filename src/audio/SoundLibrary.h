@@ -59,6 +59,8 @@ public:
     // Waits until every file is decoded, then moves out the file's result. False for a path
     // it was not given or whose result was taken already.
     bool Take(const std::string& path, DecodedSound& result);
+    // Whether every file is decoded, without waiting.
+    bool Done() const { return finished.load() == paths.size(); }
 
 private:
     void Work();
@@ -68,6 +70,7 @@ private:
     std::vector<DecodedSound> results;
     std::vector<char> taken;
     std::atomic<size_t> next{0};
+    std::atomic<size_t> finished{0};
     std::vector<std::thread> workers;
 };
 

@@ -159,7 +159,7 @@ void Graphics::Initialize() {
     CreateScreenQuad();
     CreateFramebuffer();
 
-    textures->LoadTextureList();
+    textures->LoadTextureList(deferTextureUploads);
     shaders->LoadShader("defaultShader", "Resources/Shaders/default.vs", "Resources/Shaders/default.frag");
     shaders->LoadShader("debugShader", "Resources/Shaders/Debug.vs", "Resources/Shaders/Debug.frag");
     shaders->LoadShader("screenShader", "Resources/Shaders/screen.vs", "Resources/Shaders/screen.frag");
@@ -214,11 +214,19 @@ void Graphics::CreateFramebuffer() {
 void Graphics::SizeFramebuffer(int bufferWidth, int bufferHeight) {
     framebufferWidth = bufferWidth;
     framebufferHeight = bufferHeight;
+    framebufferWindowWidth = width;
+    framebufferWindowHeight = height;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glBindTexture(GL_TEXTURE_2D, framebufferTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, bufferWidth, bufferHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Copied pixel for pixel, or each texel to exactly two by two pixels, the nearest texel is
+    // what linear filtering gives too (or a sharper copy of it) at half the cost on a software
+    // renderer; other scales are filtered.
+    const bool whole = (bufferWidth == width && bufferHeight == height) ||
+                       (bufferWidth * 2 == width && bufferHeight * 2 == height);
+    const GLint filter = whole ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, framebufferTexture, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, depthStencilBuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, bufferWidth, bufferHeight);
@@ -377,6 +385,9 @@ void Graphics::RenderFrame() {
     if (!initialized) {
         return;
     }
+    if (framesPresented > 0 && textures->HasPending()) {
+        textures->UploadPending();
+    }
     drawScale = SceneScale();
     const bool sceneCopy = UsesSceneCopy();
     BeginScene(sceneCopy);
@@ -386,13 +397,16 @@ void Graphics::RenderFrame() {
     }
     DrawOverlays();
     Present();
+    ++framesPresented;
 }
 
 void Graphics::BeginScene(bool sceneCopy) {
     // The camera's projection does not change with the scale: the same view, in fewer pixels.
     const int sceneWidth = Scaled(width, drawScale);
     const int sceneHeight = Scaled(height, drawScale);
-    if (sceneCopy && (framebufferWidth != sceneWidth || framebufferHeight != sceneHeight)) {
+    // Sized again for a new window size too: the copy's filtering depends on it.
+    if (sceneCopy && (framebufferWidth != sceneWidth || framebufferHeight != sceneHeight ||
+                      framebufferWindowWidth != width || framebufferWindowHeight != height)) {
         SizeFramebuffer(sceneWidth, sceneHeight);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneCopy ? framebuffer : 0);

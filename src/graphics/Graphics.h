@@ -87,6 +87,9 @@ public:
     // Keeps the finished scene in the off-screen buffer (framebufferTexture), for code that reads
     // it back; otherwise frames are drawn straight into the window.
     bool keepSceneCopy = false;
+    // The texture list's pixels are uploaded when a texture is first wanted and the rest after
+    // the first presented frame, so the first frame waits only for its own (live play).
+    bool deferTextureUploads = false;
 
     float drawTime = 0.0f;
     OrderedList<Sprite, &Sprite::listSlot> sprites; // registration order, not owned
@@ -149,4 +152,7 @@ private:
     bool vsyncWanted = false;
     int framebufferWidth = 0;
     int framebufferHeight = 0;
+    int framebufferWindowWidth = 0; // the window's size when the buffer was sized
+    int framebufferWindowHeight = 0;
+    int framesPresented = 0;
 };

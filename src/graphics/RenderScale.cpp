@@ -3,6 +3,8 @@
 
 #include "engine/Engine.h"
 
+#include <algorithm>
+
 namespace {
 
 // Frames this much over the step on average are slow, not jitter around it.
@@ -11,6 +13,9 @@ constexpr float kSlowFactor = 1.02f;
 constexpr float kRoomFactor = 0.75f;
 // Windows with room in a row before stepping up.
 constexpr int kRoomyWindowsToRise = 2;
+// The first window after a start or a reset is this short, so a machine far too slow for the full
+// size is not played in slow motion for a whole second first.
+constexpr float kFirstWindowSeconds = 0.25f;
 
 } // namespace
 
@@ -32,7 +37,8 @@ void RenderScaleGovernor::AddFrame(float interval, float work) {
     windowSeconds += interval;
     workSeconds += work > 0.0f && work < interval ? work : interval;
     ++frames;
-    if (windowSeconds >= 1.0f) {
+    if (windowSeconds >= (decided ? 1.0f : kFirstWindowSeconds)) {
+        decided = true;
         EndWindow();
     }
 }
@@ -45,9 +51,19 @@ void RenderScaleGovernor::EndWindow() {
     frames = 0;
     if (meanInterval > kFixedStep * kSlowFactor) {
         roomyWindows = 0;
-        if (step + 1 < kStepCount) {
-            ++step;
+        // At least one step down; further at once when the frame, shrunk with the pixels of a
+        // smaller step, would only fit the step there (down to the floor when none fits). The
+        // shrinking counts the whole frame as fill, so the guess errs towards too high a scale,
+        // which the next window corrects.
+        int target = std::min(step + 1, kStepCount - 1);
+        while (target + 1 < kStepCount) {
+            const float shrink = kSteps[target] / kSteps[step];
+            if (meanInterval * shrink * shrink <= kFixedStep) {
+                break;
+            }
+            ++target;
         }
+        step = target;
         return;
     }
     if (step == 0) {

@@ -9,8 +9,9 @@ enum class RenderScale { Full, ThreeQuarters, Half, Auto };
 float FixedRenderScale(RenderScale scale);
 
 // Chooses the automatic render scale from the frames as they are measured. Over each second of
-// frames it steps down when the frames took longer than the step on average (the game would be
-// running in slow motion), and steps up when the frame's work, grown by the pixels the next step
+// frames (the first quarter of a second after a start) it steps down when the frames took longer
+// than the step on average (the game would be running in slow motion), as far at once as the
+// pixels say the frame needs, and steps up when the frame's work, grown by the pixels the next step
 // up adds, would still leave a quarter of the step free, two seconds running. The gap between the
 // two rules keeps the scale from flickering between neighbouring steps.
 class RenderScaleGovernor {
@@ -37,4 +38,5 @@ private:
     float workSeconds = 0.0f;
     int frames = 0;
     int roomyWindows = 0;
+    bool decided = false; // a window has ended since the start or the last reset
 };

@@ -36,6 +36,13 @@ struct PreparedImage {
 
 namespace {
 
+// Whether this driver takes a texture of the image's size.
+bool FitsDriver(const DecodedImage& image) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    return image.width <= maxSide && image.height <= maxSide;
+}
+
 // Loads the list document with the list's two messages; false when it holds no element.
 // unreadable is set when the file exists but cannot be read or parsed.
 bool LoadListDocument(tinyxml2::XMLDocument& document, const std::string& path, bool* unreadable = nullptr) {
@@ -202,7 +209,7 @@ TextureManager::~TextureManager() {
     }
 }
 
-void TextureManager::LoadTextureList() {
+void TextureManager::LoadTextureList(bool deferUploads) {
     // Started before the list is read here: the workers decode while the main thread parses.
     std::unique_ptr<ListDecode> decode = TakeDecode(listPath);
     tinyxml2::XMLDocument document;
@@ -222,7 +229,18 @@ void TextureManager::LoadTextureList() {
         listed.insert(name);
         // The workers read the list on their own: a slot that names another file is not used.
         ListDecode::Slot* slot = decode->Wait(index++, file);
-        textures[name] = UploadPrepared(file, slot);
+        if (deferUploads && slot && slot->decoded && GlLoaded() && count < kMaxTextures &&
+            FitsDriver(slot->image)) {
+            // The number now, in list order; the pixels when the texture is first wanted.
+            GLuint texture = 0;
+            glGenTextures(1, &texture);
+            slots[count] = texture;
+            ++count;
+            pending[texture] = std::make_unique<DecodedImage>(std::move(slot->image));
+            textures[name] = texture;
+        } else {
+            textures[name] = UploadPrepared(file, slot);
+        }
         if (quit::Requested()) {
             // The names not reached keep no entry; nothing is drawn before the game quits.
             std::cerr << "Graphics: quit requested, the rest of the texture list is not loaded" << std::endl;
@@ -265,9 +283,7 @@ uint32_t TextureManager::UploadPrepared(const std::string& path, PreparedImage* 
     if (!prepared || !prepared->decoded || !GlLoaded() || count >= kMaxTextures) {
         return LoadTexture(path);
     }
-    GLint maxSide = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (prepared->image.width > maxSide || prepared->image.height > maxSide) {
+    if (!FitsDriver(prepared->image)) {
         return LoadTexture(path);
     }
     const uint32_t texture = Upload(prepared->image);
@@ -279,6 +295,20 @@ uint32_t TextureManager::UploadPrepared(const std::string& path, PreparedImage* 
 uint32_t TextureManager::Upload(const DecodedImage& image) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    Fill(texture, image);
+    slots[count] = texture;
+    ++count;
+    return texture;
+}
+
+void TextureManager::UploadPending() {
+    for (auto& [texture, image] : pending) {
+        Fill(texture, *image);
+    }
+    pending.clear();
+}
+
+void TextureManager::Fill(uint32_t texture, const DecodedImage& image) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -288,13 +318,18 @@ uint32_t TextureManager::Upload(const DecodedImage& image) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    slots[count] = texture;
-    ++count;
-    return texture;
 }
 
 uint32_t TextureManager::Get(const std::string& name) {
-    return textures[name];
+    const uint32_t texture = textures[name];
+    if (!pending.empty()) {
+        const auto waiting = pending.find(texture);
+        if (waiting != pending.end()) {
+            Fill(texture, *waiting->second);
+            pending.erase(waiting);
+        }
+    }
+    return texture;
 }
 
 void TextureManager::AddTexture(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -32,7 +33,13 @@ public:
     // Reads the list file and loads every texture it names, in document order. The images are
     // decoded on worker threads (those StartDecoding began, if it did, for this list) and uploaded
     // here in list order: texture numbers, messages and failures come out as one after another.
-    void LoadTextureList();
+    // With deferUploads the texture numbers, the messages and the failures come out the same, but
+    // the decoded pixels of each texture wait until Get asks for that texture or UploadPending
+    // runs: the first frame uploads only what it draws.
+    void LoadTextureList(bool deferUploads = false);
+    // Uploads every texture LoadTextureList left waiting, in list order.
+    void UploadPending();
+    bool HasPending() const { return !pending.empty(); }
     // Decodes one image into a new texture. Returns 0, with a line on standard error naming the
     // file, when the image cannot be decoded or the table is full.
     uint32_t LoadTexture(const std::string& path);
@@ -65,6 +72,11 @@ private:
     // when the worker could not, or when the image is too large for this driver.
     uint32_t UploadPrepared(const std::string& path, struct PreparedImage* prepared);
     uint32_t Upload(const struct DecodedImage& image);
+    // Gives the texture its pixels and sampling state.
+    static void Fill(uint32_t texture, const struct DecodedImage& image);
+
+    // Decoded images waiting for their textures, by texture number.
+    std::map<uint32_t, std::unique_ptr<struct DecodedImage>> pending;
 
     uint32_t white = 0;
     std::set<std::pair<std::string, std::string>> reported;

@@ -194,6 +194,10 @@ void WindowsSystem::Update(float dt) {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
         return;
     }
+    if (fullScreenStatePending && presentedSinceShow && window) {
+        fullScreenStatePending = false;
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     const auto dispatch = [](const SDL_Event& event) {
         WindowProcedure(event);
         if (event.type == SDL_QUIT) {
@@ -239,7 +243,13 @@ void WindowsSystem::Update(float dt) {
 }
 
 void WindowsSystem::EnterFullScreen() {
+    PlaceOverDisplay();
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void WindowsSystem::PlaceOverDisplay() {
     fullScreen = true;
+    fullScreenStatePending = false;
     const SDL_Rect bounds = DisplayBounds(window);
     SDL_SetWindowResizable(window, SDL_FALSE);
     SDL_SetWindowBordered(window, SDL_FALSE);
@@ -247,17 +257,22 @@ void WindowsSystem::EnterFullScreen() {
     // old size where no window manager carries it out.
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void WindowsSystem::ShowFullScreen() {
     if (!window) {
         return;
     }
-    EnterFullScreen();
+    // Shown as the borderless window over the display, which already looks full-screen; the
+    // full-screen state follows at the first pump after a frame was presented. Asked for on a
+    // mapped window, it makes SDL wait up to 100 ms for the window manager (the whole wait where
+    // there is none), so the first frame is presented before that wait rather than after it.
+    PlaceOverDisplay();
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
     HideCursorLoop();
+    fullScreenStatePending = true;
+    presentedSinceShow = false;
 }
 
 void WindowsSystem::ToggleFullScreen() {
@@ -269,6 +284,7 @@ void WindowsSystem::ToggleFullScreen() {
         return;
     }
     fullScreen = false;
+    fullScreenStatePending = false;
     SDL_SetWindowFullscreen(window, 0);
     SDL_SetWindowBordered(window, SDL_TRUE);
     SDL_SetWindowResizable(window, SDL_TRUE);
@@ -289,6 +305,7 @@ void WindowsSystem::ToggleFullScreen() {
 void WindowsSystem::SwapBuffers() {
     if (window) {
         SDL_GL_SwapWindow(window);
+        presentedSinceShow = true;
     }
 }
 

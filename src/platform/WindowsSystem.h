@@ -25,6 +25,8 @@ public:
     std::string GetName() override { return "Windows"; }
 
     // The start-up show step, after every system's Initialize: full-screen, shown, cursor hidden.
+    // The window covers the display at once; SDL's full-screen state is set at the first Update
+    // after a frame was presented.
     void ShowFullScreen();
     // F12: a 1280 x 720 window (frame included) at the desktop's top-left, or back to full-screen.
     // The cursor and the stored width and height are left alone.
@@ -66,9 +68,14 @@ public:
 
 private:
     void EnterFullScreen();
+    // Borderless over the whole display, without SDL's full-screen state.
+    void PlaceOverDisplay();
     void Fail(const char* what);
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
     bool created = false;
+    // ShowFullScreen left SDL's full-screen state for the next pump.
+    bool fullScreenStatePending = false;
+    bool presentedSinceShow = false;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -513,4 +514,73 @@ TEST(AudioSystemTest, TheAudioOffsetShiftsTheMusicTimeRoundTheLoop) {
     EXPECT_NEAR(audio.GetMusicTime(), length - 0.120f + audio.GetHeardTime(track), 0.0011f);
     audio.audioOffsetMs = 0;
     EXPECT_NEAR(audio.GetMusicTime(), 0.0166f, 0.0011f);
+}
+
+// Played live, Initialize leaves the sounds decoding: nothing plays yet, and whoever reads the
+// music clock first waits for the music, which then starts from its beginning. The sounds, their
+// messages and the clock's steps are those of a load that waited in Initialize.
+TEST(AudioSystemTest, ALaterLoadGivesTheSameSoundsAndAClockThatStartsAtZeroAndNeverJumps) {
+    struct Run {
+        std::string err;
+        std::vector<float> times;
+        std::vector<int64_t> frames;
+    };
+    const auto play = [](bool later, bool readEarly) {
+        AudioTestWorld world;
+        std::ofstream(world.folder + "AudioList.xml", std::ios::app) << "<Audio AudioName=\"gone.ogg\"/>\n";
+        AudioOptions options = world.Options();
+        options.finishLoadingLater = later;
+        world.audio.reset();
+        world.audio = std::make_unique<AudioSystem>(options);
+        AudioSystem& audio = *world.audio;
+        Entity* camera = world.AddEntity("CAMERA");
+        world.AddAudio(camera, "b.wav");
+        camera->InitializeComponents();
+        Run run;
+        testing::internal::CaptureStderr();
+        audio.Initialize();
+        EXPECT_EQ(audio.LoadingPending(), later);
+        if (later) {
+            for (const auto& [name, sound] : audio.musicList) {
+                EXPECT_EQ(sound->channel, nullptr) << name << " plays before it was loaded";
+            }
+        }
+        if (!readEarly) {
+            // Left to the updates, the music starts once the workers are done.
+            for (int i = 0; i < 500 && audio.LoadingPending(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                audio.Update(kFixedStep);
+            }
+            EXPECT_FALSE(audio.LoadingPending());
+        }
+        for (int i = 0; i < 20; ++i) {
+            run.times.push_back(audio.GetMusicTime());
+            audio.Update(kFixedStep);
+        }
+        run.err = testing::internal::GetCapturedStderr();
+        for (const auto& [name, sound] : audio.musicList) {
+            EXPECT_NE(sound->sound, nullptr) << name;
+            run.frames.push_back(sound->sound ? sound->sound->GetFrames() : -1);
+        }
+        const auto hit = audio.FindEffect("hit.wav");
+        EXPECT_TRUE(hit && hit->sound && hit->sound->IsPlayable());
+        return run;
+    };
+    const Run waited = play(false, true);
+    const Run read = play(true, true);
+    const Run updated = play(true, false);
+    EXPECT_EQ(read.err, waited.err);
+    EXPECT_NE(read.err.find("gone.ogg"), std::string::npos) << read.err;
+    EXPECT_EQ(read.frames, waited.frames);
+    EXPECT_EQ(updated.frames, waited.frames);
+    // Read first thing after Initialize, the clock gives what it gave when the load waited there.
+    EXPECT_EQ(read.times, waited.times);
+    EXPECT_FLOAT_EQ(read.times.front(), 0.0f);
+    for (const Run* run : {&read, &updated}) {
+        for (size_t i = 1; i < run->times.size(); ++i) {
+            const float step = run->times[i] - run->times[i - 1];
+            EXPECT_GT(step, 0.0f) << i;
+            EXPECT_LT(step, 0.02f) << i << ": the clock jumped";
+        }
+    }
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -381,12 +382,14 @@ TEST_F(GlWorld, UndecodableImageGivesTextureZeroAndNamesTheFile) {
     EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 255, 255, 255));
 }
 
-class GlTextureOrder : public GlWorld, public ::testing::WithParamInterface<bool> {};
+class GlTextureOrder : public GlWorld, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
 
 // Decoded on worker threads (started ahead of the manager or by it), the list still loads as one
 // image after another: texture numbers in list order, a duplicate name keeping the later image,
-// and the failures' lines in list order among the skipped element's.
+// and the failures' lines in list order among the skipped element's. Deferring the uploads
+// changes none of that, only when the pixels arrive.
 TEST_P(GlTextureOrder, WorkerDecodingKeepsListOrderNumbersAndMessages) {
+    const auto [startedAhead, deferred] = GetParam();
     test::WriteTempFile("broken.png", "this is not a picture");
     test::WriteSolidPng(dir + "/green.png", 3, 5, 0, 255, 0);
     const std::string list = test::WriteTempFile(
@@ -397,9 +400,10 @@ TEST_P(GlTextureOrder, WorkerDecodingKeepsListOrderNumbersAndMessages) {
                                "/broken.png\"/>\n<Texture TextureName=\"blue.png\" Filename=\"" + dir +
                                "/blue.png\"/>\n<Texture TextureName=\"red.png\" Filename=\"" + dir +
                                "/green.png\"/>\n");
-    if (GetParam()) {
+    if (startedAhead) {
         TextureManager::StartDecoding(list);
     }
+    graphics->deferTextureUploads = deferred;
     testing::internal::CaptureStderr();
     Start(kCamera, 0);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -419,18 +423,54 @@ TEST_P(GlTextureOrder, WorkerDecodingKeepsListOrderNumbersAndMessages) {
     ASSERT_NE(broken, std::string::npos) << err;
     EXPECT_LT(gone, skipped);
     EXPECT_LT(skipped, broken);
-    // The green image's pixels made it into its texture.
-    glBindTexture(GL_TEXTURE_2D, textures.slots[2]);
-    GLint w = 0;
-    GLint h = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-    EXPECT_EQ(w, 3);
-    EXPECT_EQ(h, 5);
+    const auto size = [&](uint32_t texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint w = 0;
+        GLint h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        return std::make_pair(w, h);
+    };
+    EXPECT_EQ(textures.HasPending(), deferred);
+    if (deferred) {
+        EXPECT_EQ(size(textures.slots[2]), std::make_pair(0, 0)) << "no pixels before they are wanted";
+        graphics->textures->UploadPending();
+        EXPECT_FALSE(textures.HasPending());
+    }
+    // The green image's pixels made it into its texture, and the first red image into its own.
+    EXPECT_EQ(size(textures.slots[2]), std::make_pair(3, 5));
+    EXPECT_EQ(size(textures.slots[0]), std::make_pair(4, 4));
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, GlTextureOrder, ::testing::Values(false, true),
-                         [](const auto& param) { return param.param ? "StartedAhead" : "StartedByTheList"; });
+INSTANTIATE_TEST_SUITE_P(Start, GlTextureOrder, ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& param) {
+                             return std::string(std::get<0>(param.param) ? "StartedAhead"
+                                                                         : "StartedByTheList") +
+                                    (std::get<1>(param.param) ? "Deferred" : "AtOnce");
+                         });
+
+// With deferred uploads the first frame uploads only the textures its sprites name, and draws
+// them; the rest arrive before the second frame is drawn.
+TEST_F(GlWorld, DeferredUploadsGiveTheFirstFrameItsOwnTexturesAndTheRestNext) {
+    graphics->deferTextureUploads = true;
+    Start(std::string(kCamera) + SpriteObject("Blue", 0, 0, 0, 2000, "blue.png"), 1);
+    TextureManager& textures = *graphics->textures;
+    const uint32_t red = textures.textures.at("red.png");
+    const uint32_t blue = textures.textures.at("blue.png");
+    ASSERT_NE(red, 0u);
+    ASSERT_NE(blue, 0u);
+    EXPECT_TRUE(IsColour(PixelAt(graphics->lastFrame, 0, 0), 0, 0, 255));
+    GLint width = -1;
+    glBindTexture(GL_TEXTURE_2D, red);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 0) << "red is not drawn by the first frame, so it waits";
+    EXPECT_TRUE(textures.HasPending());
+    engine->RunFrames(1);
+    EXPECT_FALSE(textures.HasPending());
+    glBindTexture(GL_TEXTURE_2D, red);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 4);
+}
 
 TEST_F(GlWorld, TexturesPastTheTableSizeAreRefusedWithAMessage) {
     Start(kCamera, 0);

@@ -17,17 +17,62 @@ void Feed(RenderScaleGovernor& governor, float seconds, float interval, float wo
     }
 }
 
-TEST(RenderScaleGovernor, SlowFramesStepDownOncePerSecondToTheFloor) {
+// Ends the short first window with frames on time but without room at any step (15 ms grows past
+// three quarters of the step at every step up), so the step stays and every later window is a
+// whole second.
+void PastFirstWindow(RenderScaleGovernor& governor) {
+    Feed(governor, 0.26f, kFixedStep, 15 * kMs);
+}
+
+struct SlowCase {
+    const char* what;
+    int startStep;
+    float interval; // every frame's, all of it work
+    int stepAfter;  // after one window
+};
+
+class RenderScaleSlow : public ::testing::TestWithParam<SlowCase> {};
+
+// Slow frames step down at least once, and as far at once as the pixels say the frame needs
+// (the frame shrinks with the square of the scale), never below the floor.
+TEST_P(RenderScaleSlow, StepsDownAsFarAsThePixelsSay) {
     RenderScaleGovernor governor;
-    EXPECT_FLOAT_EQ(governor.Scale(), 1.0f);
-    Feed(governor, 0.9f, 40 * kMs, 40 * kMs);
-    EXPECT_FLOAT_EQ(governor.Scale(), 1.0f) << "not before a second of frames";
-    std::vector<float> scales;
-    for (int second = 0; second < 7; ++second) {
-        Feed(governor, 1.0f, 40 * kMs, 40 * kMs);
-        scales.push_back(governor.Scale());
-    }
-    EXPECT_EQ(scales, (std::vector<float>{0.875f, 0.75f, 0.625f, 0.5f, 0.5f, 0.5f, 0.5f}));
+    governor.step = GetParam().startStep;
+    PastFirstWindow(governor);
+    ASSERT_EQ(governor.step, GetParam().startStep);
+    Feed(governor, 1.01f, GetParam().interval, GetParam().interval);
+    EXPECT_EQ(governor.step, GetParam().stepAfter) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RenderScaleSlow,
+                         ::testing::Values(
+                             // 16.9 ms is within 2 % of the step: jitter, not slow.
+                             SlowCase{"on time within the margin", 0, 16.9f * kMs, 0},
+                             // 18 ms at 0.875 of the pixels would be 13.8 ms: one step is enough.
+                             SlowCase{"just slow: one step", 0, 18 * kMs, 1},
+                             // 40 ms: 30.6 at 0.875, 22.5 at 0.75, 15.6 at 0.625.
+                             SlowCase{"twice too slow: straight to 62.5 %", 0, 40 * kMs, 3},
+                             SlowCase{"far too slow: the floor", 0, 100 * kMs, 4},
+                             // 25 ms at 0.75 would be 17.4 ms at 0.625, still slow: the floor.
+                             SlowCase{"from 75 %: the floor", 2, 25 * kMs, 4},
+                             SlowCase{"slow at the floor stays there", 4, 40 * kMs, 4}),
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
+
+// The first window after a start is a quarter of a second, so a machine far too slow for the full
+// size leaves it at once; the windows after it are whole seconds, and a reset starts short again.
+TEST(RenderScaleGovernor, TheFirstWindowIsShortAndTheRestAreWholeSeconds) {
+    RenderScaleGovernor governor;
+    Feed(governor, 0.2f, 40 * kMs, 40 * kMs);
+    EXPECT_EQ(governor.step, 0) << "not before a quarter of a second";
+    Feed(governor, 0.1f, 40 * kMs, 40 * kMs);
+    EXPECT_EQ(governor.step, 3);
+    Feed(governor, 0.9f, 30 * kMs, 30 * kMs);
+    EXPECT_EQ(governor.step, 3) << "the second window is a whole second";
+    Feed(governor, 0.2f, 30 * kMs, 30 * kMs);
+    EXPECT_EQ(governor.step, 4);
+    governor.Reset();
+    Feed(governor, 0.3f, 40 * kMs, 40 * kMs);
+    EXPECT_EQ(governor.step, 3);
 }
 
 struct RoomCase {
@@ -44,6 +89,7 @@ class RenderScaleRoom : public ::testing::TestWithParam<RoomCase> {};
 TEST_P(RenderScaleRoom, RisesOnlyWhenTheNextStepFits) {
     RenderScaleGovernor governor;
     governor.step = GetParam().startStep;
+    PastFirstWindow(governor);
     Feed(governor, 4.05f, kFixedStep, GetParam().work);
     EXPECT_EQ(governor.step, GetParam().stepAfter4s) << GetParam().what;
 }
@@ -63,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RenderScaleGovernor, OneSecondWithoutRoomStartsTheWaitAgain) {
     RenderScaleGovernor governor;
     governor.step = 4;
+    PastFirstWindow(governor);
     Feed(governor, 1.01f, kFixedStep, 4 * kMs);
     Feed(governor, 1.01f, kFixedStep, 12 * kMs);
     Feed(governor, 1.01f, kFixedStep, 4 * kMs);

@@ -283,6 +283,42 @@ TEST_F(WindowsSystemTest, F12SwitchesToA1280By720WindowAtTheTopLeftAndBack) {
     }
 }
 
+// Shown, the window covers the display at once, but SDL's full-screen state (which waits for a
+// window manager on a mapped window) is asked for only at the first pump after a frame was
+// presented, so the first frame does not wait for it. F12 before that leaves it windowed.
+TEST_F(WindowsSystemTest, TheFullScreenStateFollowsTheFirstPresentedFrame) {
+    const SDL_Rect desktop = Desktop();
+    SDL_Window* window = SDL_GetWindowFromID(windows->WindowId());
+    const auto fullScreenState = [&]() {
+        return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    };
+    windows->ShowFullScreen();
+    EXPECT_TRUE(windows->IsVisible());
+    EXPECT_TRUE(windows->fullScreen);
+    const SDL_Rect geometry = XGeometry();
+    EXPECT_EQ(geometry.w, desktop.w);
+    EXPECT_EQ(geometry.h, desktop.h);
+    EXPECT_FALSE(fullScreenState());
+    Pump();
+    EXPECT_FALSE(fullScreenState()) << "no frame was presented yet";
+    windows->SwapBuffers();
+    Pump();
+    EXPECT_TRUE(fullScreenState());
+
+    // Shown again and switched to the window before any frame: the state is never asked for.
+    PushKey(SDL_KEYDOWN, SDLK_F12, SDL_SCANCODE_F12);
+    Pump();
+    ASSERT_FALSE(windows->fullScreen);
+    windows->ShowFullScreen();
+    windows->ToggleFullScreen();
+    windows->SwapBuffers();
+    Pump();
+    EXPECT_FALSE(windows->fullScreen);
+    EXPECT_FALSE(fullScreenState());
+    while (ShowCursor(true) < 0) {
+    }
+}
+
 // A key held before Alt goes down is let go of while Alt is held (Alt+Tab away from a run):
 // the release still reaches the game, or the player would run on with nothing held. Keys
 // pressed with Alt held stay system keys on the way up.
