@@ -119,7 +119,8 @@ void ElectricCat::OnBeat(float dt) {
         if (TextureManager* textures = TextureManager::instance) {
             const auto found = textures->textures.find(BulletPicName);
             if (found != textures->textures.end()) {
-                sprite->SetTexture(found->second);
+                // Get, not the table's number alone: a texture whose upload waits is sent now.
+                sprite->SetTexture(textures->Get(BulletPicName));
             } else {
                 report.Report(kNoTexture, owner,
                               "fires with \"" + BulletPicName +
