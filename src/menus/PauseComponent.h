@@ -10,8 +10,9 @@
 class ButtonComponent;
 class Sprite;
 
-// The in-game pause menu: opens on a pause message with Resume, How to play, Options and Quit;
-// Quit asks before returning to the main menu. Actions follow each button's buttonID.
+// The in-game pause menu: opens on a pause message with Resume, the two restarts, How to play,
+// Options and Quit; Quit asks before returning to the main menu, the restarts ask nothing.
+// Actions follow each button's buttonID.
 class PauseComponent : public Component {
 public:
     // Map keys, which decide what is shown; buttonIDs decide what a click does.
@@ -23,6 +24,9 @@ public:
         kNo = 4,
         kBack = 5,
         kOptions = 6,
+        // Back to the last checkpoint as after a hurt, and the level loaded again from its start.
+        kRestartCheckpoint = 7,
+        kRestartLevel = 8,
     };
     // The last menu action.
     enum State : int {
@@ -56,6 +60,11 @@ public:
     void BackFromConfirmation();
     // Hides the menu under the options screen, which brings it back with its "Back".
     void OpenOptions();
+    // Closes the menu with the player sent back to its respawn point; the game resumes with the
+    // count-in, the obstacles rejoining the music.
+    void RestartFromCheckpoint();
+    // Closes the menu and loads the level again from its file: everything starts anew.
+    void RestartLevel();
 
     int state = kHowToPlayShown;
     bool active = false;
