@@ -80,7 +80,7 @@ def end_screen(text):
     text = om.remove_object(text, "EndMainMenuButton", 0)
     panel_w, panel_h = om.png_size("PauseMenu.png")
     text = set_scale(text, "PauseMenu", panel_w, panel_h)
-    lines = om.button("EndMainMenuButton", "EndMainMenuButton.png", 0, -450, 1, om.Ids(401))
+    lines = om.button("EndMainMenuButton", "EndMainMenuButton.png", 0, -465, 1, om.Ids(401))
     lines = [line.replace('visibility="false"', 'visibility="true"').replace('ghost="true"', 'ghost="false"')
              for line in lines]
     return text + "\n".join(lines) + "\n"
