@@ -302,31 +302,40 @@ TEST_F(MenusSystemTest, ThePauseMenusTwoRestartsActAtOnce) {
         int downs; // from nothing focused: Resume first
         bool click;
     };
+    // Each case plays on from the one before (a level load is the slow part): a level restart
+    // comes after a checkpoint restart, so it has a respawn to forget, and leaves the level fresh
+    // for the next checkpoint one.
     const Case cases[] = {
         {"RestartCheckpointButton", 2, false},
-        {"RestartCheckpointButton", 2, true},
         {"RestartLevelButton", 3, false},
+        {"RestartCheckpointButton", 2, true},
         {"RestartLevelButton", 3, true},
     };
+    LevelManager::instance->RequestLevel(5);
+    engine->RunFrames(6);
+    const Vector3 start = EntityManager::instance->FindByName("PLAYER")->FindTransform()->position;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.button << (c.click ? " clicked" : " by the keys"));
-        LevelManager::instance->RequestLevel(5);
-        engine->RunFrames(6);
         ASSERT_EQ(Level(), "Resources/Levels/TOLVEN - City.xml");
         Entity* player = EntityManager::instance->FindByName("PLAYER");
         auto* controller = player->GetComponent<PlayerController>();
         auto* pause = EntityManager::instance->FindByName("InGameMenus")->GetComponent<PauseComponent>();
         ASSERT_NE(controller, nullptr);
         ASSERT_NE(pause, nullptr);
-        const Vector3 start = player->FindTransform()->position;
+        // After a restart from the checkpoint, the count-in first.
+        for (int i = 0; i < 300 && controller->countingIn; ++i) {
+            engine->RunFrames(1);
+        }
+        ASSERT_FALSE(controller->countingIn);
+        const Vector3 from = player->FindTransform()->position;
         Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
         engine->RunFrames(40);
         Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
         engine->RunFrames(1);
-        ASSERT_GT(player->FindTransform()->position.x, start.x + 50.0f) << "it ran";
+        ASSERT_GT(player->FindTransform()->position.x, from.x + 50.0f) << "it ran";
         const Vector3 checkpoint = start + Vector3(120.0f, 30.0f, 0.0f);
         controller->respawnPoint = checkpoint;
-        ASSERT_EQ(controller->respawns, 0);
+        const int respawns = controller->respawns;
 
         Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
         ASSERT_TRUE(pause->active);
@@ -352,7 +361,7 @@ TEST_F(MenusSystemTest, ThePauseMenusTwoRestartsActAtOnce) {
         EXPECT_FALSE(pause->active);
         if (std::string(c.button) == "RestartCheckpointButton") {
             EXPECT_EQ(Level(), "Resources/Levels/TOLVEN - City.xml");
-            EXPECT_EQ(controller->respawns, 1);
+            EXPECT_EQ(controller->respawns, respawns + 1);
             EXPECT_EQ(controller->playedFrames, played) << "the level's time goes on from the pause";
             EXPECT_TRUE(controller->countingIn);
             for (int i = 0; i < 10; ++i) {
@@ -363,6 +372,7 @@ TEST_F(MenusSystemTest, ThePauseMenusTwoRestartsActAtOnce) {
                 EXPECT_NEAR(at.y, checkpoint.y, 1.0f) << "frame " << i;
             }
         } else {
+            ASSERT_GT(respawns, 0) << "the case before respawned";
             EXPECT_EQ(controller->respawns, 0);
             EXPECT_LE(controller->playedFrames, 3) << "the level's time starts again";
             const Vector3 at = player->FindTransform()->position;
