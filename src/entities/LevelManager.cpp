@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "entities/EntityManager.h"
 
 #include <cassert>
 #include <iostream>
@@ -77,6 +78,18 @@ void LevelManager::RequestLevel(int level) {
     }
 }
 
+void LevelManager::RequestReload(const std::string& levelFile) {
+    const LevelInfo* info = FindLevelInfo(levelNumber);
+    if (info && info->initialise && levelFile == info->file) {
+        RequestLevel(levelNumber);
+        return;
+    }
+    reloadFile = levelFile;
+    if (clearEditorSelection) {
+        clearEditorSelection();
+    }
+}
+
 void LevelManager::EndStartUp() {
     if (startUpRequest) {
         changeRequest = false;
@@ -91,6 +104,13 @@ void LevelManager::EndStartUp() {
 }
 
 void LevelManager::Update(float dt) {
+    if (!reloadFile.empty()) {
+        const std::string file = std::move(reloadFile);
+        reloadFile.clear();
+        if (EntityManager::instance) {
+            EntityManager::instance->LoadLevel(file);
+        }
+    }
     if (changeRequest) {
         // Cleared first: loading the level may itself ask for another one.
         changeRequest = false;

@@ -5,6 +5,7 @@
 #include "engine/System.h"
 
 #include <functional>
+#include <string>
 
 // What loading a level number means: its file, whether its entities are initialised, and the
 // settings applied around the load.
@@ -55,6 +56,10 @@ public:
     // A level opened some other way (the editor's New and Open) ends the start-up sequence:
     // neither a start-up screen nor the main menu it leads to replaces that level any more.
     void EndStartUp();
+    // Asks for the level file now played to be loaded again from its start: through its level
+    // number when the table names this file under it, else from the file itself (a level the
+    // editor or the command line opened). Carried out by the next Update, like a request.
+    void RequestReload(const std::string& levelFile);
 
     int levelNumber = 0;
     bool changeRequest = false;
@@ -65,6 +70,8 @@ public:
     float timer = 0.0f;
     // The team logo's request for the main menu is waiting for the next Update.
     bool startUpRequest = false;
+    // A file to load again on the next Update; empty when none is asked for.
+    std::string reloadFile;
 
     // Set by the editor while it exists: clears its selected entity. Every level request calls
     // it, so menus and the player reach the editor without knowing it.

@@ -62,6 +62,7 @@ enum Missing : unsigned {
     kNoLights = 1u << 6,
     kNoTransition = 1u << 7,
     kNoOtherTransform = 1u << 8,
+    kNoCountInMark = 1u << 9,
 };
 
 void PlayEffect(const char* name) {
@@ -235,6 +236,7 @@ bool PlayerController::StepCountIn(float dt) {
         if (sprite) {
             sprite->color[3] = 1.0f;
         }
+        HideCountInMarks();
         return false;
     }
     // Frozen where it was paused, in the air too.
@@ -254,7 +256,72 @@ bool PlayerController::StepCountIn(float dt) {
         // Each beat left shows as a dim flash at its start.
         sprite->color[3] = intoBeat > beat * 0.5f ? kCountInAlpha : 1.0f;
     }
+    ShowCountInMarks(now);
     return true;
+}
+
+void PlayerController::ShowCountInMarks(float now) {
+    const int tempo = EntityManager::instance ? EntityManager::instance->tempo : 0;
+    Transform* transform = OwnTransform();
+    if (tempo <= 0 || !transform || !EntityManager::instance) {
+        return;
+    }
+    if (countInMarks.empty()) {
+        Entity* source = EntityManager::instance->FindByName(entity_name::kCountInMark);
+        Sprite* look = source ? source->GetComponent<Sprite>() : nullptr;
+        if (!look || static_cast<int>(look->animations.size()) <= kMarkBarLine) {
+            report.Report(kNoCountInMark, std::string(entity_name::kCountInMark),
+                          "is missing or has fewer than its four looks; the count-in shows no marks");
+            return;
+        }
+        // The entity itself never shows: it only stands to be copied.
+        look->visible = false;
+        for (int i = 0; i <= kBeatsPerBar; ++i) {
+            Entity* copy = EntityManager::instance->CloneEntity(source);
+            if (Sprite* sprite = copy ? copy->GetComponent<Sprite>() : nullptr) {
+                countInMarks.push_back(sprite);
+            }
+        }
+    }
+    const float beat = 60.0f / static_cast<float>(tempo);
+    // The beats of the bar that ends on the bar line; those before it leave every mark dim.
+    const float barStart = countInEnd - static_cast<float>(kBeatsPerBar) * beat;
+    int lit = 0;
+    for (int i = 0; i < kBeatsPerBar; ++i) {
+        if (now >= barStart + static_cast<float>(i) * beat) {
+            lit = i + 1;
+        }
+    }
+    const float top = transform->position.y + transform->scale.y * 0.5f + kMarkLift;
+    for (size_t i = 0; i < countInMarks.size(); ++i) {
+        Sprite* sprite = countInMarks[i];
+        if (!sprite) {
+            continue;
+        }
+        const int index = static_cast<int>(i);
+        int look = kMarkBarLine;
+        if (index < kBeatsPerBar) {
+            look = index + 1 < lit ? kMarkLit : (index + 1 == lit ? kMarkCurrent : kMarkDim);
+        }
+        if (sprite->currentAnimation != look || !sprite->visible) {
+            sprite->SelectAnimation(look);
+        }
+        sprite->visible = true;
+        if (Transform* mark = sprite->owner ? sprite->owner->FindTransform() : nullptr) {
+            const float offset = static_cast<float>(index) - static_cast<float>(kBeatsPerBar) * 0.5f;
+            mark->position.x = transform->position.x + offset * kMarkSpacing;
+            mark->position.y = top;
+            mark->ComputeMatrix();
+        }
+    }
+}
+
+void PlayerController::HideCountInMarks() {
+    for (Sprite* sprite : countInMarks) {
+        if (sprite) {
+            sprite->visible = false;
+        }
+    }
 }
 
 void PlayerController::Land() {
@@ -455,6 +522,14 @@ void PlayerController::Hurt() {
         return;
     }
     PlayEffect("placeholder_damaged.ogg");
+    Respawn();
+    hurt = true;
+}
+
+void PlayerController::Respawn() {
+    if (flyMode) {
+        return;
+    }
     if (Transform* transform = OwnTransform()) {
         transform->position = respawnPoint;
         // Collisions are tested only around the camera, which eases towards the player: a
@@ -467,7 +542,6 @@ void PlayerController::Hurt() {
             view->JumpToTarget();
         }
     }
-    hurt = true;
     ++respawns;
     walkSpeed = 0.0f;
     if (rigidBody) {
@@ -655,4 +729,7 @@ bool PlayerController::EntityFlies(const Entity& entity) {
 void PlayerController::Forget(const Component& dying) {
     ForgetIfSame(rigidBody, dying);
     ForgetIfSame(platformBody, dying);
+    for (Sprite*& mark : countInMarks) {
+        ForgetIfSame(mark, dying);
+    }
 }

@@ -7,9 +7,11 @@
 #include "hazards/Hurtable.h"
 
 #include <string>
+#include <vector>
 
 class Entity;
 class RigidBody;
+class Sprite;
 class Transform;
 
 // The component of the "PLAYER" entity: turns the move, jump, up and down actions into
@@ -41,6 +43,9 @@ public:
 
     // Back to the respawn point with input ignored for a while; nothing in fly mode.
     void Hurt() override;
+    // Back to the respawn point as after a hurt, counted as a respawn, without the hurt's sound
+    // and lock-out: the pause menu's restart from the checkpoint. Nothing in fly mode.
+    void Respawn();
     // Counts the level as finished in the player's progress, once.
     void ReportFinish();
 
@@ -95,7 +100,9 @@ public:
     bool fallOutKnown = false;
     // After a pause the player stays frozen for a count-in up to the first bar line at least a
     // beat ahead of the music, so play resumes on a bar line with the obstacles in phase. Its
-    // sprite dims on the first half of every beat of the count-in. Music times in seconds.
+    // sprite dims on the first half of every beat of the count-in, and marks over its head show
+    // the bar that ends the count-in: one per beat, lit from its beat on (the current one
+    // brighter), and the bar line after them. Music times in seconds.
     bool countingIn = false;
     float countInStart = 0.0f;
     float countInEnd = 0.0f;
@@ -103,6 +110,14 @@ public:
     float countInTimer = 0.0f; // seconds since the resume
     Vector3 countInPosition;
     static constexpr float kCountInAlpha = 0.35f;
+    // The marks' looks: animations of the level's "CountInMark" entity, which they copy.
+    enum MarkLook : int { kMarkDim = 0, kMarkLit = 1, kMarkCurrent = 2, kMarkBarLine = 3 };
+    static constexpr int kBeatsPerBar = 4;
+    // Four beat marks and the bar line, left to right; copies made on the first count-in.
+    std::vector<Sprite*> countInMarks; // not owned
+    // World units between the marks' centres, and from the player's top to their centre line.
+    static constexpr float kMarkSpacing = 44.0f;
+    static constexpr float kMarkLift = 48.0f;
 
 private:
     void HandleInput();
@@ -121,11 +136,14 @@ private:
     // The height below which the player has fallen out of the world.
     float FallOutHeight();
     void StartCountIn();
+    // The marks for the music time now, over the player; hidden when the count-in ends.
+    void ShowCountInMarks(float now);
+    void HideCountInMarks();
     // True while the count-in holds the player; ends it on the bar line.
     bool StepCountIn(float dt);
     // Player and touched entities are found by these; each reports a missing part once.
     Transform* OwnTransform();
-    class Sprite* OwnSprite(int animationsNeeded);
+    Sprite* OwnSprite(int animationsNeeded);
 
     // The missing-part warnings already printed, one bit each, for the life of the component.
     OnceReport report{"PlayerController"};

@@ -77,6 +77,12 @@ constexpr const char* kYesButton = "YesButton";
 constexpr const char* kNoButton = "NoButton";
 constexpr const char* kBackButton = "BackButton";
 constexpr const char* kPauseOptionsButton = "OptionsButton";
+constexpr const char* kRestartCheckpointButton = "RestartCheckpointButton";
+constexpr const char* kRestartLevelButton = "RestartLevelButton";
+// The beat marks of the count-in after a pause, copied from this entity.
+constexpr const char* kCountInMark = "CountInMark";
+// The end screen's way back to the main menu.
+constexpr const char* kEndMainMenuButton = "EndMainMenuButton";
 
 // The lose screen's panels and buttons.
 constexpr const char* kLosePanel = "LoseScreen";

@@ -19,6 +19,10 @@ public:
     // keys received since the last step, then the controller's new presses.
     void Step(const std::vector<ButtonComponent*>& buttons);
 
+    // Focuses the button at once, as the arrows would: a screen with one thing to do focuses it
+    // by default. Null focuses nothing.
+    void Focus(ButtonComponent* button) { FocusOn(button); }
+
     // A focused button about to be deleted is no longer focused.
     void Forget(const Component& dying);
 

@@ -8,6 +8,7 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "gameplay/PlayerController.h"
 #include "graphics/EntityNames.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
@@ -33,6 +34,12 @@ constexpr NamedPart kButtons[] = {
     {PauseComponent::kNo, entity_name::kNoButton},
     {PauseComponent::kBack, entity_name::kBackButton},
     {PauseComponent::kOptions, entity_name::kPauseOptionsButton},
+};
+
+// Levels without them (the end screen's menu) are not reported: there is nothing to restart.
+constexpr NamedPart kRestartButtons[] = {
+    {PauseComponent::kRestartCheckpoint, entity_name::kRestartCheckpointButton},
+    {PauseComponent::kRestartLevel, entity_name::kRestartLevelButton},
 };
 
 } // namespace
@@ -77,6 +84,14 @@ void PauseComponent::Initialize() {
         ShowSprite(sprite, false);
     }
     buttons = parts.FindButtons(kButtons, true);
+    if (EntityManager::instance) {
+        for (const NamedPart& part : kRestartButtons) {
+            if (EntityManager::instance->FindByName(part.entity)) {
+                const auto found = parts.FindButtons(std::span(&part, 1), true);
+                buttons.insert(found.begin(), found.end());
+            }
+        }
+    }
     focus.backButtons = {ButtonAt(kBack), ButtonAt(kNo), ButtonAt(kResume)};
 }
 
@@ -142,10 +157,7 @@ void PauseComponent::Update(float dt) {
             button->clicked = false;
             break;
         case kHowToPlay:
-            state = kHowToPlayShown;
-            ShowSprite(howToPlayScreen, true);
-            // The screen covers the pause buttons: what is not drawn is neither focused nor clicked.
-            ShowAllBut({kResume, kQuit, kHowToPlay, kYes, kNo, kOptions});
+            ShowHowToPlay();
             button->clicked = false;
             break;
         case kBack:
@@ -184,9 +196,27 @@ void PauseComponent::Update(float dt) {
             button->clicked = false;
             OpenOptions();
             break;
+        case kRestartCheckpoint:
+            button->clicked = false;
+            RestartFromCheckpoint();
+            break;
+        case kRestartLevel:
+            button->clicked = false;
+            RestartLevel();
+            // The level goes: nothing else of this menu acts.
+            return;
         default:
             break;
         }
+    }
+}
+
+void PauseComponent::ShowHowToPlay() {
+    state = kHowToPlayShown;
+    ShowSprite(howToPlayScreen, true);
+    // The screen covers the pause buttons: what is not drawn is neither focused nor clicked.
+    for (auto& [key, button] : buttons) {
+        button->SetShown(key == kBack);
     }
 }
 
@@ -260,11 +290,32 @@ void PauseComponent::ShowHowToPlayOnStart() {
         // A handler of the pause resumed the game at once: there is nothing to show the help over.
         return;
     }
-    state = kHowToPlayShown;
-    ShowSprite(howToPlayScreen, true);
-    ShowAllBut({kResume, kQuit, kHowToPlay, kYes, kNo, kOptions});
+    ShowHowToPlay();
     backResumes = true;
     firststart::HowToPlaySeen();
+}
+
+void PauseComponent::RestartFromCheckpoint() {
+    state = kPlain;
+    Close();
+    Entity* player =
+        EntityManager::instance ? EntityManager::instance->FindByName(entity_name::kPlayer) : nullptr;
+    if (auto* controller = player ? player->GetComponent<PlayerController>() : nullptr) {
+        // Placed before the resume, so that the count-in holds the player at its checkpoint.
+        controller->Respawn();
+    }
+    BroadcastUnpause();
+}
+
+void PauseComponent::RestartLevel() {
+    state = kPlain;
+    Close();
+    // Loading deletes this component with the rest of the level: the level manager loads the
+    // file again on its next update, outside the entity manager's walk.
+    if (LevelManager::instance && EntityManager::instance) {
+        LevelManager::instance->RequestReload(EntityManager::instance->currentLevelFile);
+    }
+    BroadcastUnpause();
 }
 
 void PauseComponent::ShowQuitConfirmation() {

@@ -10,8 +10,9 @@
 class ButtonComponent;
 class Sprite;
 
-// The in-game pause menu: opens on a pause message with Resume, How to play, Options and Quit;
-// Quit asks before returning to the main menu. Actions follow each button's buttonID.
+// The in-game pause menu: opens on a pause message with Resume, the two restarts, How to play,
+// Options and Quit; Quit asks before returning to the main menu, the restarts ask nothing.
+// Actions follow each button's buttonID.
 class PauseComponent : public Component {
 public:
     // Map keys, which decide what is shown; buttonIDs decide what a click does.
@@ -23,6 +24,9 @@ public:
         kNo = 4,
         kBack = 5,
         kOptions = 6,
+        // Back to the last checkpoint as after a hurt, and the level loaded again from its start.
+        kRestartCheckpoint = 7,
+        kRestartLevel = 8,
     };
     // The last menu action.
     enum State : int {
@@ -59,6 +63,11 @@ public:
     // Pauses the game with How to play shown, as its button shows it; its Back then resumes the
     // game instead of showing the menu (the player asked for neither). The first start's help.
     void ShowHowToPlayOnStart();
+    // Closes the menu with the player sent back to its respawn point; the game resumes with the
+    // count-in, the obstacles rejoining the music.
+    void RestartFromCheckpoint();
+    // Closes the menu and loads the level again from its file: everything starts anew.
+    void RestartLevel();
 
     int state = kHowToPlayShown;
     bool active = false;
@@ -79,6 +88,8 @@ public:
 
 private:
     ButtonComponent* ButtonAt(int key) const;
+    // Shows the How to play screen with only its Back over the hidden pause buttons.
+    void ShowHowToPlay();
     // Shows every button except the listed keys' ones.
     void ShowAllBut(std::initializer_list<int> hidden);
     // Puts the menu over what the camera looks at (see the comment in the source).

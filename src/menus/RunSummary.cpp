@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "menus/RunSummary.h"
 
+#include "engine/Message.h"
 #include "engine/Progress.h"
 #include "entities/Entity.h"
+#include "entities/EntityManager.h"
 #include "entities/Fields.h"
+#include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "entities/XmlValues.h"
+#include "graphics/EntityNames.h"
+#include "menus/ButtonComponent.h"
 
 namespace {
 
@@ -17,10 +22,51 @@ constexpr float kTextDepth = 0.2f;
 
 void RunSummary::Initialize() {
     written = false;
+    paused = false;
+    mainMenuButton =
+        EntityManager::instance && EntityManager::instance->FindByName(entity_name::kEndMainMenuButton)
+            ? parts.FindButton(entity_name::kEndMainMenuButton)
+            : nullptr;
+    if (mainMenuButton) {
+        mainMenuButton->SetShown(true);
+        focus.Focus(mainMenuButton);
+    }
+}
+
+void RunSummary::SendMessage(Message& message) {
+    if (message.id == MSG_PAUSE) {
+        paused = static_cast<MessagePause&>(message).PausesGame();
+        // The key or pad press that closed the menu must not also take this button.
+        pauseChanged = true;
+        if (mainMenuButton) {
+            mainMenuButton->SetShown(!paused);
+            mainMenuButton->clicked = false;
+        }
+        return;
+    }
+    focus.OnMessage(message);
 }
 
 void RunSummary::Update(float dt) {
     (void)dt;
+    if (mainMenuButton && (paused || pauseChanged)) {
+        // What is pressed meanwhile is the pause menu's; only the pad's state is learnt here.
+        focus.Step({});
+        pauseChanged = false;
+        mainMenuButton->clicked = false;
+    } else if (mainMenuButton) {
+        focus.Step({mainMenuButton});
+        // Back from the pause menu, the only button is focused again.
+        if (!focus.focused) {
+            focus.Focus(mainMenuButton);
+        }
+        if (mainMenuButton->clicked) {
+            mainMenuButton->clicked = false;
+            if (LevelManager::instance) {
+                LevelManager::instance->RequestLevel(level::kMainMenu);
+            }
+        }
+    }
     if (written || !owner || !owner->FindTransform()) {
         return;
     }
@@ -38,6 +84,8 @@ void RunSummary::Update(float dt) {
 void RunSummary::Forget(const Component& dying) {
     time.Forget(dying);
     respawns.Forget(dying);
+    ForgetIfSame(mainMenuButton, dying);
+    focus.Forget(dying);
 }
 
 std::unique_ptr<Component> RunSummary::Deserialize(const tinyxml2::XMLElement* element) {

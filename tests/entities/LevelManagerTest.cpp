@@ -162,6 +162,50 @@ INSTANTIATE_TEST_SUITE_P(Ways, DeferredReloadTest,
                          ::testing::Values(ReloadCase{"request", false}, ReloadCase{"broadcast", true}),
                          [](const auto& param) { return test::ParamName(param.param.what); });
 
+// The pause menu's Restart level: the file now played loads again on the next frame, through its
+// level number when the table has it under that number (its settings applied again), else from
+// the file itself (a level the editor or the command line opened).
+TEST_F(LevelManagerTest, AReloadLoadsTheFileAgainThroughItsNumberOrItsPath) {
+    struct Case {
+        int level;
+        std::string file;
+        bool throughNumber;
+    };
+    const Case cases[] = {
+        {3, "Resources/Levels/EndScreen.xml", true},
+        {0, test::DataPath("levels/three_objects.xml"), false},
+        // A number whose table file is another one: the file played wins.
+        {11, test::DataPath("levels/three_objects.xml"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + " under " + std::to_string(c.level));
+        testing::internal::CaptureStdout();
+        if (c.throughNumber) {
+            levels->RequestLevel(c.level);
+            engine.RunFrames(1);
+        } else {
+            entities->LoadLevel(c.file);
+            levels->levelNumber = c.level;
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(entities->currentLevelFile, c.file);
+        ASSERT_FALSE(entities->entities.empty());
+        Entity* before = entities->entities.front().get();
+        before->name = "renamed in memory";
+        levels->RequestReload(c.file);
+        EXPECT_EQ(levels->changeRequest, c.throughNumber);
+        EXPECT_EQ(entities->entities.front().get(), before) << "not inside the caller's frame";
+        testing::internal::CaptureStdout();
+        engine.RunFrames(1);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(entities->currentLevelFile, c.file);
+        EXPECT_EQ(levels->levelNumber, c.level);
+        ASSERT_FALSE(entities->entities.empty());
+        EXPECT_NE(entities->entities.front()->name, "renamed in memory") << "read again from the file";
+        EXPECT_TRUE(levels->reloadFile.empty());
+    }
+}
+
 TEST(LevelManagerLifetimeTest, DestructorSaysGoodbye) {
     auto manager = std::make_unique<LevelManager>();
     EXPECT_EQ(LevelManager::instance, manager.get());

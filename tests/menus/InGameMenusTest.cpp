@@ -123,9 +123,12 @@ TEST(InGameMenusTest, APauseOpensTheMenuOverTheCameraAndAnUnpauseClosesIt) {
     EXPECT_TRUE(world.Shown("PauseMenu"));
     EXPECT_EQ(world.PauseButtonsShown(), kPauseOpen);
     // Laid out around the camera, which has scrolled far from the origin.
+    // (the block's own entity at the camera, the button where the block lays it out under it).
     const Vector3 resume = world.Button("ResumeButton")->Centre();
-    EXPECT_NEAR(resume.x, 2400.0f, 1e-3f);
-    EXPECT_NEAR(resume.y, -150.0f + 120.0f, 1e-3f);
+    const Vector3 laidOut = world.Button("ResumeButton")->owner->FindTransform()->position;
+    ASSERT_GT(laidOut.y, 0.0f) << "the top button";
+    EXPECT_NEAR(resume.x, 2400.0f + laidOut.x, 1e-3f);
+    EXPECT_NEAR(resume.y, -150.0f + laidOut.y, 1e-3f);
     world.Pause(false);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(world.pause->active);

@@ -3,6 +3,7 @@
 
 #include "engine/Message.h"
 #include "graphics/Sprite.h"
+#include "menus/ButtonComponent.h"
 #include "menus/MainMenu.h"
 #include "platform/VirtualKeys.h"
 
@@ -262,3 +263,46 @@ TEST(MenuFocusTest, TheMouseStillWorksAndSpaceAndEscapeDoNothingHere) {
 }
 
 } // namespace
+
+// The end screen's "Main menu" is focused from the start: A takes it, as a click does; an A held
+// while the screen opens waits for its release, and the A that presses Resume on the pause menu
+// over the screen is the menu's alone.
+TEST(MenuFocusTest, TheEndScreensMainMenuButtonIsTakenByAButNotThroughItsPauseMenu) {
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "clicked" : "A");
+        MenuWorld world;
+        world.pad->state.buttons = kA;
+        world.Load("Resources/Levels/EndScreen.xml");
+        world.Frames(3);
+        EXPECT_TRUE(world.Button("EndMainMenuButton")->focused);
+        EXPECT_FALSE(world.levels->changeRequest) << "the A held from before does nothing";
+        world.pad->state.buttons = 0;
+        world.Frames();
+
+        MessagePause pause(true, false);
+        world.Broadcast(pause);
+        world.Frames();
+        EXPECT_FALSE(world.Button("EndMainMenuButton")->visibility) << "hidden under the pause menu";
+        world.pad->state.buttons = kDpadDown;
+        world.Frames();
+        world.pad->state.buttons = kA;
+        world.Frames(2);
+        EXPECT_FALSE(world.Button("ResumeButton")->visibility) << "resumed";
+        EXPECT_FALSE(world.levels->changeRequest) << "the resume's A stays the pause menu's";
+        world.pad->state.buttons = 0;
+        world.Frames();
+        EXPECT_TRUE(world.Button("EndMainMenuButton")->visibility);
+        EXPECT_TRUE(world.Button("EndMainMenuButton")->focused) << "focused again";
+
+        if (click) {
+            world.MouseOn("EndMainMenuButton", true);
+            world.Frames();
+            world.MouseOn("EndMainMenuButton", false);
+        } else {
+            world.pad->state.buttons = kA;
+        }
+        world.Frames();
+        EXPECT_TRUE(world.levels->changeRequest);
+        EXPECT_EQ(world.levels->levelNumber, 10);
+    }
+}

@@ -2,15 +2,18 @@
 #include "Game.h"
 #include "engine/Engine.h"
 #include "engine/Message.h"
+#include "engine/Progress.h"
 #include "entities/EntityManager.h"
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
+#include "gameplay/PlayerController.h"
 #include "graphics/FrameCapture.h"
 #include "graphics/Graphics.h"
 #include "graphics/Sprite.h"
 #include "menus/ButtonComponent.h"
 #include "menus/LevelSelect.h"
 #include "menus/PauseComponent.h"
+#include "menus/RunSummary.h"
 #include "platform/InputManager.h"
 #include "platform/WindowsSystem.h"
 #include "support/TestSupport.h"
@@ -287,6 +290,177 @@ TEST_F(MenusSystemTest, TheButtonsUnderHowToPlayCanNeitherBeFocusedNorClicked) {
     engine->RunFrames(2);
     EXPECT_EQ(Level(), "Resources/Levels/TOLVEN-Gold.xml");
     EXPECT_TRUE(pause->active);
+}
+
+// Both restarts of the pause menu act at once, each taken through the keyboard's focus and
+// through a click: the checkpoint one puts the player back at its respawn point (a checkpoint
+// touched away from the level's start) as a respawn, the game resuming with the count-in that
+// holds it there; the level one loads the level again with its figures back at nothing.
+TEST_F(MenusSystemTest, ThePauseMenusTwoRestartsActAtOnce) {
+    struct Case {
+        const char* button;
+        int downs; // from nothing focused: Resume first
+        bool click;
+    };
+    // Each case plays on from the one before (a level load is the slow part): a level restart
+    // comes after a checkpoint restart, so it has a respawn to forget, and leaves the level fresh
+    // for the next checkpoint one.
+    const Case cases[] = {
+        {"RestartCheckpointButton", 2, false},
+        {"RestartLevelButton", 3, false},
+        {"RestartCheckpointButton", 2, true},
+        {"RestartLevelButton", 3, true},
+    };
+    LevelManager::instance->RequestLevel(5);
+    engine->RunFrames(6);
+    const Vector3 start = EntityManager::instance->FindByName("PLAYER")->FindTransform()->position;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << (c.click ? " clicked" : " by the keys"));
+        ASSERT_EQ(Level(), "Resources/Levels/TOLVEN - City.xml");
+        Entity* player = EntityManager::instance->FindByName("PLAYER");
+        auto* controller = player->GetComponent<PlayerController>();
+        auto* pause = EntityManager::instance->FindByName("InGameMenus")->GetComponent<PauseComponent>();
+        ASSERT_NE(controller, nullptr);
+        ASSERT_NE(pause, nullptr);
+        // After a restart from the checkpoint, the count-in first.
+        for (int i = 0; i < 300 && controller->countingIn; ++i) {
+            engine->RunFrames(1);
+        }
+        ASSERT_FALSE(controller->countingIn);
+        const Vector3 from = player->FindTransform()->position;
+        Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
+        engine->RunFrames(40);
+        Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
+        engine->RunFrames(1);
+        ASSERT_GT(player->FindTransform()->position.x, from.x + 50.0f) << "it ran";
+        const Vector3 checkpoint = start + Vector3(120.0f, 30.0f, 0.0f);
+        controller->respawnPoint = checkpoint;
+        const int respawns = controller->respawns;
+
+        Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+        ASSERT_TRUE(pause->active);
+        const int played = controller->playedFrames;
+        EXPECT_TRUE(Button(c.button)->visibility) << "shown with the other pause buttons";
+        if (c.click) {
+            Click(c.button);
+        } else {
+            for (int i = 0; i < c.downs; ++i) {
+                Tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+            }
+            ASSERT_NE(pause->focus.focused, nullptr);
+            ASSERT_EQ(pause->focus.focused->owner->name, c.button);
+            Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+        }
+        // A click acts on the frame of the release, a key on its press; a reload comes on the
+        // frame after.
+        engine->RunFrames(1);
+        EXPECT_FALSE(InputManager::instance->paused) << "nothing asked, the game goes on";
+        player = EntityManager::instance->FindByName("PLAYER");
+        controller = player->GetComponent<PlayerController>();
+        pause = EntityManager::instance->FindByName("InGameMenus")->GetComponent<PauseComponent>();
+        EXPECT_FALSE(pause->active);
+        if (std::string(c.button) == "RestartCheckpointButton") {
+            EXPECT_EQ(Level(), "Resources/Levels/TOLVEN - City.xml");
+            EXPECT_EQ(controller->respawns, respawns + 1);
+            EXPECT_EQ(controller->playedFrames, played) << "the level's time goes on from the pause";
+            EXPECT_TRUE(controller->countingIn);
+            for (int i = 0; i < 10; ++i) {
+                engine->RunFrames(1);
+                const Vector3 at = player->FindTransform()->position;
+                EXPECT_NEAR(at.x, checkpoint.x, 0.01f) << "frame " << i;
+                // Held there: the bodies' step of gravity on each frame is put back on the next.
+                EXPECT_NEAR(at.y, checkpoint.y, 1.0f) << "frame " << i;
+            }
+        } else {
+            ASSERT_GT(respawns, 0) << "the case before respawned";
+            EXPECT_EQ(controller->respawns, 0);
+            EXPECT_LE(controller->playedFrames, 3) << "the level's time starts again";
+            const Vector3 at = player->FindTransform()->position;
+            EXPECT_EQ(at.x, start.x) << "back at the level's start";
+            EXPECT_NEAR(at.y, start.y, 15.0f) << "a few frames into its fall onto the ground";
+            EXPECT_EQ(controller->respawnPoint.x, start.x) << "the checkpoint is forgotten";
+        }
+    }
+}
+
+// A run that ends on the last exit shows its time and respawns on the end screen, drawn, with
+// "Main menu" focused from the start: Enter takes it. The pause menu over the screen keeps its
+// own keys: the Enter that resumes does not leave the screen.
+TEST_F(MenusSystemTest, TheEndScreenShowsTheRunAndEnterTakesItsMainMenuButton) {
+    Progress::instance->StartRun();
+    // A tiny level played as the third one: a dead zone on its left, the last exit on its right.
+    LevelManager::instance->levelNumber = 7;
+    EntityManager::instance->LoadLevel(test::DataPath("gameplay/last_exit.xml"));
+    int frames = 0;
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT, true);
+    engine->RunFrames(50);
+    Key(SDLK_LEFT, SDL_SCANCODE_LEFT, false);
+    engine->RunFrames(70);
+    frames += 120;
+    ASSERT_EQ(EntityManager::instance->FindByName("PLAYER")->GetComponent<PlayerController>()->respawns, 1);
+    Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, true);
+    while (Level() != "Resources/Levels/EndScreen.xml" && frames < 400) {
+        engine->RunFrames(1);
+        ++frames;
+    }
+    Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT, false);
+    ASSERT_EQ(Level(), "Resources/Levels/EndScreen.xml");
+    // The exit counts the frames played before the frame that loads the end screen.
+    const int milliseconds = Progress::instance->runMilliseconds;
+    EXPECT_GE(milliseconds, static_cast<int>((frames - 3) * kFixedStep * 1000.0f));
+    EXPECT_LE(milliseconds, static_cast<int>(frames * kFixedStep * 1000.0f) + 1);
+    EXPECT_EQ(Progress::instance->runRespawns, 1);
+
+    Graphics::instance->captureFrames = true;
+    engine->RunFrames(3);
+    auto* summary = EntityManager::instance->FindByName("RunSummary")->GetComponent<RunSummary>();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->time.Text(), "RUN TIME " + FormatPlayTime(milliseconds));
+    EXPECT_EQ(summary->respawns.Text(), "RESPAWNS 1");
+    const FrameImage shown = Graphics::instance->lastFrame;
+    // The two lines in the picture: the block under them changes when they are hidden.
+    const Vector3 at = EntityManager::instance->FindByName("RunSummary")->FindTransform()->position;
+    const Vector3 camera = EntityManager::instance->FindByName("CAMERA")->FindTransform()->position;
+    const test::Pixel centre =
+        test::PixelShowing(at, camera, Graphics::instance->width, Graphics::instance->height);
+    const test::Pixel below = test::PixelShowing(at - Vector3(0.0f, 54.0f, 0.0f), camera,
+                                                 Graphics::instance->width, Graphics::instance->height);
+    summary->time.Hide();
+    summary->respawns.Hide();
+    engine->RunFrames(1);
+    const FrameImage hidden = Graphics::instance->lastFrame;
+    ASSERT_FALSE(shown.Empty());
+    for (const test::Pixel& line : {centre, below}) {
+        const int left = static_cast<int>(line.x) - 60;
+        const int top = static_cast<int>(line.y) - 8;
+        const auto with = MeanColour(shown, left, top, 120, 16);
+        const auto without = MeanColour(hidden, left, top, 120, 16);
+        EXPECT_GT(std::fabs(with[0] - without[0]) + std::fabs(with[1] - without[1]) +
+                      std::fabs(with[2] - without[2]),
+                  20.0f)
+            << "text drawn at " << line.x << ", " << line.y;
+    }
+
+    ButtonComponent* mainMenu = Button("EndMainMenuButton");
+    ASSERT_NE(mainMenu, nullptr);
+    EXPECT_TRUE(mainMenu->visibility);
+    EXPECT_TRUE(mainMenu->focused) << "focused from the start";
+    Tap(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    auto* pause = EntityManager::instance->FindByName("Pause")->GetComponent<PauseComponent>();
+    ASSERT_TRUE(pause->active);
+    EXPECT_FALSE(mainMenu->visibility) << "under the pause menu";
+    Tap(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    ASSERT_EQ(pause->focus.focused->owner->name, "ResumeButton");
+    Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    engine->RunFrames(2);
+    EXPECT_FALSE(pause->active);
+    EXPECT_EQ(Level(), "Resources/Levels/EndScreen.xml") << "the resume's Enter stays the pause menu's";
+    EXPECT_TRUE(mainMenu->visibility);
+    EXPECT_TRUE(mainMenu->focused) << "focused again";
+    Tap(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    engine->RunFrames(1);
+    EXPECT_EQ(Level(), "Resources/Levels/MainMenu.xml");
+    EXPECT_EQ(LevelManager::instance->levelNumber, 10);
 }
 
 // Mean absolute difference of two pictures of one size, 0..255.

@@ -403,3 +403,87 @@ TEST(PlayerSystemTest, AfterThePauseThePlayerWaitsForTheCountInToTheNextBarLine)
     EXPECT_LT(movedAt, bar + 3 * kFixedStep) << "the bodies move on the frames after it";
     EXPECT_EQ(sprite->color[3], 1.0f);
 }
+
+// The count-in shows the bar that ends it over the player, frame by frame from the music time the
+// obstacles read (offset included: with the player's offset of 100 ms the heard clock is more
+// than a beat away): beat marks lit from their beat on, the latest one as the current beat, the
+// bar line after them, and all of them gone when the player runs on.
+TEST(PlayerSystemTest, TheCountInShowsTheBeatsOfItsBarFromTheObstaclesMusicTime) {
+    PlayerGame game("count_in.xml");
+    AudioSystem::instance->audioOffsetMs = 100;
+    game.Run(63);
+    ASSERT_TRUE(game.Controller()->grounded);
+    game.Key(VK_RIGHT, true);
+    game.Run(5);
+    MessagePause pause(true, false);
+    BroadcastMessage(pause);
+    game.Run(20);
+    const float x = game.Position().x;
+    MessagePause resume(false, false);
+    BroadcastMessage(resume);
+    const float resumed = AudioSystem::instance->GetMusicTime();
+    constexpr float kBeat = 0.0625f;
+    const float barLine = std::ceil((resumed + kBeat) / 0.25f) * 0.25f;
+    PlayerController* controller = game.Controller();
+    std::vector<int> currentSeen;
+    int countInFrames = 0;
+    bool ranOn = false;
+    for (int i = 0; i < 40 && !ranOn; ++i) {
+        const float now = AudioSystem::instance->GetMusicTime();
+        game.Run(1);
+        SCOPED_TRACE(testing::Message() << "music time " << now << ", bar line " << barLine);
+        const std::vector<Sprite*>& marks = controller->countInMarks;
+        ASSERT_EQ(marks.size(), 5u) << "four beats and the bar line";
+        if (!controller->countingIn) {
+            EXPECT_GE(now, barLine - 0.001f) << "the count-in ends on the bar line";
+            for (const Sprite* mark : marks) {
+                EXPECT_FALSE(mark->visible) << "gone once play resumes";
+            }
+            game.Run(2);
+            ranOn = game.Position().x != x;
+            break;
+        }
+        EXPECT_EQ(game.Position().x, x) << "held";
+        ++countInFrames;
+        // Beats lit so far in the bar that ends on the bar line; a frame within a millisecond of
+        // a beat is left out, as float rounding may put it either side.
+        int lit = 0;
+        bool nearBeat = false;
+        for (int beat = 0; beat < 4; ++beat) {
+            const float at = barLine - 0.25f + static_cast<float>(beat) * kBeat;
+            nearBeat = nearBeat || std::fabs(now - at) < 0.001f;
+            lit += now >= at ? 1 : 0;
+        }
+        for (int m = 0; m < 5; ++m) {
+            ASSERT_TRUE(marks[m]->visible) << "mark " << m;
+        }
+        EXPECT_EQ(marks[4]->currentAnimation, PlayerController::kMarkBarLine);
+        if (nearBeat) {
+            continue;
+        }
+        for (int m = 0; m < 4; ++m) {
+            const int expected = m + 1 < lit    ? PlayerController::kMarkLit
+                                 : m + 1 == lit ? PlayerController::kMarkCurrent
+                                                : PlayerController::kMarkDim;
+            EXPECT_EQ(marks[m]->currentAnimation, expected) << "mark " << m << ", " << lit << " lit";
+        }
+        if (lit > 0 && (currentSeen.empty() || currentSeen.back() != lit)) {
+            currentSeen.push_back(lit);
+        }
+        // Over the player's head, left to right, the bar line last.
+        const Vector3 head = game.Position();
+        for (int m = 0; m < 5; ++m) {
+            const Vector3 at = marks[m]->owner->FindTransform()->position;
+            EXPECT_GT(at.y, head.y + kPlayerHalfHeight);
+            EXPECT_NEAR(at.x, head.x + static_cast<float>(m - 2) * PlayerController::kMarkSpacing, 0.01f);
+        }
+    }
+    ASSERT_TRUE(ranOn) << "it never ran on";
+    EXPECT_GE(countInFrames, 3) << "a count-in of at least a beat";
+    // The bar line is at least a beat ahead of the resume: the last beat is still dim at first.
+    ASSERT_GE(currentSeen.size(), 2u);
+    EXPECT_EQ(currentSeen.back(), 4) << "the bar's last beat lit before the bar line";
+    for (size_t k = 1; k < currentSeen.size(); ++k) {
+        EXPECT_EQ(currentSeen[k], currentSeen[k - 1] + 1) << "each beat of the bar lit in turn";
+    }
+}

@@ -103,7 +103,7 @@ const Strip kStrips[] = {
     {"CheckPoint.png", 4, 48, 128},    {"Exit.png", 4, 96, 160},           {"Speaker.png", 4, 96, 128},
     {"TransitionSave.png", 2, 64, 96}, {"MovingPlatform.png", 1, 256, 48}, {"Bullet.png", 1, 24, 24},
     {"Ground_Floor.png", 1, 512, 64},  {"UI_Glyphs.png", 44, 24, 36},      {"DeadZone.png", 1, 128, 32},
-    {"MothArm.png", 1, 64, 12},        {"MothPivot.png", 1, 40, 40}};
+    {"MothArm.png", 1, 64, 12},        {"MothPivot.png", 1, 40, 40},       {"UI_CountIn.png", 4, 32, 32}};
 
 const char* const kButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_CreditButton", "UI_ExitButton",
                                 "UI_ConfirmYes",  "UI_ConfirmNo",      "UI_CreditBack",   "UI_SelectLevel",
@@ -113,10 +113,13 @@ const char* const kButtons[] = {"UI_StartButton", "UI_LevelSelButton", "UI_Credi
                                 "QuitNoButton",   "UI_OptionsButton",  "OptionsButton",   "UI_OptLess",
                                 "UI_OptMore",     "UI_OptCalibrate",   "UI_OptBack",      "UI_CalKeep",
                                 "UI_CalDiscard",  "UI_CalCancel",      "UI_CalDone"};
+// The pause menu's restarts and the end screen's way out.
+const char* const kMoreButtons[] = {"RestartCheckpointButton", "RestartLevelButton", "EndMainMenuButton"};
 
 bool IsButton(const std::string& texture) {
-    return std::any_of(std::begin(kButtons), std::end(kButtons),
-                       [&](const char* b) { return texture == std::string(b) + ".png"; });
+    const auto named = [&](const char* b) { return texture == std::string(b) + ".png"; };
+    return std::any_of(std::begin(kButtons), std::end(kButtons), named) ||
+           std::any_of(std::begin(kMoreButtons), std::end(kMoreButtons), named);
 }
 
 // How many frames a texture's strip holds: the table above, two for a button, else one.

@@ -471,6 +471,48 @@ Canvas HowToPlayScreen() {
     return c;
 }
 
+// The pause menu's two restarts: the checkpoint one in the plain look, the level one (which
+// throws the level's progress away) in the warning look.
+Canvas RestartCheckpointButton() {
+    return Button("RESTART FROM CHECKPOINT");
+}
+
+Canvas RestartLevelButton() {
+    ButtonLook look;
+    look.border = ink::kOrange;
+    look.hoverText = ink::kOrange;
+    return Button("RESTART LEVEL", Glyph::None, look);
+}
+
+// The end screen's way out.
+Canvas EndMainMenuButton() {
+    return Button("MAIN MENU");
+}
+
+// The count-in's marks, one frame each: a dim beat still to come, a lit beat gone by, the beat
+// now (larger and brighter) and the bar line the game resumes on.
+Canvas CountInMarks() {
+    constexpr int kSize = 16;
+    std::vector<Canvas> frames;
+    for (int look = 0; look < 4; ++look) {
+        Canvas c(kSize, kSize);
+        const float middle = kSize / 2.0f;
+        if (look == 0) {
+            c.Ring(middle, middle, 5.0f, 1.5f, ink::kDarkSteel);
+        } else if (look == 1) {
+            c.FillCircle(middle, middle, 5.0f, ink::kCyan);
+        } else if (look == 2) {
+            c.FillCircle(middle, middle, 7.0f, ink::kYellow);
+            c.FillCircle(middle, middle, 3.5f, ink::kWhite);
+        } else {
+            c.FillRect(kSize / 2 - 2, 1, 4, kSize - 2, ink::kGold);
+        }
+        c.Outline(ink::kOutline);
+        frames.push_back(c);
+    }
+    return Strip(frames).Scaled(kPixel);
+}
+
 ButtonLook DangerLook() {
     ButtonLook look;
     look.face = Hex("#6a1a2a");
@@ -531,7 +573,8 @@ std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
         {"UI_Upbutton.png", [] { return Button("", Glyph::Up); }},
         {"UI_DownButton.png", [] { return Button("", Glyph::Down); }},
         // Pause menu.
-        {"PauseMenu.png", [] { return Panel(200, 240, "PAUSED").Scaled(kPixel); }},
+        // Wide and tall enough for six buttons, the longest "RESTART FROM CHECKPOINT".
+        {"PauseMenu.png", [] { return Panel(320, 280, "PAUSED").Scaled(kPixel); }},
         {"howToPlayScreen.png", HowToPlayScreen},
         {"quitGame.png", [] { return TextImage("QUIT TO THE MENU?", 22, ink::kWhite); }},
         {"rectangleUI.png", [] { return Panel(280, 160, "").Scaled(kPixel); }},
@@ -542,6 +585,11 @@ std::vector<ImageAsset> MenuAssets(const std::string& levelRoot) {
         {"YesButton.png", [] { return Button("YES", Glyph::None, DangerLook()); }},
         {"NoButton.png", [] { return Button("NO"); }},
         {"BackButton.png", [] { return Button("BACK"); }},
+        {"RestartCheckpointButton.png", RestartCheckpointButton},
+        {"RestartLevelButton.png", RestartLevelButton},
+        {"UI_CountIn.png", CountInMarks},
+        // End screen.
+        {"EndMainMenuButton.png", EndMainMenuButton},
         // Lose screen.
         {"LoseScreen.png",
          [] {
