@@ -85,6 +85,7 @@ Editor::Editor() {
         authoredLevel.reset();
         authoredCamera.reset();
         levelTempoEdited = levelOffsetEdited = false;
+        undoHistory.Clear();
     };
     EntityManager::SetHooks(this, std::move(hooks));
 }
@@ -177,6 +178,7 @@ void Editor::SwitchOff() {
     if (!entities) {
         return;
     }
+    FinishUndoStep();
     // The edited world is the level from now on, for the next switch-on and for saving. A world
     // that never came from a file (a tool's, a test's) is left to its maker.
     if (authoredLevel) {
@@ -322,7 +324,7 @@ void Editor::OnCharacter(uint16_t character) {
     // the shortcut letters remember it until then. Repeats of a key already acted on do not.
     if (character >= 1 && character <= 26) {
         const int key = 'A' + character - 1;
-        if (!consumed[key]) {
+        if (!consumed[key] && !NoteHistoryTap(key)) {
             tapped[key] = true;
         }
     }
@@ -409,6 +411,7 @@ void Editor::Frame(float dt) {
     SampleStatistics(dt);
     gui::NewFrame(*io);
     frameOpen = true;
+    OpenUndoStep();
     SceneInput();
     Shortcuts();
     PasteAndRestore();
@@ -431,6 +434,7 @@ void Editor::Frame(float dt) {
     dialog.Draw();
     DrawSaveError();
     DrawImportError();
+    CloseUndoStep();
 }
 
 void Editor::Render() {
@@ -506,8 +510,15 @@ void Editor::DrawMainMenuBar() {
         }
         ImGui::EndMenu();
     }
-    if (ImGui::BeginMenu("Create")) {
-        if (ImGui::MenuItem("Create Entity")) {
+    DrawEditMenu();
+    // The menu and its item are told to the widget observer, so a tool can work them by mouse.
+    inspector::SetSection("Menu");
+    const bool createOpen = ImGui::BeginMenu("Create");
+    inspector::Spot("Create");
+    if (createOpen) {
+        const bool create = ImGui::MenuItem("Create Entity");
+        inspector::Spot("Create Entity");
+        if (create) {
             CreateEntity();
         }
         ImGui::EndMenu();
@@ -524,6 +535,7 @@ void Editor::DrawMainMenuBar() {
         }
         ImGui::EndMenu();
     }
+    DrawSnapSetting();
     ImGui::EndMainMenuBar();
 }
 
@@ -819,6 +831,7 @@ void Editor::DrawArchetypeList() {
     ImGui::SetNextWindowPos(ImVec2(310.0f, 19.0f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width / 6.0f, 4.0f * height / 5.0f), ImGuiCond_Always);
     ImGui::Begin(" Archetype List", &archetypeListOpen);
+    inspector::SetSection(" Archetype List");
     if (ImGui::Button("Save to file")) {
         SaveArchetypeList();
     }
@@ -830,6 +843,7 @@ void Editor::DrawArchetypeList() {
             }
             const std::string id = entity->name + "##" + std::to_string(entity->id);
             const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s", entity->name.c_str());
+            inspector::Spot(entity->name.c_str());
             if (ImGui::IsItemClicked()) {
                 selectedArchetype = entity;
             }
@@ -854,7 +868,7 @@ void Editor::DrawArchetypeList() {
             ImGui::PopID();
         }
     }
-    if (ImGui::Button("Create Selected Archetype")) {
+    if (inspector::Button("Create Selected Archetype")) {
         CreateSelectedArchetype();
     }
     ImGui::End();

@@ -4,6 +4,7 @@
 #include "editor/FileDialog.h"
 #include "editor/GuiBackend.h"
 #include "editor/PerformanceStats.h"
+#include "editor/UndoHistory.h"
 #include "engine/MathTypes.h"
 #include "entities/LevelParts.h"
 #include "graphics/EditorHooks.h"
@@ -43,6 +44,8 @@ inline constexpr Vector3 kCreatedEntitySize{100.0f, 100.0f, 1.0f};
 inline constexpr const char* kArchetypeFile = "Resources/Archetype/Archetype.xml";
 inline constexpr const char* kNewLevelFile = "Resources/Levels/New.xml";
 inline constexpr const char* kQuickSaveFolder = "Resources/Levels";
+// The Shift key's virtual-key code, which the window procedure writes as the other keys.
+inline constexpr int kVirtualShift = 0x10;
 
 // The in-game level editor: off until Ctrl+P, then it freezes the game and draws its menu bar
 // and windows over the scene every frame. The renderer owns it for its whole life.
@@ -112,6 +115,11 @@ public:
     // A rotation typed in degrees, brought towards [0, 360) by one correction.
     static float WrapDegrees(float degrees);
 
+    // Edit > Undo (Ctrl+U) and Redo (Ctrl+Shift+Z, Ctrl+Y): the level as it was before the
+    // last edit, or again after it; the view and the selection stay.
+    void UndoEdit();
+    void RedoEdit();
+
     // Appends every archetype of the archetype file to the entity manager's archetypes, in place of
     // those an earlier read of the file put there (so each switch-on lists the file once, and
     // "Save to file" never writes it doubled); archetypes made in the inspector and not saved stay.
@@ -164,6 +172,11 @@ public:
     PerformanceStats stats;
     Entity* cameraEntity = nullptr;
     bool enabled = false;
+    // The grid moves and scales in the game view snap to, in world units; 0 for none. Shift held
+    // during a drag leaves it free.
+    float snapGrid = 0.0f;
+    // The level's text before each edit since it was loaded; see EditorUndo.cpp.
+    UndoHistory undoHistory;
 
     // Where the Open and Save As dialogs start; the command line may point it elsewhere.
     std::string levelFolder = kQuickSaveFolder;
@@ -193,6 +206,28 @@ public:
     static inline Editor* instance = nullptr;
 
 private:
+    enum class HistoryMove { None, Undo, Redo };
+
+    // Undo and redo (EditorUndo.cpp). A Ctrl+U, Ctrl+Y or Ctrl+Shift+Z tap is a move in the
+    // history; true when it was taken as one.
+    bool NoteHistoryTap(int key);
+    bool ShiftHeld() const;
+    bool TracksHistory() const;
+    // At the frame's start: a click or a key press begins a gesture, kept as one step.
+    void OpenUndoStep();
+    // At the frame's end: a gesture that is over becomes a step if it changed the level, then
+    // an asked-for undo or redo is done.
+    void CloseUndoStep();
+    void FinishUndoStep();
+    void MoveInHistory(bool back);
+    // What a step keeps: the level's text and the settings the editor holds beside it.
+    std::string StepText();
+    void ApplyLevelSettings(const std::string& text);
+    void DrawEditMenu();
+    // The grid: a value on it (x and y; z kept), at least `least` away from zero.
+    Vector3 SnapToGrid(const Vector3& value, float least) const;
+    void DrawSnapSetting();
+
     void SampleStatistics(float dt);
     void Shortcuts();
     void DrawMainMenuBar();
@@ -243,6 +278,14 @@ private:
     int tempoAtSwitchOn = 0;
     // Ctrl+letter presses seen since the last frame (by their control characters).
     bool tapped[512] = {};
+    HistoryMove historyRequest = HistoryMove::None;
+    // The drag with key 1 or 3 under way: where it has taken the entity off the grid.
+    struct SceneDrag {
+        bool active = false;
+        Entity* entity = nullptr;
+        Vector3 position;
+        Vector3 scale;
+    } sceneDrag;
 };
 
 // The factory the renderer makes its editor with.

@@ -16,7 +16,6 @@
 #include <sstream>
 #include <string>
 
-
 namespace gui {
 
 namespace {

@@ -2,6 +2,7 @@
 // The editor's direct editing of the level: the mouse in the game view, copy and restore, and
 // the entity list with drag-and-drop re-parenting.
 #include "editor/Editor.h"
+#include "editor/InspectorWidgets.h"
 
 #include "engine/Engine.h"
 #include "engine/Message.h"
@@ -11,6 +12,7 @@
 #include "graphics/CameraComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -129,16 +131,60 @@ void Editor::SceneInput() {
     // Keys 1 and 3 typed into a field are text, not a move. (A press on a window's empty part
     // makes the GUI want the keyboard too, as it may drag the window; the move goes on then.)
     if (io->MouseDown[0] && selected && !io->WantTextInput && !dialog.IsOpen()) {
+        // The drag follows the mouse unsnapped; what the entity gets is that, on the grid.
+        if (!sceneDrag.active || sceneDrag.entity != selectedEntity) {
+            sceneDrag = {true, selectedEntity, selected->position, selected->scale};
+        }
         const Vector3 moved = WorldDelta(selected->position.z);
+        const bool mouseMoved = moved.x != 0.0f || moved.y != 0.0f;
         if (io->KeysDown[kKey1]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-            selected->position = selected->position + moved;
+            sceneDrag.position = sceneDrag.position + moved;
+            if (mouseMoved) {
+                selected->position = SnapToGrid(sceneDrag.position, 0.0f);
+            }
         }
         if (io->KeysDown[kKey3]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
-            selected->scale = selected->scale + moved;
+            sceneDrag.scale = sceneDrag.scale + moved;
+            if (mouseMoved) {
+                // A scale snapped to nothing would leave nothing to see or pick.
+                selected->scale = SnapToGrid(sceneDrag.scale, snapGrid);
+            }
         }
+    } else {
+        sceneDrag.active = false;
     }
+}
+
+Vector3 Editor::SnapToGrid(const Vector3& value, float least) const {
+    // Shift held frees the drag from the grid.
+    if (snapGrid <= 0.0f || ShiftHeld()) {
+        return value;
+    }
+    const auto snap = [this, least](float v) {
+        const float snapped = std::round(v / snapGrid) * snapGrid;
+        return std::abs(snapped) < least ? std::copysign(least, v) : snapped;
+    };
+    return {snap(value.x), snap(value.y), value.z};
+}
+
+void Editor::DrawSnapSetting() {
+    // The grid's size beside the menus; off by default.
+    static constexpr float kSizes[] = {0.0f, 8.0f, 16.0f, 25.0f, 32.0f, 50.0f, 64.0f, 100.0f};
+    const std::string current = snapGrid > 0.0f ? std::to_string(static_cast<int>(snapGrid)) : "Off";
+    inspector::SetSection("Menu");
+    ImGui::SetNextItemWidth(80.0f);
+    if (ImGui::BeginCombo("Grid", current.c_str())) {
+        for (float size : kSizes) {
+            const std::string label = size > 0.0f ? std::to_string(static_cast<int>(size)) : "Off";
+            if (ImGui::Selectable(label.c_str(), size == snapGrid)) {
+                snapGrid = size;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    inspector::Spot("Grid");
 }
 
 void Editor::PasteAndRestore() {
@@ -159,7 +205,8 @@ void Editor::PasteAndRestore() {
         AnnounceState();
     }
 
-    const bool restore = (io->KeyCtrl && io->KeysDown[kKeyZ]) || tapped[kKeyZ];
+    // With Shift the key is a redo, not the restore.
+    const bool restore = (io->KeyCtrl && !ShiftHeld() && io->KeysDown[kKeyZ]) || tapped[kKeyZ];
     tapped[kKeyZ] = false;
     if (!restore) {
         return;
