@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+
 namespace gui {
 
 namespace {
