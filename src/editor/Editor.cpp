@@ -409,6 +409,9 @@ void Editor::Frame(float dt) {
     }
     ForgetStalePointers();
     SampleStatistics(dt);
+    // The wheel goes in before the frame starts: the library takes it there and clears it at the
+    // frame's end.
+    FeedWheel();
     gui::NewFrame(*io);
     frameOpen = true;
     OpenUndoStep();
@@ -511,13 +514,12 @@ void Editor::DrawMainMenuBar() {
         ImGui::EndMenu();
     }
     DrawEditMenu();
-    // The menu and its item are told to the widget observer, so a tool can work them by mouse.
-    inspector::SetSection("Menu");
+    // The menu and its item are told to the window observer, so a tool can work them by mouse.
     const bool createOpen = ImGui::BeginMenu("Create");
-    inspector::Spot("Create");
+    inspector::SpotWindow("Menu", "Create");
     if (createOpen) {
         const bool create = ImGui::MenuItem("Create Entity");
-        inspector::Spot("Create Entity");
+        inspector::SpotWindow("Menu", "Create Entity");
         if (create) {
             CreateEntity();
         }
@@ -831,7 +833,6 @@ void Editor::DrawArchetypeList() {
     ImGui::SetNextWindowPos(ImVec2(310.0f, 19.0f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width / 6.0f, 4.0f * height / 5.0f), ImGuiCond_Always);
     ImGui::Begin(" Archetype List", &archetypeListOpen);
-    inspector::SetSection(" Archetype List");
     if (ImGui::Button("Save to file")) {
         SaveArchetypeList();
     }
@@ -843,7 +844,7 @@ void Editor::DrawArchetypeList() {
             }
             const std::string id = entity->name + "##" + std::to_string(entity->id);
             const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s", entity->name.c_str());
-            inspector::Spot(entity->name.c_str());
+            inspector::SpotWindow(" Archetype List", entity->name.c_str());
             if (ImGui::IsItemClicked()) {
                 selectedArchetype = entity;
             }
@@ -868,7 +869,9 @@ void Editor::DrawArchetypeList() {
             ImGui::PopID();
         }
     }
-    if (inspector::Button("Create Selected Archetype")) {
+    const bool stamp = ImGui::Button("Create Selected Archetype");
+    inspector::SpotWindow(" Archetype List", "Create Selected Archetype");
+    if (stamp) {
         CreateSelectedArchetype();
     }
     ImGui::End();

@@ -90,7 +90,8 @@ public:
     // Ctrl+V pastes a live copy of the snapshot at the camera; Ctrl+Z puts the snapshot back in
     // place of the selected entity.
     void PasteAndRestore();
-    // The "Entity List" window: top-level entities and their children, drag-and-drop re-parenting.
+    // The "Entity List" window: the whole hierarchy, each row with its entity's ID, filtered by a
+    // typed name, scrolled by the wheel; drag-and-drop re-parenting.
     void DrawEntityList();
     // Copies the entity into the snapshot, made first when there is none, and remembers its
     // parent so that a restore puts it back under it.
@@ -175,6 +176,8 @@ public:
     // The grid moves and scales in the game view snap to, in world units; 0 for none. Shift held
     // during a drag leaves it free.
     float snapGrid = 0.0f;
+    // The entity list shows only the entities whose name holds this (any case), with their parents.
+    std::string entityFilter;
     // The level's text before each edit since it was loaded; see EditorUndo.cpp.
     UndoHistory undoHistory;
 
@@ -202,6 +205,8 @@ public:
     // Told of every inspector widget as it is drawn, when set: lets a tool or a test find a
     // field on screen and work it with the mouse and keyboard like a designer.
     static inline std::function<void(const InspectorWidget&)> inspectorWidgetDrawn;
+    // The same for the menu bar's and the lists' widgets, with their window as the section.
+    static inline std::function<void(const InspectorWidget&)> windowWidgetDrawn;
 
     static inline Editor* instance = nullptr;
 
@@ -227,6 +232,13 @@ private:
     // The grid: a value on it (x and y; z kept), at least `least` away from zero.
     Vector3 SnapToGrid(const Vector3& value, float least) const;
     void DrawSnapSetting();
+    struct EntityListDrop {
+        Entity* onto = nullptr;
+        Entity* dropped = nullptr;
+    };
+    // The rows of an entity and its subtree; true when the last row drawn is under the pointer.
+    bool EntityRows(Entity* entity, int depth, EntityListDrop& drop);
+    void FeedWheel();
 
     void SampleStatistics(float dt);
     void Shortcuts();
@@ -286,6 +298,8 @@ private:
         Vector3 position;
         Vector3 scale;
     } sceneDrag;
+    // The wheel's count as last handed to the GUI.
+    int wheelSeen = 0;
 };
 
 // The factory the renderer makes its editor with.

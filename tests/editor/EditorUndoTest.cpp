@@ -40,7 +40,12 @@ protected:
 
     // The widget of that section and identifier as the last frame drew it.
     std::optional<InspectorWidget> Spotted(const std::string& section, const std::string& id) {
-        for (const InspectorWidget& widget : Widgets()) {
+        std::vector<InspectorWidget> windows;
+        Editor::windowWidgetDrawn = [&windows](const InspectorWidget& widget) { windows.push_back(widget); };
+        std::vector<InspectorWidget> drawn = Widgets();
+        Editor::windowWidgetDrawn = nullptr;
+        drawn.insert(drawn.end(), windows.begin(), windows.end());
+        for (const InspectorWidget& widget : drawn) {
             if (widget.section == section && widget.id == id) {
                 return widget;
             }
