@@ -86,6 +86,7 @@ Editor::Editor() {
         authoredCamera.reset();
         levelTempoEdited = levelOffsetEdited = false;
         undoHistory.Clear();
+        cameraOnReturn.reset();
     };
     EntityManager::SetHooks(this, std::move(hooks));
 }
@@ -170,6 +171,11 @@ void Editor::SwitchOn() {
         authoredLevel = entities->loadedText;
     }
     tempoAtSwitchOn = entities->tempo;
+    // Back from a play started here: the view where the designer left it, not where play went.
+    if (Transform* camera = cameraEntity && cameraOnReturn ? cameraEntity->FindTransform() : nullptr) {
+        camera->position = *cameraOnReturn;
+    }
+    cameraOnReturn.reset();
     RebuildKeepingView();
 }
 

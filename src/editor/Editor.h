@@ -120,6 +120,12 @@ public:
     // last edit, or again after it; the view and the selection stay.
     void UndoEdit();
     void RedoEdit();
+    // Edit > Play From Here (F5): the player on the nearest ground below the camera (above when
+    // there is none below) and the editor off; on again, the authored level with the camera here.
+    void PlayFromHere();
+    // The top of the nearest solid box under the point (or over it, when none is under); none
+    // when no box spans its x.
+    std::optional<float> GroundTopUnder(float x, float y) const;
 
     // Appends every archetype of the archetype file to the entity manager's archetypes, in place of
     // those an earlier read of the file put there (so each switch-on lists the file once, and
@@ -298,6 +304,9 @@ private:
         Vector3 position;
         Vector3 scale;
     } sceneDrag;
+    // Where the camera stood when play started from it: the editor comes back there.
+    std::optional<Vector3> cameraOnReturn;
+    bool playRequested = false;
     // The wheel's count as last handed to the GUI.
     int wheelSeen = 0;
 };

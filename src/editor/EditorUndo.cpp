@@ -2,6 +2,7 @@
 // The editor's undo and redo: each gesture that changes the level (a drag, a field typed in, a
 // button, a paste) is one step of the history, kept as the level's text from before it.
 #include "editor/Editor.h"
+#include "editor/InspectorWidgets.h"
 
 #include "entities/EntityManager.h"
 #include "graphics/CameraComponent.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr int kKeyU = 'U';
 constexpr int kKeyY = 'Y';
 constexpr int kKeyZ = 'Z';
+// F5's virtual-key code.
+constexpr int kKeyF5 = 0x74;
 
 bool AnyMouseDown(const ImGuiIO& io) {
     for (bool down : io.MouseDown) {
@@ -114,6 +117,14 @@ void Editor::CloseUndoStep() {
     if (move != HistoryMove::None) {
         MoveInHistory(move == HistoryMove::Undo);
     }
+    // F5, or the menu's item: last of all, as it switches the editor off.
+    if (LevelKeysFree() && io->KeysDown[kKeyF5] && io->KeysDownDuration[kKeyF5] == 0.0f) {
+        playRequested = true;
+    }
+    if (playRequested) {
+        playRequested = false;
+        PlayFromHere();
+    }
 }
 
 void Editor::UndoEdit() {
@@ -212,7 +223,9 @@ void Editor::ApplyLevelSettings(const std::string& text) {
 }
 
 void Editor::DrawEditMenu() {
-    if (!ImGui::BeginMenu("Edit")) {
+    const bool open = ImGui::BeginMenu("Edit");
+    inspector::SpotWindow("Menu", "Edit");
+    if (!open) {
         return;
     }
     // Greyed while there is nothing to take back or to do again.
@@ -221,6 +234,12 @@ void Editor::DrawEditMenu() {
     }
     if (ImGui::MenuItem("Redo", "Ctrl+Shift+Z / Ctrl+Y", false, undoHistory.CanRedo())) {
         historyRequest = HistoryMove::Redo;
+    }
+    ImGui::Separator();
+    const bool play = ImGui::MenuItem("Play From Here", "F5");
+    inspector::SpotWindow("Menu", "Play From Here");
+    if (play) {
+        playRequested = true;
     }
     ImGui::EndMenu();
 }
