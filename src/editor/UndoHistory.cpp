@@ -22,6 +22,8 @@ bool UndoHistory::EndStep(const std::string& after) {
 }
 
 void UndoHistory::Record(std::string before) {
+    // Text built by appending keeps up to twice its length; a step keeps only its own.
+    before.shrink_to_fit();
     redo.clear();
     undo.push_back(std::move(before));
     while (undo.size() > depth) {
@@ -35,6 +37,7 @@ std::optional<std::string> UndoHistory::Undo(std::string current) {
     }
     std::string level = std::move(undo.back());
     undo.pop_back();
+    current.shrink_to_fit();
     redo.push_back(std::move(current));
     return level;
 }
@@ -45,6 +48,7 @@ std::optional<std::string> UndoHistory::Redo(std::string current) {
     }
     std::string level = std::move(redo.back());
     redo.pop_back();
+    current.shrink_to_fit();
     undo.push_back(std::move(current));
     return level;
 }
