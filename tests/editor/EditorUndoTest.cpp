@@ -245,4 +245,32 @@ TEST_F(EditorUndoTest, TwentyMixedEditsUndoToTheLoadedLevelAndRedoToTheEditedOne
               WithoutIds(levels.back()));
 }
 
+TEST_F(EditorUndoTest, UndoKeepsTheViewAndTheSelectionAndANewEditDropsTheRedo) {
+    const std::string loaded = editor->AuthoredText();
+    Drag("Ground", SDLK_1, SDL_SCANCODE_1, 40, 0);
+    const std::string moved = editor->AuthoredText();
+    ASSERT_NE(moved, loaded);
+    // The designer looks elsewhere and picks another entity before taking the move back.
+    const Vector3 view(321.0f, -45.0f, 0.0f);
+    editor->cameraEntity->FindTransform()->position = view;
+    Select("PLAYER");
+    Undo();
+    EXPECT_EQ(WithoutIds(editor->AuthoredText()), WithoutIds(loaded));
+    EXPECT_EQ(Find("Ground")->FindTransform()->position.x, 0.0f);
+    EXPECT_EQ(editor->cameraEntity->FindTransform()->position, view);
+    ASSERT_NE(editor->selectedEntity, nullptr);
+    EXPECT_EQ(editor->selectedEntity, Find("PLAYER"));
+    ASSERT_TRUE(editor->undoHistory.CanRedo());
+    // A new edit: what could be redone goes, and the redo keys do nothing.
+    Select("PLAYER");
+    TypeInto("Transform", "##rotate", "30");
+    EXPECT_FALSE(editor->undoHistory.CanRedo());
+    const std::string rotated = editor->AuthoredText();
+    RedoY();
+    RedoShift();
+    EXPECT_EQ(editor->AuthoredText(), rotated);
+    Undo();
+    EXPECT_EQ(WithoutIds(editor->AuthoredText()), WithoutIds(loaded));
+}
+
 } // namespace
