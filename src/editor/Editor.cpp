@@ -86,6 +86,8 @@ Editor::Editor() {
         authoredLevel.reset();
         authoredCamera.reset();
         levelTempoEdited = levelOffsetEdited = false;
+        undoHistory.Clear();
+        cameraOnReturn.reset();
     };
     EntityManager::SetHooks(this, std::move(hooks));
 }
@@ -170,6 +172,11 @@ void Editor::SwitchOn() {
         authoredLevel = entities->loadedText;
     }
     tempoAtSwitchOn = entities->tempo;
+    // Back from a play started here: the view where the designer left it, not where play went.
+    if (Transform* camera = cameraEntity && cameraOnReturn ? cameraEntity->FindTransform() : nullptr) {
+        camera->position = *cameraOnReturn;
+    }
+    cameraOnReturn.reset();
     RebuildKeepingView();
 }
 
@@ -178,6 +185,7 @@ void Editor::SwitchOff() {
     if (!entities) {
         return;
     }
+    FinishUndoStep();
     // The edited world is the level from now on, for the next switch-on and for saving. A world
     // that never came from a file (a tool's, a test's) is left to its maker. A level read while
     // the editor was on (New, Open) has no authored text yet, but its edits count all the same.
@@ -326,7 +334,7 @@ void Editor::OnCharacter(uint16_t character) {
     // the shortcut letters remember it until then. Repeats of a key already acted on do not.
     if (character >= 1 && character <= 26) {
         const int key = 'A' + character - 1;
-        if (!consumed[key]) {
+        if (!consumed[key] && !NoteHistoryTap(key)) {
             tapped[key] = true;
         }
     }
@@ -411,8 +419,12 @@ void Editor::Frame(float dt) {
     }
     ForgetStalePointers();
     SampleStatistics(dt);
+    // The wheel goes in before the frame starts: the library takes it there and clears it at the
+    // frame's end.
+    FeedWheel();
     gui::NewFrame(*io);
     frameOpen = true;
+    OpenUndoStep();
     SceneInput();
     Shortcuts();
     PasteAndRestore();
@@ -438,6 +450,7 @@ void Editor::Frame(float dt) {
     dialog.Draw();
     DrawSaveError();
     DrawImportError();
+    CloseUndoStep();
     autosave.Frame(*this);
 }
 
@@ -513,12 +526,18 @@ void Editor::DrawMainMenuBar() {
         }
         ImGui::EndMenu();
     }
+    DrawEditMenu();
     if (ImGui::BeginMenu("View")) {
         ImGui::MenuItem(beat_timeline::kWindowTitle, nullptr, &beatTimelineOpen);
         ImGui::EndMenu();
     }
-    if (ImGui::BeginMenu("Create")) {
-        if (ImGui::MenuItem("Create Entity")) {
+    // The menu and its item are told to the window observer, so a tool can work them by mouse.
+    const bool createOpen = ImGui::BeginMenu("Create");
+    inspector::SpotWindow("Menu", "Create");
+    if (createOpen) {
+        const bool create = ImGui::MenuItem("Create Entity");
+        inspector::SpotWindow("Menu", "Create Entity");
+        if (create) {
             CreateEntity();
         }
         ImGui::EndMenu();
@@ -535,6 +554,7 @@ void Editor::DrawMainMenuBar() {
         }
         ImGui::EndMenu();
     }
+    DrawSnapSetting();
     ImGui::EndMainMenuBar();
 }
 
@@ -852,6 +872,7 @@ void Editor::DrawArchetypeList() {
             }
             const std::string id = entity->name + "##" + std::to_string(entity->id);
             const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s", entity->name.c_str());
+            inspector::SpotWindow(" Archetype List", entity->name.c_str());
             if (ImGui::IsItemClicked()) {
                 selectedArchetype = entity;
             }
@@ -876,7 +897,9 @@ void Editor::DrawArchetypeList() {
             ImGui::PopID();
         }
     }
-    if (ImGui::Button("Create Selected Archetype")) {
+    const bool stamp = ImGui::Button("Create Selected Archetype");
+    inspector::SpotWindow(" Archetype List", "Create Selected Archetype");
+    if (stamp) {
         CreateSelectedArchetype();
     }
     ImGui::End();

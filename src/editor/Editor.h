@@ -5,6 +5,7 @@
 #include "editor/FileDialog.h"
 #include "editor/GuiBackend.h"
 #include "editor/PerformanceStats.h"
+#include "editor/UndoHistory.h"
 #include "engine/MathTypes.h"
 #include "entities/LevelParts.h"
 #include "graphics/EditorHooks.h"
@@ -44,6 +45,8 @@ inline constexpr Vector3 kCreatedEntitySize{100.0f, 100.0f, 1.0f};
 inline constexpr const char* kArchetypeFile = "Resources/Archetype/Archetype.xml";
 inline constexpr const char* kNewLevelFile = "Resources/Levels/New.xml";
 inline constexpr const char* kQuickSaveFolder = "Resources/Levels";
+// The Shift key's virtual-key code, which the window procedure writes as the other keys.
+inline constexpr int kVirtualShift = 0x10;
 
 // The in-game level editor: off until Ctrl+P, then it freezes the game and draws its menu bar
 // and windows over the scene every frame. The renderer owns it for its whole life.
@@ -90,7 +93,8 @@ public:
     // Ctrl+V pastes a live copy of the snapshot at the camera; Ctrl+Z puts the snapshot back in
     // place of the selected entity.
     void PasteAndRestore();
-    // The "Entity List" window: top-level entities and their children, drag-and-drop re-parenting.
+    // The "Entity List" window: the whole hierarchy, each row with its entity's ID, filtered by a
+    // typed name, scrolled by the wheel; drag-and-drop re-parenting.
     void DrawEntityList();
     // Copies the entity into the snapshot, made first when there is none, and remembers its
     // parent so that a restore puts it back under it.
@@ -114,6 +118,17 @@ public:
     void AddComponentToSelected(const std::string& id);
     // A rotation typed in degrees, brought towards [0, 360) by one correction.
     static float WrapDegrees(float degrees);
+
+    // Edit > Undo (Ctrl+U) and Redo (Ctrl+Shift+Z, Ctrl+Y): the level as it was before the
+    // last edit, or again after it; the view and the selection stay.
+    void UndoEdit();
+    void RedoEdit();
+    // Edit > Play From Here (F5): the player on the nearest ground below the camera (above when
+    // there is none below) and the editor off; on again, the authored level with the camera here.
+    void PlayFromHere();
+    // The top of the nearest solid box under the point (or over it, when none is under); none
+    // when no box spans its x.
+    std::optional<float> GroundTopUnder(float x, float y) const;
 
     // Appends every archetype of the archetype file to the entity manager's archetypes, in place of
     // those an earlier read of the file put there (so each switch-on lists the file once, and
@@ -167,6 +182,13 @@ public:
     PerformanceStats stats;
     Entity* cameraEntity = nullptr;
     bool enabled = false;
+    // The grid moves and scales in the game view snap to, in world units; 0 for none. Shift held
+    // during a drag leaves it free.
+    float snapGrid = 0.0f;
+    // The entity list shows only the entities whose name holds this (any case), with their parents.
+    std::string entityFilter;
+    // The level's text before each edit since it was loaded; see EditorUndo.cpp.
+    UndoHistory undoHistory;
 
     // Where the Open and Save As dialogs start; the command line may point it elsewhere.
     std::string levelFolder = kQuickSaveFolder;
@@ -196,12 +218,44 @@ public:
     // Told of every inspector widget as it is drawn, when set: lets a tool or a test find a
     // field on screen and work it with the mouse and keyboard like a designer.
     static inline std::function<void(const InspectorWidget&)> inspectorWidgetDrawn;
+    // The same for the menu bar's and the lists' widgets, with their window as the section.
+    static inline std::function<void(const InspectorWidget&)> windowWidgetDrawn;
 
     static inline Editor* instance = nullptr;
 
 private:
     // A restore rebuilds the world from the autosave's text.
     friend class Autosave;
+
+    enum class HistoryMove { None, Undo, Redo };
+
+    // Undo and redo (EditorUndo.cpp). A Ctrl+U, Ctrl+Y or Ctrl+Shift+Z tap is a move in the
+    // history; true when it was taken as one.
+    bool NoteHistoryTap(int key);
+    bool ShiftHeld() const;
+    bool TracksHistory() const;
+    // At the frame's start: a click or a key press begins a gesture, kept as one step.
+    void OpenUndoStep();
+    // At the frame's end: a gesture that is over becomes a step if it changed the level, then
+    // an asked-for undo or redo is done.
+    void CloseUndoStep();
+    void FinishUndoStep();
+    void MoveInHistory(bool back);
+    // What a step keeps: the level's text and the settings the editor holds beside it.
+    std::string StepText();
+    void ApplyLevelSettings(const std::string& text);
+    void DrawEditMenu();
+    // The grid: a value on it (x and y; z kept), at least `least` away from zero.
+    Vector3 SnapToGrid(const Vector3& value, float least) const;
+    void DrawSnapSetting();
+    struct EntityListDrop {
+        Entity* onto = nullptr;
+        Entity* dropped = nullptr;
+    };
+    // The rows of an entity and its subtree; true when the last row drawn is under the pointer.
+    bool EntityRows(Entity* entity, int depth, EntityListDrop& drop);
+    void FeedWheel();
+
     void SampleStatistics(float dt);
     void Shortcuts();
     void DrawMainMenuBar();
@@ -252,6 +306,19 @@ private:
     int tempoAtSwitchOn = 0;
     // Ctrl+letter presses seen since the last frame (by their control characters).
     bool tapped[512] = {};
+    HistoryMove historyRequest = HistoryMove::None;
+    // The drag with key 1 or 3 under way: where it has taken the entity off the grid.
+    struct SceneDrag {
+        bool active = false;
+        Entity* entity = nullptr;
+        Vector3 position;
+        Vector3 scale;
+    } sceneDrag;
+    // Where the camera stood when play started from it: the editor comes back there.
+    std::optional<Vector3> cameraOnReturn;
+    bool playRequested = false;
+    // The wheel's count as last handed to the GUI.
+    int wheelSeen = 0;
 };
 
 // The factory the renderer makes its editor with.

@@ -206,10 +206,16 @@ void Editor::DrawInspector() {
     if (TextBox("##name", name, kNameLength)) {
         RenameSelected(name);
     }
-    int parent = -1;
+    // The field holds the parent's ID (-1 for none) and names it, so a typed ID shows whom it took.
+    int parent = entity->parent ? entity->parent->id : -1;
     if (IntBox("Parent:", "##Parent", parent, 1, 100)) {
         SetParentById(parent);
     }
+    const std::string parentName =
+        entity->parent ? entity->parent->name + " (" + std::to_string(entity->parent->id) + ")" : "(none)";
+    ImGui::SameLine();
+    ImGui::TextUnformatted(parentName.c_str());
+    Spot(("parent:" + parentName).c_str());
     if (Button("Save As Archetype")) {
         SaveSelectedAsArchetype();
     }

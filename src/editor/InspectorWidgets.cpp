@@ -32,6 +32,12 @@ void Spot(const char* id) {
     }
 }
 
+void SpotWindow(const char* window, const char* id) {
+    if (Editor::windowWidgetDrawn) {
+        Editor::windowWidgetDrawn({window, id, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()});
+    }
+}
+
 void SetSection(const char* name) {
     currentSection = name;
 }

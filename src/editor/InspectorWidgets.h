@@ -33,6 +33,9 @@ bool Button(const char* text, float width = 0.0f, float height = 0.0f);
 void DeleteButton(const char* text, Component& component);
 // Reports the last widget drawn to the editor's widget observer, when one listens.
 void Spot(const char* id);
+// Reports the last widget drawn in another of the editor's windows (the menu bar, the lists) to
+// the editor's window observer, with the window as its section.
+void SpotWindow(const char* window, const char* id);
 
 std::vector<std::string> TextureNames();
 std::vector<std::string> MusicNames();

@@ -2,6 +2,7 @@
 // The editor's direct editing of the level: the mouse in the game view, copy and restore, and
 // the entity list with drag-and-drop re-parenting.
 #include "editor/Editor.h"
+#include "editor/InspectorWidgets.h"
 
 #include "engine/Engine.h"
 #include "engine/Message.h"
@@ -9,8 +10,11 @@
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
 #include "graphics/CameraComponent.h"
+#include "platform/InputManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <iostream>
 
 namespace {
@@ -129,16 +133,59 @@ void Editor::SceneInput() {
     // Keys 1 and 3 typed into a field are text, not a move. (A press on a window's empty part
     // makes the GUI want the keyboard too, as it may drag the window; the move goes on then.)
     if (io->MouseDown[0] && selected && !io->WantTextInput && !dialog.IsOpen()) {
+        // The drag follows the mouse unsnapped; what the entity gets is that, on the grid.
+        if (!sceneDrag.active || sceneDrag.entity != selectedEntity) {
+            sceneDrag = {true, selectedEntity, selected->position, selected->scale};
+        }
         const Vector3 moved = WorldDelta(selected->position.z);
+        const bool mouseMoved = moved.x != 0.0f || moved.y != 0.0f;
         if (io->KeysDown[kKey1]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
-            selected->position = selected->position + moved;
+            sceneDrag.position = sceneDrag.position + moved;
+            if (mouseMoved) {
+                selected->position = SnapToGrid(sceneDrag.position, 0.0f);
+            }
         }
         if (io->KeysDown[kKey3]) {
             ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
-            selected->scale = selected->scale + moved;
+            sceneDrag.scale = sceneDrag.scale + moved;
+            if (mouseMoved) {
+                // A scale snapped to nothing would leave nothing to see or pick.
+                selected->scale = SnapToGrid(sceneDrag.scale, snapGrid);
+            }
         }
+    } else {
+        sceneDrag.active = false;
     }
+}
+
+Vector3 Editor::SnapToGrid(const Vector3& value, float least) const {
+    // Shift held frees the drag from the grid.
+    if (snapGrid <= 0.0f || ShiftHeld()) {
+        return value;
+    }
+    const auto snap = [this, least](float v) {
+        const float snapped = std::round(v / snapGrid) * snapGrid;
+        return std::abs(snapped) < least ? std::copysign(least, v) : snapped;
+    };
+    return {snap(value.x), snap(value.y), value.z};
+}
+
+void Editor::DrawSnapSetting() {
+    // The grid's size beside the menus; off by default.
+    static constexpr float kSizes[] = {0.0f, 8.0f, 16.0f, 25.0f, 32.0f, 50.0f, 64.0f, 100.0f};
+    const std::string current = snapGrid > 0.0f ? std::to_string(static_cast<int>(snapGrid)) : "Off";
+    ImGui::SetNextItemWidth(80.0f);
+    if (ImGui::BeginCombo("Grid", current.c_str())) {
+        for (float size : kSizes) {
+            const std::string label = size > 0.0f ? std::to_string(static_cast<int>(size)) : "Off";
+            if (ImGui::Selectable(label.c_str(), size == snapGrid)) {
+                snapGrid = size;
+            }
+        }
+        ImGui::EndCombo();
+    }
+    inspector::SpotWindow("Menu", "Grid");
 }
 
 void Editor::PasteAndRestore() {
@@ -159,7 +206,8 @@ void Editor::PasteAndRestore() {
         AnnounceState();
     }
 
-    const bool restore = (io->KeyCtrl && io->KeysDown[kKeyZ]) || tapped[kKeyZ];
+    // With Shift the key is a redo, not the restore.
+    const bool restore = (io->KeyCtrl && !ShiftHeld() && io->KeysDown[kKeyZ]) || tapped[kKeyZ];
     tapped[kKeyZ] = false;
     if (!restore) {
         return;
@@ -183,6 +231,94 @@ void Editor::PasteAndRestore() {
     selectedEntity = entities->Join(std::move(restored), Joining::Pending);
 }
 
+namespace {
+
+// A typed filter matches a name that holds it, whatever the case.
+bool NameHolds(const std::string& name, const std::string& filter) {
+    const auto lower = [](unsigned char c) { return static_cast<char>(std::tolower(c)); };
+    std::string a(name.size(), ' ');
+    std::string b(filter.size(), ' ');
+    std::transform(name.begin(), name.end(), a.begin(), lower);
+    std::transform(filter.begin(), filter.end(), b.begin(), lower);
+    return a.find(b) != std::string::npos;
+}
+
+bool SubtreeMatches(const Entity& entity, const std::string& filter) {
+    if (filter.empty() || NameHolds(entity.name, filter)) {
+        return true;
+    }
+    return std::any_of(entity.children.begin(), entity.children.end(),
+                       [&filter](const Entity* child) { return SubtreeMatches(*child, filter); });
+}
+
+bool IsWithin(const Entity* candidate, const Entity* ancestor) {
+    for (const Entity* each = candidate; each; each = each->parent) {
+        if (each == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void Editor::FeedWheel() {
+    // The wheel's notches since the last frame scroll the window under the pointer.
+    if (InputManager* input = InputManager::instance) {
+        io->MouseWheel += static_cast<float>(input->scroll - wheelSeen);
+        wheelSeen = input->scroll;
+    }
+}
+
+bool Editor::EntityRows(Entity* entity, int depth, EntityListDrop& drop) {
+    if (!SubtreeMatches(*entity, entityFilter)) {
+        return false;
+    }
+    const bool leaf = entity->children.empty();
+    // Open at first, so the whole hierarchy shows; the arrow folds a branch away.
+    ImGuiTreeNodeFlags flags =
+        leaf ? ImGuiTreeNodeFlags_Leaf : ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_DefaultOpen;
+    if (entity == selectedEntity) {
+        flags |= ImGuiTreeNodeFlags_Selected;
+    }
+    // A filtered list opens every row on the way to a match.
+    if (!entityFilter.empty()) {
+        ImGui::SetNextItemOpen(true);
+    }
+    const std::string label = entity->name + " (" + std::to_string(entity->id) + ")";
+    const std::string id = entity->name + "##" + std::to_string(entity->id);
+    const bool open = ImGui::TreeNodeEx(id.c_str(), flags, "%s", label.c_str());
+    inspector::SpotWindow("Entity List", label.c_str());
+    if (ImGui::IsItemClicked()) {
+        selectedEntity = entity;
+        dragging = true;
+        dragSource = entity;
+        // A top-level row keeps a copy for paste and restore, as a click in the scene does.
+        if (depth == 0) {
+            TakeSnapshot(*entity);
+        }
+    }
+    bool lastRowHovered = ImGui::IsItemHovered();
+    if (!open) {
+        return lastRowHovered;
+    }
+    for (Entity* child : entity->children) {
+        ImGui::PushID(child);
+        if (SubtreeMatches(*child, entityFilter)) {
+            lastRowHovered = EntityRows(child, depth + 1, drop);
+        }
+        ImGui::PopID();
+    }
+    // Dropped on the last row drawn for this entity: the innermost entity takes it, and never
+    // one of the dragged entity's own subtree, which would make a loop.
+    if (lastRowHovered && io->MouseReleased[0] && dragSource && !drop.onto && !IsWithin(entity, dragSource)) {
+        drop.onto = entity;
+        drop.dropped = dragSource;
+    }
+    ImGui::TreePop();
+    return lastRowHovered;
+}
+
 void Editor::DrawEntityList() {
     EntityManager* entities = EntityManager::instance;
     const float width = io->DisplaySize.x;
@@ -190,18 +326,12 @@ void Editor::DrawEntityList() {
     ImGui::SetNextWindowPos(ImVec2(0.0f, 19.0f), ImGuiCond_Always);
     ImGui::SetNextWindowSize(ImVec2(width / 6.0f, 4.0f * height / 5.0f), ImGuiCond_Always);
     ImGui::Begin("Entity List", &entityListOpen);
+    // The rows scroll with the wheel in their own region; the filter stays below them.
+    const float footer = ImGui::GetFrameHeightWithSpacing() + ImGui::GetStyle().ItemSpacing.y;
+    ImGui::BeginChild("##rows", ImVec2(0.0f, -footer));
     if (entities) {
-        const auto row = [this](Entity* entity, bool leaf) {
-            ImGuiTreeNodeFlags flags = leaf ? ImGuiTreeNodeFlags_Leaf : ImGuiTreeNodeFlags_OpenOnArrow;
-            if (entity == selectedEntity) {
-                flags |= ImGuiTreeNodeFlags_Selected;
-            }
-            const std::string id = entity->name + "##" + std::to_string(entity->id);
-            return ImGui::TreeNodeEx(id.c_str(), flags, "%s", entity->name.c_str());
-        };
         // Re-parenting changes the lists the rows come from; it waits for the end of the walk.
-        Entity* dropOn = nullptr;
-        Entity* dropped = nullptr;
+        EntityListDrop drop;
         for (size_t i = 0; i < entities->entities.size(); ++i) {
             Entity* entity = entities->entities[i].get();
             if (entity->parent) {
@@ -209,44 +339,27 @@ void Editor::DrawEntityList() {
             }
             // Created entities all have ID 0; the position keeps their rows apart.
             ImGui::PushID(static_cast<int>(i));
-            if (!row(entity, entity->children.empty())) {
-                ImGui::PopID();
-                continue;
-            }
-            if (ImGui::IsItemClicked()) {
-                selectedEntity = entity;
-                dragging = true;
-                dragSource = entity;
-                TakeSnapshot(*entity);
-            }
-            bool lastRowHovered = ImGui::IsItemHovered();
-            for (Entity* child : entity->children) {
-                if (row(child, true)) {
-                    if (ImGui::IsItemClicked()) {
-                        selectedEntity = child;
-                        dragging = true;
-                        dragSource = child;
-                    }
-                    lastRowHovered = ImGui::IsItemHovered();
-                    ImGui::TreePop();
-                }
-            }
-            if (lastRowHovered && io->MouseReleased[0] && dragSource && dragSource != entity) {
-                dropOn = entity;
-                dropped = dragSource;
-            }
-            ImGui::TreePop();
+            EntityRows(entity, 0, drop);
             ImGui::PopID();
         }
-        if (dropOn) {
-            RemoveFromParent(dropped);
-            dropped->parent = dropOn;
-            dropOn->children.push_back(dropped);
+        if (drop.onto && drop.dropped != drop.onto) {
+            RemoveFromParent(drop.dropped);
+            drop.dropped->parent = drop.onto;
+            drop.onto->children.push_back(drop.dropped);
             dragSource = nullptr;
         }
     }
+    ImGui::EndChild();
+    const bool listHovered = ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows);
+    ImGui::SetNextItemWidth(-1.0f);
+    std::vector<char> filter(64, '\0');
+    entityFilter.copy(filter.data(), filter.size() - 1);
+    if (ImGui::InputTextWithHint("##filter", "Find by name", filter.data(), filter.size())) {
+        entityFilter = filter.data();
+    }
+    inspector::SpotWindow("Entity List", "##filter");
     if (dragging && dragSource && io->MouseReleased[0]) {
-        if (ImGui::IsWindowHovered()) {
+        if (listHovered) {
             if (Entity* parent = dragSource->parent) {
                 std::cout << "REMOVED CHILD( " << dragSource->name << " ) FROM PARENT( " << parent->name
                           << " )" << std::endl;
