@@ -8,6 +8,8 @@
 //                                                  the share of its frames it stands still
 //   briska_windows LEVEL_FILE SCRIPT --line -2     the same, and the frame and x of every bar line
 //   briska_windows LEVEL_FILE --checkpoints        stand at each checkpoint for a loop and two bars
+//   briska_windows LEVEL_FILE SCRIPT --shots FOLDER FRAME...   pictures of the scripted run at
+//                                                  those frames (960 x 540), FOLDER/frame-N.png
 //
 // A move is an "at beat" step or a Space tap, with the "after" steps that follow it up to the next
 // Space tap (the hop's own key presses move with it). The shifted move waits for its frame as
@@ -25,12 +27,15 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "gameplay/PlayerController.h"
+#include "graphics/FrameCapture.h"
+#include "graphics/Graphics.h"
 #include "levels/ScriptShift.h"
 #include "levels/WindowMeasure.h"
 #include "physics/RigidBody.h"
 #include "platform/InputRun.h"
 #include "platform/WindowsSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -165,9 +170,48 @@ int ListRespawns(const std::string& level, const RunScript& script, bool showBar
     return respawns == 0 && finishedAt >= 0 ? 0 : 1;
 }
 
+// Plays the script and writes the frames asked for, for looking at a level as a player does.
+int TakeShots(const std::string& level, const RunScript& script, const std::string& folder,
+              std::vector<int> frames) {
+    GameOptions options;
+    options.hiddenWindow = true;
+    options.frameSteppedAudio = true;
+    options.drawWidth = 960;
+    options.drawHeight = 540;
+    std::unique_ptr<Engine> engine = CreateGame(options);
+    StartAtLevelFile(level);
+    RunScriptPlayer player(script);
+    const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
+    int last = 0;
+    for (int frame : frames) {
+        last = std::max(last, frame);
+    }
+    int failures = 0;
+    for (int frame = 0; frame <= last; ++frame) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
+            QueueKey(key.scancode, key.down, windowId);
+        }
+        const bool wanted = std::find(frames.begin(), frames.end(), frame) != frames.end();
+        if (Graphics::instance) {
+            Graphics::instance->captureFrames = wanted;
+        }
+        engine->UpdateSystems();
+        if (wanted) {
+            const std::string path = folder + "/frame-" + std::to_string(frame) + ".png";
+            if (!Graphics::instance || !SavePng(Graphics::instance->lastFrame, path)) {
+                std::cerr << path << ": cannot be written" << std::endl;
+                ++failures;
+            }
+        }
+    }
+    engine->DestroySystems();
+    return failures ? 1 : 0;
+}
+
 int Usage() {
     std::cerr << "usage: briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S]\n"
-                 "       briska_windows LEVEL_FILE --checkpoints"
+                 "       briska_windows LEVEL_FILE --checkpoints\n"
+                 "       briska_windows LEVEL_FILE SCRIPT --shots FOLDER FRAME..."
               << std::endl;
     return 2;
 }
@@ -183,6 +227,15 @@ int main(int argc, char** argv) {
     }
     const std::string level = argv[1];
     const std::string scriptPath = argv[2];
+    std::string shotFolder;
+    std::vector<int> shotFrames;
+    if (argc > 4 && std::string(argv[3]) == "--shots") {
+        shotFolder = argv[4];
+        for (int i = 5; i < argc; ++i) {
+            shotFrames.push_back(std::atoi(argv[i]));
+        }
+        argc = 3;
+    }
     int onlyLine = 0;
     int range = 24;
     int stride = 1;
@@ -215,6 +268,9 @@ int main(int argc, char** argv) {
         while (std::getline(in, line)) {
             lines.push_back(line);
         }
+    }
+    if (!shotFolder.empty()) {
+        return TakeShots(level, script, shotFolder, shotFrames);
     }
     if (onlyLine < 0) {
         return ListRespawns(level, script, onlyLine < -1);

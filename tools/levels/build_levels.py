@@ -580,6 +580,8 @@ def gold():
     bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
     lv.ground(1024)
+    # Off the platform, before the first moth and cat.
+    lv.checkpoint(900)
     lv.moths(lv.x - 500 + GOLD_MOTHS[0], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
     lv.ground(1024)
