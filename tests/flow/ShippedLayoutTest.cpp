@@ -165,8 +165,8 @@ TEST_P(ShippedLayoutTest, TheLayersComeInOneAfterAnotherAndAllPlayThroughTheLast
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLayoutTest, testing::ValuesIn(kLevels),
-                         [](const testing::TestParamInfo<Level>& info) {
-                             const std::string file = info.param.file;
+                         [](const testing::TestParamInfo<Level>& param) {
+                             const std::string file = param.param.file;
                              return std::string(file.find("City") != std::string::npos       ? "City"
                                                 : file.find("Carnival") != std::string::npos ? "Carnival"
                                                                                              : "Gold");
