@@ -82,7 +82,9 @@ TEST(LevelArtTest, DeadZoneSpikesAreTiledAtTheirOwnSizeAlongEveryBox) {
             EXPECT_GE(xs.back() + 64, right) << "to its right end";
             EXPECT_LT(128.0f * xs.size(), right - left + 128) << "less than a tile to spare";
             for (size_t i = 1; i < xs.size(); ++i) {
-                EXPECT_FLOAT_EQ(xs[i] - xs[i - 1], 128.0f) << "tiles side by side, without gaps or overlaps";
+                // Positions are written with six digits: far along a level that is a hundredth.
+                EXPECT_NEAR(xs[i] - xs[i - 1], 128.0f, 0.05f)
+                    << "tiles side by side, without gaps or overlaps";
             }
         }
         EXPECT_TRUE(std::all_of(tiles.begin(), tiles.end(), [](const Tile& t) { return t.used; }))

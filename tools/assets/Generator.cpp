@@ -20,7 +20,7 @@ constexpr float kVorbisQuality = 0.4f;
 
 std::vector<ImageAsset> AllImages(const std::string& levelRoot = ".") {
     std::vector<ImageAsset> all = SpriteAssets();
-    for (std::vector<ImageAsset> more : {SceneAssets(), MenuAssets(levelRoot)}) {
+    for (std::vector<ImageAsset> more : {SceneAssets(), SignAssets(), MenuAssets(levelRoot)}) {
         all.insert(all.end(), more.begin(), more.end());
     }
     return all;

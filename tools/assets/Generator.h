@@ -34,6 +34,8 @@ struct SoundGroup {
 
 std::vector<ImageAsset> SpriteAssets();
 std::vector<ImageAsset> SceneAssets();
+// The signs that teach the rule of the lights, one per level and kind of row.
+std::vector<ImageAsset> SignAssets();
 // The level cards are drawn from the playable levels under `levelRoot` (a repository root).
 std::vector<ImageAsset> MenuAssets(const std::string& levelRoot = ".");
 std::vector<SoundGroup> MusicAssets();

@@ -401,7 +401,7 @@ const Canvas* GeneratedTexture(const std::string& name) {
         return found->second.get();
     }
     std::unique_ptr<Canvas> made;
-    for (auto* list : {&SpriteAssets, &SceneAssets}) {
+    for (auto* list : {&SpriteAssets, &SceneAssets, &SignAssets}) {
         for (const ImageAsset& a : list()) {
             if (a.name == name) {
                 made = std::make_unique<Canvas>(a.draw());

@@ -4,8 +4,12 @@
 // then reaches the exit with no respawn from the move's original frame on (WindowMeasure.h).
 //
 //   briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S]
-//   briska_windows LEVEL_FILE SCRIPT --line -1     the whole script once: its respawns, its exit
+//   briska_windows LEVEL_FILE SCRIPT --line -1     the whole script once: its respawns, its exit and
+//                                                  the share of its frames it stands still
+//   briska_windows LEVEL_FILE SCRIPT --line -2     the same, and the frame and x of every bar line
 //   briska_windows LEVEL_FILE --checkpoints        stand at each checkpoint for a loop and two bars
+//   briska_windows LEVEL_FILE SCRIPT --shots FOLDER FRAME...   pictures of the scripted run at
+//                                                  those frames (960 x 540), FOLDER/frame-N.png
 //
 // A move is an "at beat" step or a Space tap, with the "after" steps that follow it up to the next
 // Space tap (the hop's own key presses move with it). The shifted move waits for its frame as
@@ -23,11 +27,15 @@
 #include "entities/LevelManager.h"
 #include "entities/Transform.h"
 #include "gameplay/PlayerController.h"
+#include "graphics/FrameCapture.h"
+#include "graphics/Graphics.h"
 #include "levels/ScriptShift.h"
 #include "levels/WindowMeasure.h"
+#include "physics/RigidBody.h"
 #include "platform/InputRun.h"
 #include "platform/WindowsSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -93,23 +101,57 @@ int WaitAtCheckpoints(const std::string& level) {
     return failures ? 1 : 0;
 }
 
-// Plays the whole script once and prints the frame of every respawn and of the exit.
-int ListRespawns(const std::string& level, const RunScript& script) {
+// Standing still, as a waiting player does: on the ground with no horizontal speed (riding a
+// moving platform is moving). A respawn's frozen frames are not waiting.
+bool StandsStill(const PlayerController& controller) {
+    const Entity* player = EntityManager::instance ? EntityManager::instance->FindByName("PLAYER") : nullptr;
+    const RigidBody* body = player ? player->GetComponent<RigidBody>() : nullptr;
+    return body && controller.grounded && !controller.hurt && std::fabs(body->velocity.x) < 1.0f;
+}
+
+// Plays the whole script once and prints the frame of every respawn and of the exit, and how
+// many of the frames up to the exit the player stood still.
+int ListRespawns(const std::string& level, const RunScript& script, bool showBars) {
     std::unique_ptr<Engine> engine = MeasuringGame();
     const int start = StartAtLevelFile(level);
     LevelExitWatch watch(start, false);
     RunScriptPlayer player(script);
     const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
     int respawns = 0;
+    int still = 0;
+    int played = 0;
+    int stillSince = -1;
+    float stillX = 0.0f;
     bool wasHurt = false;
     int finishedAt = -1;
+    int lastBar = -1;
     for (int frame = 0; frame < script.endFrame && finishedAt < 0; ++frame) {
-        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
+        const RunScriptPlayer::World world = LookAtWorld(frame);
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(world)) {
             QueueKey(key.scancode, key.down, windowId);
+        }
+        if (showBars && static_cast<int>(world.musicBeat / 4.0f) != lastBar) {
+            // Where the bar lines meet the run: what obstacles are laid out against.
+            lastBar = static_cast<int>(world.musicBeat / 4.0f);
+            std::printf("bar %d of the loop at frame %d, x %.0f\n", lastBar, frame, world.playerX);
         }
         engine->UpdateSystems();
         const PlayerController* controller = FindController();
         const bool hurt = controller && controller->hurt;
+        if (controller && StandsStill(*controller)) {
+            ++still;
+            if (stillSince < 0) {
+                stillSince = frame;
+                const Entity* entity = EntityManager::instance->FindByName("PLAYER");
+                stillX = entity && entity->FindTransform() ? entity->FindTransform()->position.x : 0.0f;
+            }
+        } else if (stillSince >= 0) {
+            // Where the waits are, for laying the obstacles in phase with the run.
+            std::printf("stood at x %.0f from frame %d for %d frames\n", stillX, stillSince,
+                        frame - stillSince);
+            stillSince = -1;
+        }
+        ++played;
         if (hurt && !wasHurt) {
             ++respawns;
             std::printf("respawn at frame %d, the script waiting at line %d\n", frame, player.WaitingLine());
@@ -123,12 +165,53 @@ int ListRespawns(const std::string& level, const RunScript& script) {
     std::printf("%d respawns; %s\n", respawns,
                 finishedAt < 0 ? "the level did not ask for its exit"
                                : ("the exit at frame " + std::to_string(finishedAt)).c_str());
+    std::printf("standing still %d of %d frames (%.1f %%)\n", still, played,
+                played ? 100.0 * still / played : 0.0);
     return respawns == 0 && finishedAt >= 0 ? 0 : 1;
+}
+
+// Plays the script and writes the frames asked for, for looking at a level as a player does.
+int TakeShots(const std::string& level, const RunScript& script, const std::string& folder,
+              std::vector<int> frames) {
+    GameOptions options;
+    options.hiddenWindow = true;
+    options.frameSteppedAudio = true;
+    options.drawWidth = 960;
+    options.drawHeight = 540;
+    std::unique_ptr<Engine> engine = CreateGame(options);
+    StartAtLevelFile(level);
+    RunScriptPlayer player(script);
+    const uint32_t windowId = WindowsSystem::instance ? WindowsSystem::instance->WindowId() : 0;
+    int last = 0;
+    for (int frame : frames) {
+        last = std::max(last, frame);
+    }
+    int failures = 0;
+    for (int frame = 0; frame <= last; ++frame) {
+        for (const RunScriptPlayer::KeyEvent& key : player.Step(LookAtWorld(frame))) {
+            QueueKey(key.scancode, key.down, windowId);
+        }
+        const bool wanted = std::find(frames.begin(), frames.end(), frame) != frames.end();
+        if (Graphics::instance) {
+            Graphics::instance->captureFrames = wanted;
+        }
+        engine->UpdateSystems();
+        if (wanted) {
+            const std::string path = folder + "/frame-" + std::to_string(frame) + ".png";
+            if (!Graphics::instance || !SavePng(Graphics::instance->lastFrame, path)) {
+                std::cerr << path << ": cannot be written" << std::endl;
+                ++failures;
+            }
+        }
+    }
+    engine->DestroySystems();
+    return failures ? 1 : 0;
 }
 
 int Usage() {
     std::cerr << "usage: briska_windows LEVEL_FILE SCRIPT [--line N] [--range R] [--step S]\n"
-                 "       briska_windows LEVEL_FILE --checkpoints"
+                 "       briska_windows LEVEL_FILE --checkpoints\n"
+                 "       briska_windows LEVEL_FILE SCRIPT --shots FOLDER FRAME..."
               << std::endl;
     return 2;
 }
@@ -144,6 +227,15 @@ int main(int argc, char** argv) {
     }
     const std::string level = argv[1];
     const std::string scriptPath = argv[2];
+    std::string shotFolder;
+    std::vector<int> shotFrames;
+    if (argc > 4 && std::string(argv[3]) == "--shots") {
+        shotFolder = argv[4];
+        for (int i = 5; i < argc; ++i) {
+            shotFrames.push_back(std::atoi(argv[i]));
+        }
+        argc = 3;
+    }
     int onlyLine = 0;
     int range = 24;
     int stride = 1;
@@ -177,8 +269,11 @@ int main(int argc, char** argv) {
             lines.push_back(line);
         }
     }
+    if (!shotFolder.empty()) {
+        return TakeShots(level, script, shotFolder, shotFrames);
+    }
     if (onlyLine < 0) {
-        return ListRespawns(level, script);
+        return ListRespawns(level, script, onlyLine < -1);
     }
     WindowMeasure measure(level, script);
     if (!measure.BaseFinished()) {

@@ -32,6 +32,8 @@ OFF_BEAT_BARS = list(range(2, 32, 4))
 EVERY_OTHER_BAR = list(range(0, 32, 8))
 OFF_BEAT_OTHER_BARS = list(range(2, 32, 8))
 DEAD_ZONE_TILE = 128    # the spikes' texture width: drawn one texel per world unit
+FRAME = 0.01666         # the game's fixed step
+RUN_PER_FRAME = 4.0     # MoveSpeed 250 moves the player 4 units a frame
 EYE = 350.0             # the camera's eye distance from the z = 0 plane
 VIEW_W, VIEW_H = 2020.0, 1140.0
 
@@ -55,7 +57,11 @@ class Level:
         self.x = 0.0                  # where the next section starts
         self.floor = 0.0              # the floor line of the next section
         self.ground_end = None        # where the last floor ended
-        self.bar_units = MOVE_SPEED * 0.96 * 60.0 / tempo * 4   # running distance of one bar
+        self.bar_units = RUN_PER_FRAME * 4 * 60.0 / tempo / FRAME   # running distance of one bar
+        # Where a bar line of the music meets a player who runs on from the start without stopping:
+        # rows of lights are laid against these so that running on the beat meets them in phase.
+        self.bar0 = 104.0
+        self.hops = []                # the bar lines a row is crossed on, for writing its script
 
     # -- entity building ------------------------------------------------------------------
     def entity(self, name, x, y, z, sx, sy, rot=0.0, parent=None):
@@ -117,6 +123,109 @@ class Level:
                 self.floor -= 2
         self.x += 512 * tiles
         self.ground_end = self.x
+
+    def ground_to(self, x_end):
+        """Floor from the cursor to x_end exactly, for laying what follows against the bar lines:
+        tiles of 512 with the last one drawn flush with the end (over its neighbour, never
+        stretched), boxes as in ground."""
+        length = x_end - self.x
+        texture = "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme)
+        if self.ground_end == self.x:
+            self.floor -= 2
+        if length < 512:
+            self.still(self.entity("GroundArt", self.x + length / 2, self.floor - 32, 0, length, 64), texture)
+        else:
+            for i in range(int(-(-length // 512))):
+                cx = min(self.x + 256 + 512 * i, x_end - 256)
+                self.still(self.entity("GroundArt", cx, self.floor - 32, 0, 512, 64), texture)
+        x = self.x
+        while x < x_end - 1:
+            w = min(1536.0, x_end - x)
+            o = self.entity("Ground", x + w / 2, self.floor - 32, 0, w, 64)
+            self.body(o)
+            self.box(o, w / 2, 32)
+            x += w
+            if x < x_end - 1:
+                self.floor -= 2
+        self.x = x_end
+        self.ground_end = self.x
+
+    def bar_line(self, n):
+        return self.bar0 + self.bar_units * n
+
+    def next_bar(self, x):
+        """The first bar line at or after x."""
+        return int(-(-(x - self.bar0) // self.bar_units))
+
+    def sync_at(self, x):
+        """The music's bar line meets the running player at x: the transition restarts the track
+        when the player touches it, a ride on a moving platform carries the player ahead."""
+        self.bar0 = x
+
+    def trough(self, x0, x1, top):
+        """Solid ground low under a demonstration row: a fall there costs a step back up."""
+        texture = "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme)
+        w = x1 - x0
+        o = self.entity("Ground", (x0 + x1) / 2, top - 32, 0, w, 64)
+        self.still(o, texture)
+        self.body(o)
+        self.box(o, w / 2, 32)
+
+    def sign(self, texture, cx):
+        """A sign on two legs standing on the floor behind the path (drawn at half size)."""
+        o = self.entity("Sign", cx, self.floor + 128, -0.2, 640, 256)
+        self.still(o, texture)
+
+    def hop_row(self, kind, groups, pattern, parity, demo=False, lead=1, beats=EVERY_BAR, sign=None):
+        """A row of lights to cross one group a bar, jumping as each bar turns: group i holds
+        through bar k + i of the running player (see bar_line), so a player who runs on and jumps
+        on each bar line meets every group as it comes on. Lanterns stand in groups with a short
+        hole between them; dance-floor tiles join into one floor. `parity` says which of the two
+        phases the lights are in on even bars (they switch on every bar line since the start; the
+        transition restarts the bars but not the lights). A demonstration row has solid ground a
+        step below it instead of a dead zone, and lanterns that are never deadly. At least `lead`
+        half bars of floor come before the row; `sign` stands on that floor."""
+        # A row switching off the bar line is laid against its own beat.
+        shift = self.bar_units * beats[0] / TOTAL_BEAT
+        k = self.next_bar(self.x - shift + lead * self.bar_units * 0.5)
+        tiles = kind == "DanceFloorTile"
+        margin_in, margin_out = (0, 0) if tiles else (56, 60)
+        self.ground_to(self.bar_line(k) + shift - (0 if tiles else 60))
+        top = self.floor - 2
+        x_first = self.x
+        if sign:
+            # Read on the way in, a bar before the row.
+            self.sign(sign, x_first - 360)
+        if demo:
+            pattern = 0
+        for i in range(groups):
+            g0 = self.bar_line(k + i) + shift + margin_in
+            g1 = self.bar_line(k + i + 1) + shift - margin_out
+            piece = 128 if tiles else 64
+            height = 64 if tiles else 96
+            n = max(2, int(-(-(g1 - g0) // piece)))
+            step = (g1 - g0 - piece) / (n - 1)
+            initial = 0 if (k + i + parity) % 2 == 0 else (2 if pattern == 1 else 1)
+            for j in range(n):
+                o = self.entity(kind, g0 + piece / 2 + step * j, top - height / 2, 0, piece, height)
+                sheet = "DanceFloorTile.png" if tiles else "Lantern.png"
+                self.sprite(o, sheet, [("Safe", 0, 1, 0.2, True), ("Off", 2, 3, 0.2, True),
+                                       ("Deadly", 4, 5, 0.2, True)], start=initial)
+                self.body(o)
+                self.box(o, piece / 2, height / 2)
+                c = ET.SubElement(o, "Component", Name="AlternatingLightsID",
+                                  Hazardous="1" if pattern == 1 else "0", Type=str(pattern),
+                                  InitialLightState=str(initial))
+                self.beats(c, beats)
+        self.hops += [self.bar_line(k + i) + shift for i in range(groups + 1)]
+        x_end = self.bar_line(k + groups) + shift + margin_in
+        if demo:
+            self.trough(x_first, x_end, top - 110)
+        else:
+            self.dead_zone(x_first - 100, x_end + 100, top - 360)
+        self.x = x_end
+        self.floor = top - 2
+        self.ground_end = None
 
     def dead_zone(self, x0, x1, y=None):
         """The deadly box under a gap, and its spikes drawn at their own size: 128-wide tiles side
@@ -307,6 +416,18 @@ class Level:
         self.body(o)
         self.box(o, w / 2, h / 2)
 
+    def right_end(self):
+        """The same wall past the exit: the level ends at a wall, not at the ground's edge."""
+        w, h = 128, 1200
+        o = self.entity("Ground", self.x + w / 2, self.floor - 64 + h / 2, 0, w, h)
+        self.still(o, "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme))
+        self.body(o)
+        self.box(o, w / 2, h / 2)
+
+    def layers_to_end(self, which, x0):
+        """A music layer from x0 to the level's end (call once the level is laid out)."""
+        self.layers_from(which, x0, self.x)
+
     def parallax(self):
         """Sky, far and near layers at three depths; the camera's perspective scrolls them."""
         length = self.x
@@ -321,6 +442,15 @@ class Level:
                 x += w
 
 
+def grow_music(lv, drums, bass, lead):
+    """The layers come in one after another and all of them play to the exit, the lead from `lead`
+    or from 60 % of the way, whichever comes first: the full stack plays through the last third."""
+    lead = min(lead, lv.x * 0.6)
+    lv.layers_to_end(lv.music[1], drums)
+    lv.layers_to_end(lv.music[2], bass)
+    lv.layers_to_end(lv.music[3], lead)
+
+
 def city():
     lv = Level("City", ("01.Base_Loop_96bpm.ogg", "02.Drums_Loop_96bpm.ogg", "03.Bass_Loop_96bpm.ogg",
                         "04.Lead_Loop_96bpm.ogg", "05.Section2_Loop_96bpm.ogg"), 96, 0, "Exit")
@@ -332,30 +462,34 @@ def city():
     lv.ground(1024)
     lv.gap(160)
     lv.ground(512)
-    lv.layers_from(lv.music[1], lv.x, lv.x + 5400)
+    drums = lv.x
     # One-way platforms: jump through from below, land from above.
     lv.ground(1024)
     lv.one_way(lv.x - 700, 140)
     lv.one_way(lv.x - 380, 280)
     lv.gap(160)
     lv.ground(512)
-    lv.checkpoint()
-    # Lanterns: safe and off on every bar; hop across while they hold.
-    lv.lantern_row(4, 200, 0, EVERY_BAR)
+    # Lanterns, first over solid ground a step below, then over the void: a bar on, a bar off,
+    # crossed by jumping as each bar turns. The checkpoint keeps a miss cheap.
+    lv.checkpoint(150)
+    lv.hop_row("Lantern", 2, 0, parity=CITY_PARITY[0], demo=True, sign="Sign_City_Lights.png")
+    lv.hop_row("Lantern", 3, 0, parity=CITY_PARITY[0])
     lv.ground(1024)
     lv.checkpoint()
-    lv.layers_from(lv.music[2], lv.x - 500, lv.x + 3600)
+    bass = lv.x
     # The moving platform crosses on every bar.
     lv.moving_platform(900, EVERY_BAR, 600)
     lv.ground(1024)
     lv.speaker(lv.x - 700, 0, EVERY_BAR)
     lv.speaker(lv.x - 300, 0, EVERY_BAR)
-    # Halfway: the transition to the second section's music.
+    # Halfway: the transition to the second section's music, which restarts the bars.
     lv.transition()
+    lv.sync_at(lv.x + CITY_SYNC)
     lv.checkpoint(100)
+    lead = lv.x
     lv.ground(1536)
-    # Moths turning a quarter on every half bar over the path.
-    lv.moths(lv.x - 900, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
+    # Moths turning on every half bar over the path, passed while the arm does not hang down.
+    lv.moths(CITY_MOTHS + lv.x - 1536, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.speaker(lv.x - 400, 1, EVERY_BAR)
     lv.checkpoint()
     # An electric cat firing along the floor on every bar; jump its bullets.
@@ -369,6 +503,8 @@ def city():
     lv.gap(160)
     lv.ground(1024)
     lv.exit()
+    lv.right_end()
+    grow_music(lv, drums, bass, lead)
     lv.parallax()
     return lv
 
@@ -382,36 +518,44 @@ def carnival():
     lv.ground(1536)
     lv.gap(160)
     lv.ground(1024)
-    lv.layers_from(lv.music[1], lv.x, lv.x + 5400)
-    # The dance floor: tiles swap between holding and falling on every bar.
-    lv.dance_floor(6, EVERY_BAR)
+    drums = lv.x
+    # The dance floor: tiles swap between holding and falling on every bar; first over solid
+    # ground a step below, then over the void.
+    lv.checkpoint(150)
+    lv.hop_row("DanceFloorTile", 2, 0, parity=CARNIVAL_PARITY[0], demo=True, sign="Sign_Carnival_Tiles.png")
+    lv.hop_row("DanceFloorTile", 3, 0, parity=CARNIVAL_PARITY[0])
     lv.ground(1024)
     lv.checkpoint()
     lv.one_way(lv.x - 650, 150)
     lv.one_way(lv.x - 300, 300)
     lv.gap(170)
     lv.ground(512)
-    # Deadly lanterns: safe and deadly on every bar, a gap between them.
-    lv.lantern_row(4, 210, 1, EVERY_BAR)
-    lv.ground(1024)
+    lv.checkpoint(150)
+    # Deadly lanterns: shown first as lanterns that only go dark, over solid ground.
+    lv.hop_row("Lantern", 2, 0, parity=CARNIVAL_PARITY[0], demo=True, sign="Sign_Carnival_Lanterns.png")
+    lv.hop_row("Lantern", 3, 1, parity=CARNIVAL_PARITY[0])
+    # The run reaches the moving platform just before it leaves.
+    lv.ground_to(lv.x + 772)
     lv.checkpoint()
-    lv.layers_from(lv.music[2], lv.x - 500, lv.x + 3600)
+    bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
     lv.ground(1024)
     lv.speaker(lv.x - 600, 0, EVERY_HALF_BAR)
     lv.transition()
+    lv.sync_at(lv.x + CARNIVAL_SYNC)
     lv.checkpoint(100)
     lv.ground(1536)
-    lv.moths(lv.x - 1000, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
-    lv.moths(lv.x - 450, lv.floor + 300, 200, EVERY_HALF_BAR, -45)
+    lv.moths(CARNIVAL_MOTHS[0] + lv.x - 1536, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
+    lv.moths(CARNIVAL_MOTHS[1] + lv.x - 1536, lv.floor + 300, 200, EVERY_HALF_BAR, -45)
     lv.speaker(lv.x - 200, 1, EVERY_HALF_BAR)
     lv.checkpoint()
+    lead = lv.x
     lv.ground(512)
     # At this tempo a bullet every bar meets a running player every 67 frames, hardly more than a
     # jump: every other bar leaves a bar to land and run between two jumps.
     lv.cat(lv.x + 600, lv.floor, 2, EVERY_OTHER_BAR)
     lv.ground(1024)
-    lv.dance_floor(4, EVERY_BAR)
+    lv.hop_row("DanceFloorTile", 3, 0, parity=CARNIVAL_PARITY[1])
     lv.ground(1024)
     lv.checkpoint()
     lv.ground(1536)
@@ -421,6 +565,8 @@ def carnival():
     lv.gap(170)
     lv.ground(1024)
     lv.exit()
+    lv.right_end()
+    grow_music(lv, drums, bass, lead)
     lv.parallax()
     return lv
 
@@ -433,45 +579,70 @@ def gold():
     lv.ground(1536)
     lv.gap(170)
     lv.ground(512)
-    lv.layers_from(lv.music[1], lv.x, lv.x + 5400)
-    lv.lantern_row(5, 200, 1, EVERY_BAR)
+    drums = lv.x
+    # Deadly lanterns, shown first as lanterns that only go dark, over solid ground.
+    lv.checkpoint(150)
+    lv.hop_row("Lantern", 2, 0, parity=GOLD_PARITY[0], demo=True, sign="Sign_Gold_Lanterns.png")
+    lv.hop_row("Lantern", 3, 1, parity=GOLD_PARITY[0])
     lv.ground(1024)
     lv.checkpoint()
+    # The dance floor switches on the bar like the lanterns, shown first over solid ground.
+    lv.hop_row("DanceFloorTile", 2, 0, parity=GOLD_PARITY[0], demo=True, sign="Sign_Gold_Tiles.png")
+    lv.hop_row("DanceFloorTile", 3, 0, parity=GOLD_PARITY[0])
+    # The run reaches the moving platform just before it leaves.
+    lv.ground_to(lv.x + 940)
+    lv.checkpoint()
+    bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
-    lv.ground(512)
-    # The dance floor switches on the bar like the lanterns: a hop a bar, with time to stand.
-    lv.dance_floor(6, EVERY_BAR)
     lv.ground(1024)
-    lv.checkpoint()
-    lv.layers_from(lv.music[2], lv.x - 500, lv.x + 3600)
-    lv.ground(1024)
-    lv.moths(lv.x - 500, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
+    # Off the platform, before the first moth and cat.
+    lv.checkpoint(900)
+    lv.moths(lv.x - 500 + GOLD_MOTHS[0], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
     lv.ground(1024)
     lv.speaker(lv.x - 300, 0, EVERY_BAR)
     lv.transition()
+    lv.sync_at(lv.x + GOLD_SYNC)
     lv.checkpoint(100)
     lv.ground(1536)
     lv.pingu(lv.x - 1300, lv.x - 500, [0, 4, 8, 12, 16, 20, 24, 28])
     lv.speaker(lv.x - 200, 1, EVERY_BAR)
     lv.checkpoint()
+    lead = lv.x
     lv.one_way(lv.x + 250, 150)
     lv.gap(500)
     lv.ground(512)
+    # The second row switches on the third beat of the bar, against the lanterns learnt so far.
+    lv.hop_row("Lantern", 3, 1, parity=GOLD_PARITY[1], beats=OFF_BEAT_BARS)
+    lv.ground_to(lv.x + 400)
+    lv.checkpoint()
     lv.moving_platform(1000, OFF_BEAT_BARS, 700)
     lv.ground(512)
-    # The second row switches on the third beat of the bar, against the lanterns learnt so far.
-    lv.lantern_row(5, 200, 1, OFF_BEAT_BARS)
-    lv.ground(1024)
-    lv.checkpoint()
-    lv.moths(lv.x - 600, lv.floor + 300, 200, EVERY_HALF_BAR, 45)
+    lv.moths(lv.x - 600 + GOLD_MOTHS[1], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.ground(1024)
     lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
     lv.cat(lv.x + 1100, lv.floor, 2, OFF_BEAT_BARS)
     lv.ground(1536)
     lv.exit()
+    lv.right_end()
+    grow_music(lv, drums, bass, lead)
     lv.parallax()
     return lv
+
+
+# Tuned against the scripted runs (tests/runs): the phase each row of lights starts in, where the
+# moths stand along their stretch so the run passes them while their arm is raised, and where the
+# new track's first bar meets the run after the transition (it starts on the old track's next
+# bar line, so this depends on the ride before it).
+CITY_SYNC = 537
+CARNIVAL_SYNC = -35
+GOLD_SYNC = 96
+CITY_PARITY = (1, 0)     # before the transition and after it
+CITY_MOTHS = 636
+CARNIVAL_PARITY = (1, 0)
+CARNIVAL_MOTHS = (536, 1086)
+GOLD_PARITY = (1, 0)
+GOLD_MOTHS = (0, 0)
 
 
 def top_level_spans(text):
