@@ -10,6 +10,7 @@
 #include "entities/Fields.h"
 #include "entities/LevelManager.h"
 #include "entities/LevelParts.h"
+#include "entities/XmlValues.h"
 #include "graphics/EntityNames.h"
 #include "graphics/PngDecoder.h"
 
@@ -31,11 +32,6 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-// A loop of the camera's track is 8 bars; beats are slots counted from its start.
-constexpr int kBarsPerLoop = 8;
-// The most slots a bar may be cut into: the levels use 4 to 16; beyond this the beat of a slot is
-// shorter than a frame at any tempo the game plays.
-constexpr int kMostTotalBeat = 1000;
 // The largest texture side the checker assumes: what the image loader refuses on every driver.
 constexpr int kCheckedTextureSide = 16384;
 
@@ -307,7 +303,12 @@ private:
         std::unique_ptr<Component> component;
         {
             MutedOutput muted;
+            // The numbers the component cannot use are named as the game names them at load.
+            xml::CollectedReports reports;
             component = prototype.Deserialize(source);
+            for (const std::string& line : reports.lines) {
+                Add(entity.label, line);
+            }
             if (!component) {
                 return;
             }
@@ -513,19 +514,9 @@ private:
             if (totalBeat <= 0) {
                 Add(entity.label,
                     Quoted(id) + " has TotalBeat " + std::to_string(totalBeat) + ": it never acts");
-            } else if (totalBeat > kMostTotalBeat) {
-                Add(entity.label, Quoted(id) + " on line " + std::to_string(hazard->GetLineNum()) +
-                                      " has TotalBeat " + std::to_string(totalBeat) +
-                                      ", out of range (1 to " + std::to_string(kMostTotalBeat) + ")");
-            } else {
-                const long long loop = kBarsPerLoop * totalBeat;
-                for (long long beat : beats) {
-                    if (beat < 0 || beat >= loop) {
-                        Add(entity.label, Quoted(id) + " beat " + std::to_string(beat) +
-                                              " is outside the loop's slots 0.." + std::to_string(loop - 1));
-                    }
-                }
             }
+            // A TotalBeat past its range and beats outside the loop are named by the component's
+            // reading, with their lines.
             if (beats.empty()) {
                 Add(entity.label, Quoted(id) + " has no beats: it never acts");
             }
