@@ -174,7 +174,7 @@ fields::Table ElectricCat::Fields() const {
         fields::Real<&ElectricCat::startPosition, &Vector3::z>("StartPosZ", 0.0f, fields::range::kPosition,
                                                                fields::kSharesTheBox),
         fields::Int<&ElectricCat::Direction>(
-            "Direction", 3, xml::Range{0.0, 3.0},
+            "Direction", 3, xml::Range{0.0, 7.0}, // the bullet's eight directions
             {.label = "Direction:  \t", .id = "##Direction", .step = 1.0f, .fastStep = 100.0f}),
         fields::String<&ElectricCat::BulletPicName>(
             "BulletPicName", "Bullet.png",
