@@ -8,6 +8,7 @@
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
 #include "entities/Fields.h"
+#include "entities/LevelParts.h"
 #include "graphics/GlLoader.h"
 #include "graphics/Graphics.h"
 #include "graphics/Shader.h"
@@ -375,7 +376,7 @@ const OutOfRange kOutOfRange[] = {
      "line 2: \"RotatingMothsID\" TotalBeat 300000000 is out of range (0 to 1000); it keeps 0",
      "RotatingMothsID", "TotalBeat", "0"},
     {"integer past int", R"(<Component Name="ButtonID" buttonID="99999999999"/>)",
-     "line 2: \"ButtonID\" buttonID 99999999999 is out of range (0 to 1000); it keeps 0", "ButtonID",
+     "line 2: \"ButtonID\" buttonID 99999999999 is out of range (-1000 to 1000); it keeps 0", "ButtonID",
      "buttonID", "0"},
     {"light type", R"(<Component Name="AlternatingLightsID" Type="5000" TotalBeat="4"/>)",
      "line 2: \"AlternatingLightsID\" Type 5000 is out of range (0 to 1000); it keeps 0",
@@ -434,6 +435,28 @@ TEST_F(BadFiles, ANumberOutOfRangeIsNamedWithItsFileAndLineAndKeepsItsDefault) {
         EXPECT_EQ(fields::Text(*field, *component), c.value);
     }
     ExpectTheGameGoesOn();
+}
+
+// A big level is parsed in parts, each counting its lines from its own start: the line named is
+// still the file's.
+TEST_F(BadFiles, ALevelReadInPartsNamesTheLineOfTheWholeFile) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "<Object Name=\"E" + std::to_string(i) + "\">\n    <Component Name=\"TransformID\" PosX=\"" +
+                std::to_string(i) + "\"/>\n</Object>\n";
+    }
+    // Lines 601 to 603.
+    text += "<Object Name=\"Last\">\n    <Component Name=\"TransformID\" PosX=\"5e9\"/>\n</Object>\n";
+    const std::string path = test::WriteTempFile("parts.xml", text);
+    const size_t saved = level::partsFromBytes;
+    level::partsFromBytes = 1;
+    BadFileCase level{"parts.xml", Loader::Level, {}};
+    const std::string printed = Load(level, path);
+    level::partsFromBytes = saved;
+    EXPECT_TRUE(PrintsInOrder(printed, {"Level: \"" + path +
+                                        "\": line 602: \"TransformID\" PosX 5e9 is out of range (-1000000 to "
+                                        "1000000); it keeps 0"}));
+    EXPECT_NE(manager->FindByName("Last"), nullptr);
 }
 
 // The game's own files hold no number out of its range.
