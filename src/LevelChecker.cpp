@@ -17,7 +17,6 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -179,17 +178,8 @@ bool IsBoolWord(const char* text) {
 // The attribute's leading integer, as the game's "%d" reads it, kept in 64 bits so that a value
 // past int's range is seen for what it is instead of wrapping; fallback without one.
 long long IntAttribute(const XMLElement* element, const char* name, long long fallback) {
-    const char* text = element->Attribute(name);
-    if (!text) {
-        return fallback;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text) {
-        return fallback;
-    }
-    return errno == ERANGE ? (value < 0 ? INT64_MIN : INT64_MAX) : value;
+    long long value = 0;
+    return xml::ScanLong(element->Attribute(name), value) ? value : fallback;
 }
 
 bool IsKnownComponent(const std::string& id) {

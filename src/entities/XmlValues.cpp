@@ -22,7 +22,7 @@ bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& val
     return ScanReal(element ? element->Attribute(name) : nullptr, value);
 }
 
-bool ScanReal(const char* text, float& value) {
+bool ScanDouble(const char* text, double& value) {
     if (!text) {
         return false;
     }
@@ -30,6 +30,29 @@ bool ScanReal(const char* text, float& value) {
     char* end = nullptr;
     const double scanned = std::strtod(text, &end);
     if (end == text) {
+        return false;
+    }
+    value = scanned;
+    return true;
+}
+
+bool ScanLong(const char* text, long long& value) {
+    if (!text) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long long scanned = std::strtoll(text, &end, 10);
+    if (end == text) {
+        return false;
+    }
+    value = scanned;
+    return true;
+}
+
+bool ScanReal(const char* text, float& value) {
+    double scanned = 0.0;
+    if (!ScanDouble(text, scanned)) {
         return false;
     }
     value = static_cast<float>(scanned);
@@ -174,12 +197,8 @@ CollectedReports::~CollectedReports() {
 
 bool ScanReal(const char* text, float& value, const Range& range, const tinyxml2::XMLElement* element,
               const char* what, const char* name) {
-    if (!text) {
-        return false;
-    }
-    char* end = nullptr;
-    const double scanned = std::strtod(text, &end);
-    if (end == text) {
+    double scanned = 0.0;
+    if (!ScanDouble(text, scanned)) {
         return false;
     }
     if (std::isnan(scanned) || std::isinf(scanned)) {
@@ -201,19 +220,12 @@ bool ScanReal(const char* text, float& value, const Range& range, const tinyxml2
 
 bool ScanInt(const char* text, int& value, const Range& range, const tinyxml2::XMLElement* element,
              const char* what, const char* name) {
-    if (!text) {
+    long long scanned = 0;
+    if (!ScanLong(text, scanned)) {
         return false;
     }
-    // The leading integer, as "%d" reads it, in 64 bits: a value past int is seen for what it
-    // is instead of wrapping.
-    errno = 0;
-    char* end = nullptr;
-    const long long scanned = std::strtoll(text, &end, 10);
-    if (end == text) {
-        return false;
-    }
-    const bool outside = errno == ERANGE || static_cast<double>(scanned) < range.lowest ||
-                         static_cast<double>(scanned) > range.highest;
+    const bool outside =
+        static_cast<double>(scanned) < range.lowest || static_cast<double>(scanned) > range.highest;
     if (!outside) {
         value = static_cast<int>(scanned);
         return true;

@@ -14,6 +14,12 @@ class XMLElement;
 // otherwise the field keeps its default.
 namespace xml {
 
+// The leading real of the text, as "%lf" reads it; false without one.
+bool ScanDouble(const char* text, double& value);
+// The leading integer of the text, as "%d" reads it, in 64 bits so that a value past int is seen
+// for what it is instead of wrapping (past 64 bits: held at their ends); false without one.
+bool ScanLong(const char* text, long long& value);
+
 // Reals are scanned with "%lf" and stored as float.
 bool QueryReal(const tinyxml2::XMLElement* element, const char* name, float& value);
 // The same rule for an attribute's text already found (null: no attribute).

@@ -11,10 +11,8 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -162,14 +160,12 @@ void Hazard::ReadHazard(const tinyxml2::XMLElement* element) {
         // is written back as it was; one past the loop is named here with its line and left out
         // of the schedule by Initialize. One past an int is held at the int's end, as far out.
         const char* text = child->Attribute("Beat");
-        char* end = nullptr;
-        errno = 0;
-        const long long value = text ? std::strtoll(text, &end, 10) : 0;
-        if (!text || end == text) {
+        long long value = 0;
+        if (!xml::ScanLong(text, value)) {
             beats.push_back(beat);
             continue;
         }
-        const bool pastInt = errno == ERANGE || value < INT_MIN || value > INT_MAX;
+        const bool pastInt = value < INT_MIN || value > INT_MAX;
         const std::string shown = pastInt ? files::Printable(text) : std::to_string(value);
         beat = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
         if (loop > 0 && (value < 0 || value >= loop)) {
