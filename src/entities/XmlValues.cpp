@@ -150,7 +150,13 @@ std::string Quoted(const char* text) {
 // The line for a value that cannot be used; clamped says what it became instead of what it kept.
 void ReportValue(const tinyxml2::XMLElement* element, const char* what, const char* name, const char* text,
                  bool finite, const Range& range, const std::string& result, bool clamped) {
-    std::string line = Quoted(what) + " " + name + " " + files::Printable(text);
+    // A value of a megabyte is named by its start.
+    constexpr size_t kMostShown = 40;
+    const std::string_view value(text);
+    const std::string shown = value.size() > kMostShown
+                                  ? files::Printable(value.substr(0, kMostShown)) + "..."
+                                  : files::Printable(value);
+    std::string line = Quoted(what) + " " + name + " " + shown;
     if (finite) {
         line += " is out of range (" + FormatBound(range.lowest) + " to " + FormatBound(range.highest) + ")";
     } else {

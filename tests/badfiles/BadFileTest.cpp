@@ -363,6 +363,12 @@ const OutOfRange kOutOfRange[] = {
     {"position past the world", R"(<Component Name="TransformID" PosX="5" PosY="2e6"/>)",
      "line 2: \"TransformID\" PosY 2e6 is out of range (-1000000 to 1000000); it keeps 0", "TransformID",
      "PosY", "0"},
+    // A value of a hundred digits is named by its first forty.
+    {"long value",
+     R"(<Component Name="TransformID" PosX="1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"/>)",
+     "line 2: \"TransformID\" PosX 1000000000000000000000000000000000000000... is out of range (-1000000 to "
+     "1000000); it keeps 0",
+     "TransformID", "PosX", "0"},
     {"infinite speed", R"(<Component Name="MovingPlatformID" MoveSpeed="inf" TotalBeat="4"/>)",
      "line 2: \"MovingPlatformID\" MoveSpeed inf is not a finite number; it keeps 300", "MovingPlatformID",
      "MoveSpeed", "300"},
@@ -415,8 +421,9 @@ TEST_F(BadFiles, ANumberOutOfRangeIsNamedWithItsFileAndLineAndKeepsItsDefault) {
     for (const OutOfRange& c : kOutOfRange) {
         SCOPED_TRACE(c.label);
         const std::string path = test::WriteTempFile(
-            "range.xml", std::string("<Object Name=\"Thing\">\n") + c.component +
-                             "\n<Component Name=\"TransformID\" ScaleX=\"1\"/>\n</Object>\n");
+            "range.xml",
+            std::string("<Object Name=\"Thing\">\n") + c.component +
+                "\n<Component Name=\"TransformID\" PosX=\"7\" PosY=\"7\" ScaleX=\"1\"/>\n</Object>\n");
         BadFileCase level{"range.xml", Loader::Level, {}};
         const std::string printed = Load(level, path);
         EXPECT_TRUE(PrintsInOrder(printed, {"Level: \"" + path + "\": " + c.line}));
@@ -425,7 +432,8 @@ TEST_F(BadFiles, ANumberOutOfRangeIsNamedWithItsFileAndLineAndKeepsItsDefault) {
         Component* component = nullptr;
         for (const auto& attached : thing->components) {
             const fields::Field* id = fields::Find(attached->Fields(), "Name");
-            if (id && std::string(id->textDefault) == c.componentId) {
+            // The first of its class: a second transform follows the case's own, with other values.
+            if (!component && id && std::string(id->textDefault) == c.componentId) {
                 component = attached.get();
             }
         }
