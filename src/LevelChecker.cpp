@@ -13,6 +13,8 @@
 #include "entities/XmlValues.h"
 #include "graphics/EntityNames.h"
 #include "graphics/PngDecoder.h"
+#include "menus/LoseComponent.h"
+#include "menus/PauseComponent.h"
 
 #include <tinyxml2.h>
 
@@ -53,7 +55,8 @@ constexpr const char* kHazards[] = {"AlternatingLightsID", "BeatAnimationSyncID"
                                     "MovingPlatformID",    "ElectricCatID",       "PINGUID",
                                     "TransitionMusicID"};
 
-// Named entities each menu component finds, and the buttonID its actions need (-1: any).
+// Named entities each menu component finds, and the buttonID its actions need (-1: any): the
+// menus' own keys.
 struct NamedEntity {
     const char* name;
     bool button;
@@ -93,13 +96,13 @@ const std::map<std::string, std::vector<NamedEntity>>& MenuEntities() {
           {entity_name::kPausePanel, false, -1},
           {entity_name::kPauseQuitText, false, -1},
           {entity_name::kPauseQuitPanel, false, -1},
-          {entity_name::kResumeButton, true, 0},
-          {entity_name::kQuitButton, true, 1},
-          {entity_name::kHowToPlayButton, true, 2},
-          {entity_name::kYesButton, true, 3},
-          {entity_name::kNoButton, true, 4},
-          {entity_name::kBackButton, true, 5},
-          {entity_name::kPauseOptionsButton, true, 6}}},
+          {entity_name::kResumeButton, true, PauseComponent::kResume},
+          {entity_name::kQuitButton, true, PauseComponent::kQuit},
+          {entity_name::kHowToPlayButton, true, PauseComponent::kHowToPlay},
+          {entity_name::kYesButton, true, PauseComponent::kYes},
+          {entity_name::kNoButton, true, PauseComponent::kNo},
+          {entity_name::kBackButton, true, PauseComponent::kBack},
+          {entity_name::kPauseOptionsButton, true, PauseComponent::kOptions}}},
         {"OptionsID", {{entity_name::kOptionsPanel, false, -1},
                        {entity_name::kCalibrationPanel, false, -1},
                        {entity_name::kCalibrationFlash, false, -1},
@@ -124,10 +127,10 @@ const std::map<std::string, std::vector<NamedEntity>>& MenuEntities() {
         {"LoseID",
          {{entity_name::kLosePanel, false, -1},
           {entity_name::kConfirmationPanel, false, -1},
-          {entity_name::kRetryButton, true, 0},
-          {entity_name::kLoseQuitButton, true, 1},
-          {entity_name::kQuitYesButton, true, 2},
-          {entity_name::kQuitNoButton, true, 3}}},
+          {entity_name::kRetryButton, true, LoseComponent::kRetry},
+          {entity_name::kLoseQuitButton, true, LoseComponent::kQuit},
+          {entity_name::kQuitYesButton, true, LoseComponent::kYes},
+          {entity_name::kQuitNoButton, true, LoseComponent::kNo}}},
     };
     return menus;
 }
