@@ -144,7 +144,9 @@ std::string FormatBound(double value) {
 }
 
 std::string Quoted(const char* text) {
-    return "\"" + std::string(text ? text : "") + "\"";
+    std::string quoted(1, '"');
+    quoted.append(text ? text : "").push_back('"');
+    return quoted;
 }
 
 // The line for a value that cannot be used; clamped says what it became instead of what it kept.
@@ -156,13 +158,18 @@ void ReportValue(const tinyxml2::XMLElement* element, const char* what, const ch
     const std::string shown = value.size() > kMostShown
                                   ? files::Printable(value.substr(0, kMostShown)) + "..."
                                   : files::Printable(value);
-    std::string line = Quoted(what) + " " + name + " " + shown;
+    std::string line = Quoted(what);
+    line.append(1, ' ').append(name).append(1, ' ').append(shown);
     if (finite) {
-        line += " is out of range (" + FormatBound(range.lowest) + " to " + FormatBound(range.highest) + ")";
+        line.append(" is out of range (")
+            .append(FormatBound(range.lowest))
+            .append(" to ")
+            .append(FormatBound(range.highest))
+            .append(1, ')');
     } else {
-        line += " is not a finite number";
+        line.append(" is not a finite number");
     }
-    line += clamped ? "; it is set to " + result : "; it keeps " + result;
+    line.append(clamped ? "; it is set to " : "; it keeps ").append(result);
     ReportAt(element, line);
 }
 
@@ -171,14 +178,15 @@ void ReportValue(const tinyxml2::XMLElement* element, const char* what, const ch
 void ReportAt(const tinyxml2::XMLElement* element, const std::string& text) {
     const int line = (element ? element->GetLineNum() : 0) + readingFirstLine - 1;
     if (collector) {
-        collector->lines.push_back("line " + std::to_string(line) + ": " + text);
+        collector->lines.push_back(
+            std::string("line ").append(std::to_string(line)).append(": ").append(text));
         return;
     }
     std::string out = "Level: ";
     if (!readingPath.empty()) {
-        out += "\"" + files::Printable(readingPath) + "\": ";
+        out.append(1, '"').append(files::Printable(readingPath)).append("\": ");
     }
-    out += "line " + std::to_string(line) + ": " + text + "\n";
+    out.append("line ").append(std::to_string(line)).append(": ").append(text).append(1, '\n');
     std::cerr << out << std::flush;
 }
 
