@@ -10,13 +10,15 @@
 #include "entities/Fields.h"
 #include "entities/LevelManager.h"
 #include "entities/LevelParts.h"
+#include "entities/XmlValues.h"
 #include "graphics/EntityNames.h"
 #include "graphics/PngDecoder.h"
+#include "menus/LoseComponent.h"
+#include "menus/PauseComponent.h"
 
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,11 +33,6 @@ namespace {
 
 using tinyxml2::XMLElement;
 
-// A loop of the camera's track is 8 bars; beats are slots counted from its start.
-constexpr int kBarsPerLoop = 8;
-// The most slots a bar may be cut into: the levels use 4 to 16; beyond this the beat of a slot is
-// shorter than a frame at any tempo the game plays.
-constexpr int kMostTotalBeat = 1000;
 // The largest texture side the checker assumes: what the image loader refuses on every driver.
 constexpr int kCheckedTextureSide = 16384;
 
@@ -58,7 +55,8 @@ constexpr const char* kHazards[] = {"AlternatingLightsID", "BeatAnimationSyncID"
                                     "MovingPlatformID",    "ElectricCatID",       "PINGUID",
                                     "TransitionMusicID"};
 
-// Named entities each menu component finds, and the buttonID its actions need (-1: any).
+// Named entities each menu component finds, and the buttonID its actions need (-1: any): the
+// menus' own keys.
 struct NamedEntity {
     const char* name;
     bool button;
@@ -98,13 +96,13 @@ const std::map<std::string, std::vector<NamedEntity>>& MenuEntities() {
           {entity_name::kPausePanel, false, -1},
           {entity_name::kPauseQuitText, false, -1},
           {entity_name::kPauseQuitPanel, false, -1},
-          {entity_name::kResumeButton, true, 0},
-          {entity_name::kQuitButton, true, 1},
-          {entity_name::kHowToPlayButton, true, 2},
-          {entity_name::kYesButton, true, 3},
-          {entity_name::kNoButton, true, 4},
-          {entity_name::kBackButton, true, 5},
-          {entity_name::kPauseOptionsButton, true, 6}}},
+          {entity_name::kResumeButton, true, PauseComponent::kResume},
+          {entity_name::kQuitButton, true, PauseComponent::kQuit},
+          {entity_name::kHowToPlayButton, true, PauseComponent::kHowToPlay},
+          {entity_name::kYesButton, true, PauseComponent::kYes},
+          {entity_name::kNoButton, true, PauseComponent::kNo},
+          {entity_name::kBackButton, true, PauseComponent::kBack},
+          {entity_name::kPauseOptionsButton, true, PauseComponent::kOptions}}},
         {"OptionsID", {{entity_name::kOptionsPanel, false, -1},
                        {entity_name::kCalibrationPanel, false, -1},
                        {entity_name::kCalibrationFlash, false, -1},
@@ -135,10 +133,10 @@ const std::map<std::string, std::vector<NamedEntity>>& MenuEntities() {
         {"LoseID",
          {{entity_name::kLosePanel, false, -1},
           {entity_name::kConfirmationPanel, false, -1},
-          {entity_name::kRetryButton, true, 0},
-          {entity_name::kLoseQuitButton, true, 1},
-          {entity_name::kQuitYesButton, true, 2},
-          {entity_name::kQuitNoButton, true, 3}}},
+          {entity_name::kRetryButton, true, LoseComponent::kRetry},
+          {entity_name::kLoseQuitButton, true, LoseComponent::kQuit},
+          {entity_name::kQuitYesButton, true, LoseComponent::kYes},
+          {entity_name::kQuitNoButton, true, LoseComponent::kNo}}},
     };
     return menus;
 }
@@ -189,17 +187,8 @@ bool IsBoolWord(const char* text) {
 // The attribute's leading integer, as the game's "%d" reads it, kept in 64 bits so that a value
 // past int's range is seen for what it is instead of wrapping; fallback without one.
 long long IntAttribute(const XMLElement* element, const char* name, long long fallback) {
-    const char* text = element->Attribute(name);
-    if (!text) {
-        return fallback;
-    }
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (end == text) {
-        return fallback;
-    }
-    return errno == ERANGE ? (value < 0 ? INT64_MIN : INT64_MAX) : value;
+    long long value = 0;
+    return xml::ScanLong(element->Attribute(name), value) ? value : fallback;
 }
 
 bool IsKnownComponent(const std::string& id) {
@@ -313,7 +302,12 @@ private:
         std::unique_ptr<Component> component;
         {
             MutedOutput muted;
+            // The numbers the component cannot use are named as the game names them at load.
+            xml::CollectedReports reports;
             component = prototype.Deserialize(source);
+            for (const std::string& line : reports.lines) {
+                Add(entity.label, line);
+            }
             if (!component) {
                 return;
             }
@@ -519,19 +513,9 @@ private:
             if (totalBeat <= 0) {
                 Add(entity.label,
                     Quoted(id) + " has TotalBeat " + std::to_string(totalBeat) + ": it never acts");
-            } else if (totalBeat > kMostTotalBeat) {
-                Add(entity.label, Quoted(id) + " on line " + std::to_string(hazard->GetLineNum()) +
-                                      " has TotalBeat " + std::to_string(totalBeat) +
-                                      ", out of range (1 to " + std::to_string(kMostTotalBeat) + ")");
-            } else {
-                const long long loop = kBarsPerLoop * totalBeat;
-                for (long long beat : beats) {
-                    if (beat < 0 || beat >= loop) {
-                        Add(entity.label, Quoted(id) + " beat " + std::to_string(beat) +
-                                              " is outside the loop's slots 0.." + std::to_string(loop - 1));
-                    }
-                }
             }
+            // A TotalBeat past its range and beats outside the loop are named by the component's
+            // reading, with their lines.
             if (beats.empty()) {
                 Add(entity.label, Quoted(id) + " has no beats: it never acts");
             }

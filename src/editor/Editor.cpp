@@ -936,6 +936,7 @@ void Editor::LoadArchetypes() {
         it = list.erase(it);
     }
     fileArchetypes.clear();
+    const xml::ReadingFile reading(archetypeFile);
     for (const tinyxml2::XMLElement* element = document.FirstChildElement(); element;
          element = element->NextSiblingElement()) {
         fileArchetypes.push_back(entities->ReadArchetype(element));

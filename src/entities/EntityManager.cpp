@@ -8,6 +8,7 @@
 #include "entities/LevelManager.h"
 #include "entities/LevelParts.h"
 #include "entities/Transform.h"
+#include "entities/XmlValues.h"
 #include "platform/Cursor.h"
 
 #include <tinyxml2.h>
@@ -237,8 +238,10 @@ void EntityManager::ParseLevel(const std::string& path) {
     RunLevelParsing();
     FinishDocumentRelease();
     // A big level is parsed in parts at once; whatever cannot be is parsed whole, as before.
-    std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parsed = level::ParseInParts(path);
+    std::vector<int> firstLines;
+    std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parsed = level::ParseInParts(path, &firstLines);
     if (parsed.empty()) {
+        firstLines.clear();
         parsed.push_back(std::make_unique<tinyxml2::XMLDocument>());
         tinyxml2::XMLDocument& document = *parsed.back();
         if (level::LoadXmlFile(document, path) != tinyxml2::XML_SUCCESS) {
@@ -253,10 +256,13 @@ void EntityManager::ParseLevel(const std::string& path) {
     // The text the world was built from: what the editor edits until it saves its own.
     const bool read = parsed.front()->FirstChildElement() != nullptr;
     loadedText = read ? ReadText(path) : std::nullopt;
-    fileSettings = level::ReadSettings(parsed);
+    {
+        const xml::ReadingFile reading(path);
+        fileSettings = level::ReadSettings(parsed);
+    }
     // The old level goes whether or not the new file could be read.
     ClearAll();
-    BuildLevel(parsed);
+    BuildLevel(parsed, firstLines);
     // A big level's documents take milliseconds to free and nothing reads them any more: a
     // worker frees them. Without a thread to be had they are freed here.
     try {
@@ -266,8 +272,12 @@ void EntityManager::ParseLevel(const std::string& path) {
     }
 }
 
-void EntityManager::BuildLevel(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents) {
-    for (const auto& document : documents) {
+void EntityManager::BuildLevel(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents,
+                               const std::vector<int>& firstLines) {
+    for (size_t k = 0; k < documents.size(); ++k) {
+        const auto& document = documents[k];
+        // Numbers that cannot be used are named with the file and line they stand on.
+        const xml::ReadingFile reading(currentLevelFile, k < firstLines.size() ? firstLines[k] : 1);
         for (const tinyxml2::XMLElement* element = document->FirstChildElement(); element;
              element = element->NextSiblingElement()) {
             CreateEntityFromXml(element);

@@ -123,7 +123,9 @@ private:
     // Initialises the components, then SetUp: the step every joining entity takes.
     void Ready(Entity& entity);
     // Builds every top-level element of the documents, in order, onto the end of the live list.
-    void BuildLevel(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents);
+    // firstLines: the file line each document's text starts on (1 when not given).
+    void BuildLevel(const std::vector<std::unique_ptr<tinyxml2::XMLDocument>>& documents,
+                    const std::vector<int>& firstLines = {});
     // Reads the component elements and child objects of an element into the entity; children
     // are built by makeChild.
     void ReadEntityBody(Entity& entity, const tinyxml2::XMLElement* element,

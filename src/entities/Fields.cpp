@@ -6,25 +6,29 @@
 #include <tinyxml2.h>
 
 #include <cstring>
+#include <type_traits>
 
 namespace fields {
 
 namespace {
 
-void SetDefault(const Field& field, Component& component) {
+// Calls use(value, fallback) with the row's storage in the component and its default, each of the
+// row's own type; the one place that knows where each kind keeps its value. Name and Count rows
+// store nothing.
+template <typename Use> void WithValue(const Field& field, Component& component, Use&& use) {
     switch (field.kind) {
     case Kind::Real:
-        *field.real(component) = field.realDefault;
+        use(*field.real(component), field.realDefault);
         break;
     case Kind::Int:
-        *field.integer(component) = field.intDefault;
+        use(*field.integer(component), field.intDefault);
         break;
     case Kind::BoolWord:
     case Kind::BoolDigit:
-        *field.boolean(component) = field.boolDefault;
+        use(*field.boolean(component), field.boolDefault);
         break;
     case Kind::String:
-        *field.text(component) = field.textDefault;
+        use(*field.text(component), field.textDefault);
         break;
     case Kind::Name:
     case Kind::Count:
@@ -32,67 +36,64 @@ void SetDefault(const Field& field, Component& component) {
     }
 }
 
-void ReadValue(const Field& field, Component& component, const char* text) {
-    switch (field.kind) {
-    case Kind::Real:
-        xml::ScanReal(text, *field.real(component));
-        break;
-    case Kind::Int:
-        xml::ScanInt(text, *field.integer(component));
-        break;
-    case Kind::BoolWord:
-    case Kind::BoolDigit:
-        xml::ScanBool(text, *field.boolean(component));
-        break;
-    case Kind::String:
-        *field.text(component) = text;
-        break;
-    case Kind::Name:
-    case Kind::Count:
-        break;
-    }
+template <typename Value> using Plain = std::remove_cvref_t<Value>;
+
+// The component's ID (the element's "Name") names the value in a report.
+void ReadValue(const Field& field, Component& component, const tinyxml2::XMLElement* element, const char* id,
+               const char* text) {
+    WithValue(field, component, [&](auto& value, auto) {
+        using Value = Plain<decltype(value)>;
+        if constexpr (std::is_same_v<Value, float>) {
+            xml::ScanReal(text, value, field.range, element, id, field.key);
+        } else if constexpr (std::is_same_v<Value, int>) {
+            xml::ScanInt(text, value, field.range, element, id, field.key);
+        } else if constexpr (std::is_same_v<Value, bool>) {
+            xml::ScanBool(text, value);
+        } else {
+            value = text;
+        }
+    });
 }
 
 } // namespace
 
 void Read(Table table, Component& component, const tinyxml2::XMLElement* element) {
     for (const Field& field : table) {
-        SetDefault(field, component);
+        WithValue(field, component, [](auto& value, auto fallback) { value = fallback; });
     }
+    const char* id = element ? element->Attribute("Name") : nullptr;
     for (const tinyxml2::XMLAttribute* attribute = element ? element->FirstAttribute() : nullptr; attribute;
          attribute = attribute->Next()) {
         const Field* field = Find(table, attribute->Name());
         if (field && field->IsRead()) {
-            ReadValue(*field, component, attribute->Value());
+            ReadValue(*field, component, element, id, attribute->Value());
         }
     }
 }
 
 void Write(Table table, Component& component, tinyxml2::XMLElement* element) {
     for (const Field& field : table) {
-        switch (field.kind) {
-        case Kind::Name:
+        if (field.kind == Kind::Name) {
             xml::SetString(element, field.key, field.textDefault);
-            break;
-        case Kind::Real:
-            xml::SetReal(element, field.key, *field.real(component));
-            break;
-        case Kind::Int:
-            xml::SetInt(element, field.key, *field.integer(component));
-            break;
-        case Kind::BoolWord:
-            xml::SetBoolWord(element, field.key, *field.boolean(component));
-            break;
-        case Kind::BoolDigit:
-            xml::SetBoolDigit(element, field.key, *field.boolean(component));
-            break;
-        case Kind::String:
-            xml::SetString(element, field.key, *field.text(component));
-            break;
-        case Kind::Count:
+        } else if (field.kind == Kind::Count) {
             xml::SetInt(element, field.key, field.count(component));
-            break;
         }
+        WithValue(field, component, [&](const auto& value, auto) {
+            using Value = Plain<decltype(value)>;
+            if constexpr (std::is_same_v<Value, float>) {
+                xml::SetReal(element, field.key, value);
+            } else if constexpr (std::is_same_v<Value, int>) {
+                xml::SetInt(element, field.key, value);
+            } else if constexpr (std::is_same_v<Value, bool>) {
+                if (field.kind == Kind::BoolWord) {
+                    xml::SetBoolWord(element, field.key, value);
+                } else {
+                    xml::SetBoolDigit(element, field.key, value);
+                }
+            } else {
+                xml::SetString(element, field.key, value);
+            }
+        });
     }
 }
 
@@ -101,24 +102,13 @@ void Copy(Table table, Component& from, Component& to) {
         if (!field.copied) {
             continue;
         }
-        switch (field.kind) {
-        case Kind::Real:
-            *field.real(to) = *field.real(from);
-            break;
-        case Kind::Int:
-            *field.integer(to) = *field.integer(from);
-            break;
-        case Kind::BoolWord:
-        case Kind::BoolDigit:
-            *field.boolean(to) = *field.boolean(from);
-            break;
-        case Kind::String:
-            *field.text(to) = *field.text(from);
-            break;
-        case Kind::Name:
-        case Kind::Count:
-            break;
-        }
+        WithValue(field, to, [&](auto& target, auto) {
+            WithValue(field, from, [&](const auto& source, auto) {
+                if constexpr (std::is_same_v<Plain<decltype(target)>, Plain<decltype(source)>>) {
+                    target = source;
+                }
+            });
+        });
     }
 }
 

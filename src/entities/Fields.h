@@ -6,6 +6,8 @@
 // takes it. Reading, writing, copying, the editor's inspector and the level checker all walk
 // the same rows, so a new key is one new row. Children elements (beats, waypoints, animations)
 // have rules of their own and stay with their class.
+#include "entities/XmlValues.h"
+
 #include <span>
 #include <string>
 #include <type_traits>
@@ -72,6 +74,9 @@ struct Field {
     int intDefault = 0;
     bool boolDefault = false;
     const char* textDefault = ""; // also the ID string of a Name row
+    // The values a Real or Int row may take from a file; what lies outside is reported and
+    // keeps the default (or is clamped, for a range that says so).
+    xml::Range range;
     // False for a value the copy works out again rather than takes.
     bool copied = true;
     Inspect inspect;
@@ -83,8 +88,8 @@ struct Field {
 using Table = std::span<const Field>;
 
 // Sets every row read from the file to its default, then to the element's value where the
-// element holds the key and it scans. One pass over the attributes: levels hold thousands of
-// components, and names are unique within an element.
+// element holds the key, it scans and it lies in the row's range. One pass over the attributes: levels hold
+// thousands of components, and names are unique within an element.
 void Read(Table table, Component& component, const tinyxml2::XMLElement* element);
 // Writes the rows in table order, which is the attribute order of the files.
 void Write(Table table, Component& component, tinyxml2::XMLElement* element);
@@ -133,33 +138,32 @@ constexpr Field Name(const char* id) {
     return field;
 }
 
-template <auto... Path> constexpr Field Real(const char* key, float fallback, Inspect inspect = {}) {
-    Field field;
-    field.key = key;
-    field.kind = Kind::Real;
-    field.real = &detail::At<float, Path...>;
-    field.realDefault = fallback;
-    field.inspect = inspect;
-    return field;
-}
-
 // A real reached by a function of the class's own (an element of an array).
-constexpr Field RealAt(const char* key, float* (*at)(Component&), float fallback, Inspect inspect = {}) {
+constexpr Field RealAt(const char* key, float* (*at)(Component&), float fallback, xml::Range range,
+                       Inspect inspect = {}) {
     Field field;
     field.key = key;
     field.kind = Kind::Real;
     field.real = at;
     field.realDefault = fallback;
+    field.range = range;
     field.inspect = inspect;
     return field;
 }
 
-template <auto... Path> constexpr Field Int(const char* key, int fallback, Inspect inspect = {}) {
+template <auto... Path>
+constexpr Field Real(const char* key, float fallback, xml::Range range, Inspect inspect = {}) {
+    return RealAt(key, &detail::At<float, Path...>, fallback, range, inspect);
+}
+
+template <auto... Path>
+constexpr Field Int(const char* key, int fallback, xml::Range range, Inspect inspect = {}) {
     Field field;
     field.key = key;
     field.kind = Kind::Int;
     field.integer = &detail::At<int, Path...>;
     field.intDefault = fallback;
+    field.range = range;
     field.inspect = inspect;
     return field;
 }
@@ -199,6 +203,24 @@ constexpr Field Count(const char* key, int (*count)(Component&)) {
     field.inspect.widget = Widget::Hidden;
     return field;
 }
+
+// Ranges shared by many rows, far beyond what any level uses and short of what breaks the
+// arithmetic of the systems that read them (a float's precision at the world's edge, a slot count
+// times eight bars in an int).
+namespace range {
+inline constexpr xml::Range kPosition{-1e6, 1e6};    // world units
+inline constexpr xml::Range kAngle{-3600.0, 3600.0}; // degrees, ten turns either way
+inline constexpr xml::Range kScale{-1e5, 1e5};       // a negative scale mirrors
+inline constexpr xml::Range kSize{0.0, 1e5};         // widths, heights, radii, distances
+inline constexpr xml::Range kSpeed{0.0, 1e5};        // world units a second
+inline constexpr xml::Range kSeconds{0.0, 3600.0};   // delays, lifetimes, rates
+inline constexpr xml::Range kUnit{0.0, 1.0, true};   // colour channels: clamped
+// Slots a bar is cut into (0: none); beyond 1000 a slot is shorter than a frame at any tempo the
+// game plays.
+inline constexpr xml::Range kTotalBeat{0.0, 1000.0};
+inline constexpr xml::Range kIndex{0.0, 1000.0};  // sections, button numbers, animations
+inline constexpr xml::Range kCount{0.0, 10000.0}; // particles at once
+} // namespace range
 
 // Marks a row as one the inspector leaves to the class's own rows.
 constexpr Field Hidden(Field field) {

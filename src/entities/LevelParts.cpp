@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "entities/LevelParts.h"
 
-#include "entities/XmlValues.h"
 #include "engine/FileCheck.h"
+#include "entities/XmlValues.h"
 
 #include <tinyxml2.h>
 
@@ -121,7 +121,8 @@ bool FindTopLevelStarts(const std::string& text, std::vector<size_t>& starts) {
 
 } // namespace
 
-std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::string& path) {
+std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::string& path,
+                                                                 std::vector<int>* firstLines) {
     std::vector<std::unique_ptr<tinyxml2::XMLDocument>> parts;
     // Only a regular file: a folder opens as a stream too, with a nonsense length.
     std::error_code error;
@@ -181,6 +182,14 @@ std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::stri
     if (std::any_of(results.begin(), results.end(),
                     [](tinyxml2::XMLError e) { return e != tinyxml2::XML_SUCCESS; })) {
         parts.clear();
+    } else if (firstLines) {
+        firstLines->assign(1, 1);
+        for (size_t k = 1; k < count; ++k) {
+            firstLines->push_back(
+                firstLines->back() +
+                static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(cuts[k - 1]),
+                                            text.begin() + static_cast<std::ptrdiff_t>(cuts[k]), '\n')));
+        }
     }
     return parts;
 }
@@ -196,13 +205,17 @@ LevelSettings ReadSettings(const std::vector<std::unique_ptr<tinyxml2::XMLDocume
             }
             int tempo = 0;
             // A tempo of 0 or less would stop every beat; such a file keeps the table's.
-            if (xml::QueryInt(element, kTempoAttribute, tempo) && tempo > 0) {
+            // Beats a minute: past these a slot is shorter than a frame, or a loop longer than any
+            // track.
+            constexpr xml::Range kTempo{1.0, 1000.0};
+            if (xml::QueryInt(element, kTempoAttribute, tempo, kTempo, "CAMERA") && tempo > 0) {
                 settings.tempo = tempo;
             }
             Vector3 offset;
-            if (xml::QueryReal(element, kCameraOffsetAttributes[0], offset.x) &&
-                xml::QueryReal(element, kCameraOffsetAttributes[1], offset.y) &&
-                xml::QueryReal(element, kCameraOffsetAttributes[2], offset.z)) {
+            constexpr xml::Range kOffset{-1e6, 1e6};
+            if (xml::QueryReal(element, kCameraOffsetAttributes[0], offset.x, kOffset, "CAMERA") &&
+                xml::QueryReal(element, kCameraOffsetAttributes[1], offset.y, kOffset, "CAMERA") &&
+                xml::QueryReal(element, kCameraOffsetAttributes[2], offset.z, kOffset, "CAMERA")) {
                 settings.cameraOffset = offset;
             }
             return settings;

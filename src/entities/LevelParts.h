@@ -30,7 +30,10 @@ extern size_t partsFromBytes;
 // the file is short, cannot be read or split with certainty (anything but comments, elements
 // and white space between the top-level elements), or any part fails to parse: the caller then
 // parses the whole file as one document, which also gives the exact error.
-std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::string& path);
+// firstLines, when given, gets the file line each part's text starts on, for messages that name
+// an element's line.
+std::vector<std::unique_ptr<tinyxml2::XMLDocument>> ParseInParts(const std::string& path,
+                                                                 std::vector<int>* firstLines = nullptr);
 
 // The settings of the documents' first top-level element named "CAMERA"; a value counts only
 // when it reads (the tempo as a positive integer, the offset with all three of its reals).

@@ -175,16 +175,24 @@ fields::Table Transform::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("TransformID"),
         fields::Real<&Transform::position, &Vector3::x>(
-            "PosX", 0.0f, {.label = "Transform: ", .id = "##Trans", .widget = fields::Widget::Triple}),
-        fields::Real<&Transform::position, &Vector3::y>("PosY", 0.0f, fields::kSharesTheBox),
-        fields::Real<&Transform::position, &Vector3::z>("PosZ", 0.0f, fields::kSharesTheBox),
-        fields::Real<&Transform::rotation, &Vector3::x>("RotX", 0.0f, kRotationRow),
-        fields::Real<&Transform::rotation, &Vector3::y>("RotY", 0.0f, fields::kSharesTheBox),
-        fields::Real<&Transform::rotation, &Vector3::z>("RotZ", 0.0f, fields::kSharesTheBox),
+            "PosX", 0.0f, fields::range::kPosition,
+            {.label = "Transform: ", .id = "##Trans", .widget = fields::Widget::Triple}),
+        fields::Real<&Transform::position, &Vector3::y>("PosY", 0.0f, fields::range::kPosition,
+                                                        fields::kSharesTheBox),
+        fields::Real<&Transform::position, &Vector3::z>("PosZ", 0.0f, fields::range::kPosition,
+                                                        fields::kSharesTheBox),
+        fields::Real<&Transform::rotation, &Vector3::x>("RotX", 0.0f, fields::range::kAngle, kRotationRow),
+        fields::Real<&Transform::rotation, &Vector3::y>("RotY", 0.0f, fields::range::kAngle,
+                                                        fields::kSharesTheBox),
+        fields::Real<&Transform::rotation, &Vector3::z>("RotZ", 0.0f, fields::range::kAngle,
+                                                        fields::kSharesTheBox),
         fields::Real<&Transform::scale, &Vector3::x>(
-            "ScaleX", 0.0f, {.label = "Scale: \t", .id = "##scale", .widget = fields::Widget::Triple}),
-        fields::Real<&Transform::scale, &Vector3::y>("ScaleY", 0.0f, fields::kSharesTheBox),
-        fields::Real<&Transform::scale, &Vector3::z>("ScaleZ", 0.0f, fields::kSharesTheBox),
+            "ScaleX", 0.0f, fields::range::kScale,
+            {.label = "Scale: \t", .id = "##scale", .widget = fields::Widget::Triple}),
+        fields::Real<&Transform::scale, &Vector3::y>("ScaleY", 0.0f, fields::range::kScale,
+                                                     fields::kSharesTheBox),
+        fields::Real<&Transform::scale, &Vector3::z>("ScaleZ", 0.0f, fields::range::kScale,
+                                                     fields::kSharesTheBox),
     };
     return kFields;
 }

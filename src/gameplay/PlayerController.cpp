@@ -713,9 +713,9 @@ void PlayerController::Serialize(tinyxml2::XMLElement* element) {
 fields::Table PlayerController::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("PlayerControllerID"),
-        fields::Real<&PlayerController::MoveSpeed>("MoveSpeed", 150.0f,
+        fields::Real<&PlayerController::MoveSpeed>("MoveSpeed", 150.0f, fields::range::kSpeed,
                                                    {.label = "Speed: \t", .id = "##PlayerSpeed"}),
-        fields::Real<&PlayerController::JumpForce>("JumpForce", 3000.0f,
+        fields::Real<&PlayerController::JumpForce>("JumpForce", 3000.0f, xml::Range{0.0, 1e6},
                                                    {.label = "Jump:  \t", .id = "##JumpSpeed"}),
     };
     return kFields;

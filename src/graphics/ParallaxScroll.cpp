@@ -40,7 +40,8 @@ void ParallaxScroll::Serialize(tinyxml2::XMLElement* element) {
 fields::Table ParallaxScroll::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("ParallaxID"),
-        fields::Real<&ParallaxScroll::depth>("Depth", 10.0f, {.label = "Depth: \t", .id = "##Depth"}),
+        fields::Real<&ParallaxScroll::depth>("Depth", 10.0f, xml::Range{0.0, 10000.0},
+                                             {.label = "Depth: \t", .id = "##Depth"}),
     };
     return kFields;
 }

@@ -12,6 +12,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <iostream>
 #include <limits>
 
@@ -306,11 +307,13 @@ std::unique_ptr<Component> Sprite::Deserialize(const tinyxml2::XMLElement* eleme
          child = child->NextSiblingElement()) {
         Animation a;
         xml::QueryString(child, "Name", a.name);
-        xml::QueryInt(child, "StartFrame", a.startFrame);
+        // Frames of a texture strip: the strip's arithmetic holds for any int; seconds a frame.
+        constexpr xml::Range kFrame{INT_MIN, INT_MAX};
+        xml::QueryInt(child, "StartFrame", a.startFrame, kFrame, "SpriteID");
         // A range without its end is one frame long.
         a.endFrame = a.startFrame;
-        xml::QueryInt(child, "EndFrame", a.endFrame);
-        xml::QueryReal(child, "AnimationSpeed", a.speed);
+        xml::QueryInt(child, "EndFrame", a.endFrame, kFrame, "SpriteID");
+        xml::QueryReal(child, "AnimationSpeed", a.speed, fields::range::kSeconds, "SpriteID");
         xml::QueryBool(child, "Looping", a.looping);
         a.currentFrame = a.startFrame;
         sprite->animations.push_back(a);
@@ -384,7 +387,7 @@ fields::Table Sprite::Fields() const {
                                               .widget = fields::Widget::TextureName,
                                               .changed = &FollowTexture}),
         // Chosen in the inspector by the animation's name, with the animations' own rows.
-        fields::Hidden(fields::Int<&Sprite::startAnimation>("StartAnimation", 0)),
+        fields::Hidden(fields::Int<&Sprite::startAnimation>("StartAnimation", 0, fields::range::kIndex)),
     };
     return kFields;
 }

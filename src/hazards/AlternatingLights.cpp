@@ -140,12 +140,12 @@ fields::Table AlternatingLights::Fields() const {
                                                           .step = 1.0f,
                                                           .fastStep = 100.0f}),
         fields::Int<&AlternatingLights::Type>(
-            "Type", 0,
+            "Type", 0, fields::range::kIndex,
             {.label = "Type of Alternating:  \t", .id = "##Type", .step = 1.0f, .fastStep = 100.0f}),
         TotalBeatRow(true),
         // Saving after some beats keeps the state the level is in now.
         fields::Int<&AlternatingLights::lightState>(
-            "InitialLightState", 0,
+            "InitialLightState", 0, fields::range::kIndex,
             {.label = "LightState:  \t", .id = "##LightState", .step = 1.0f, .fastStep = 100.0f}),
         SectionRow(),
     };

@@ -157,7 +157,8 @@ void Bullet::Serialize(tinyxml2::XMLElement* element) {
 fields::Table Bullet::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("BulletID"),
-        fields::Real<&Bullet::speed>("speed", 0.0f, {.label = "Speed: \t", .id = "##BulletSpeed"}),
+        fields::Real<&Bullet::speed>("speed", 0.0f, fields::range::kSpeed,
+                                     {.label = "Speed: \t", .id = "##BulletSpeed"}),
     };
     return kFields;
 }

@@ -161,16 +161,21 @@ fields::Table ElectricCat::Fields() const {
         TotalBeatRow(true),
         BeatCountRow(),
         fields::Real<&ElectricCat::endPosition, &Vector3::x>(
-            "EndPosX", 0.0f, {.label = "End Pos: ", .id = "##EndPos", .widget = fields::Widget::Triple}),
-        fields::Real<&ElectricCat::endPosition, &Vector3::y>("EndPosY", 0.0f, fields::kSharesTheBox),
-        fields::Real<&ElectricCat::endPosition, &Vector3::z>("EndPosZ", 0.0f, fields::kSharesTheBox),
+            "EndPosX", 0.0f, fields::range::kPosition,
+            {.label = "End Pos: ", .id = "##EndPos", .widget = fields::Widget::Triple}),
+        fields::Real<&ElectricCat::endPosition, &Vector3::y>("EndPosY", 0.0f, fields::range::kPosition,
+                                                             fields::kSharesTheBox),
+        fields::Real<&ElectricCat::endPosition, &Vector3::z>("EndPosZ", 0.0f, fields::range::kPosition,
+                                                             fields::kSharesTheBox),
         fields::Real<&ElectricCat::startPosition, &Vector3::x>(
-            "StartPosX", 0.0f,
+            "StartPosX", 0.0f, fields::range::kPosition,
             {.label = "Start Pos: ", .id = "##StartPos", .widget = fields::Widget::Triple}),
-        fields::Real<&ElectricCat::startPosition, &Vector3::y>("StartPosY", 0.0f, fields::kSharesTheBox),
-        fields::Real<&ElectricCat::startPosition, &Vector3::z>("StartPosZ", 0.0f, fields::kSharesTheBox),
+        fields::Real<&ElectricCat::startPosition, &Vector3::y>("StartPosY", 0.0f, fields::range::kPosition,
+                                                               fields::kSharesTheBox),
+        fields::Real<&ElectricCat::startPosition, &Vector3::z>("StartPosZ", 0.0f, fields::range::kPosition,
+                                                               fields::kSharesTheBox),
         fields::Int<&ElectricCat::Direction>(
-            "Direction", 3,
+            "Direction", 3, xml::Range{0.0, 7.0}, // the bullet's eight directions
             {.label = "Direction:  \t", .id = "##Direction", .step = 1.0f, .fastStep = 100.0f}),
         fields::String<&ElectricCat::BulletPicName>(
             "BulletPicName", "Bullet.png",

@@ -2,6 +2,7 @@
 #include "hazards/Hazard.h"
 
 #include "audio/AudioSystem.h"
+#include "engine/FileCheck.h"
 #include "engine/Message.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
@@ -10,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <iostream>
 
@@ -146,13 +148,34 @@ void Hazard::ReadHazard(const tinyxml2::XMLElement* element) {
     slotDuration = SlotDuration(CurrentTempo(), TotalBeat);
     // A "Beat" child without a value repeats the value read last.
     int beat = 0;
+    const std::string id = element->Attribute("Name") ? element->Attribute("Name") : "";
+    const int64_t loop = TotalBeat > 0 ? int64_t{kBarsPerLoop} * TotalBeat : 0;
     for (const tinyxml2::XMLElement* child = element->FirstChildElement(); child;
          child = child->NextSiblingElement()) {
         const char* name = child->Attribute("Name");
         if (!name || std::string(name) != "Beat") {
             continue;
         }
-        xml::QueryInt(child, "Beat", beat);
+        // The leading integer, as "%d" reads it, in 64 bits. A beat is kept as read so the file
+        // is written back as it was; one past the loop is named here with its line and left out
+        // of the schedule by Initialize. One past an int is held at the int's end, as far out.
+        const char* text = child->Attribute("Beat");
+        long long value = 0;
+        if (!xml::ScanLong(text, value)) {
+            beats.push_back(beat);
+            continue;
+        }
+        const bool pastInt = value < INT_MIN || value > INT_MAX;
+        const std::string shown = pastInt ? files::Printable(text) : std::to_string(value);
+        beat = static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+        if (loop > 0 && (value < 0 || value >= loop)) {
+            xml::ReportAt(child, "\"" + id + "\" beat " + shown + " is outside the loop's slots 0.." +
+                                     std::to_string(loop - 1) + "; it is left out");
+        } else if (pastInt) {
+            xml::ReportAt(child, "\"" + id + "\" beat " + shown + " is out of range (" +
+                                     std::to_string(INT_MIN) + " to " + std::to_string(INT_MAX) +
+                                     "); it is set to " + std::to_string(beat));
+        }
         beats.push_back(beat);
     }
 }
@@ -183,7 +206,7 @@ int BeatCount(Component& component) {
 } // namespace
 
 fields::Field Hazard::TotalBeatRow(bool visibleDividerLabel) {
-    return fields::Int<&Hazard::TotalBeat>("TotalBeat", 0,
+    return fields::Int<&Hazard::TotalBeat>("TotalBeat", 0, fields::range::kTotalBeat,
                                            {.label = "BeatDivider:  \t",
                                             .id = visibleDividerLabel ? "BeatDivider" : "##BeatDivider",
                                             .step = 1.0f,
@@ -197,7 +220,8 @@ fields::Field Hazard::BeatCountRow() {
 
 fields::Field Hazard::SectionRow() {
     return fields::Int<&Hazard::Section>(
-        "Section", 0, {.label = "section:  \t", .id = "##section", .step = 1.0f, .fastStep = 100.0f});
+        "Section", 0, fields::range::kIndex,
+        {.label = "section:  \t", .id = "##section", .step = 1.0f, .fastStep = 100.0f});
 }
 
 bool Hazard::HasSchedule() const {

@@ -144,8 +144,8 @@ std::unique_ptr<Component> MovingPlatform::Deserialize(const tinyxml2::XMLElemen
             continue;
         }
         Vector3 waypoint;
-        xml::QueryReal(child, "PosX", waypoint.x);
-        xml::QueryReal(child, "PosY", waypoint.y);
+        xml::QueryReal(child, "PosX", waypoint.x, fields::range::kPosition, "MovingPlatformID");
+        xml::QueryReal(child, "PosY", waypoint.y, fields::range::kPosition, "MovingPlatformID");
         platform->waypoints.push_back(waypoint);
     }
     return platform;
@@ -178,7 +178,7 @@ fields::Table MovingPlatform::Fields() const {
         fields::Name("MovingPlatformID"),
         TotalBeatRow(false),
         BeatCountRow(),
-        fields::Real<&MovingPlatform::MoveSpeed>("MoveSpeed", 300.0f,
+        fields::Real<&MovingPlatform::MoveSpeed>("MoveSpeed", 300.0f, fields::range::kSpeed,
                                                  {.label = "Moving Speed:  \t", .id = "##MovingSpeed"}),
         SectionRow(),
     };

@@ -213,8 +213,8 @@ std::unique_ptr<Component> PINGU::Deserialize(const tinyxml2::XMLElement* elemen
             continue;
         }
         Vector3 point;
-        xml::QueryReal(child, "PosX", point.x);
-        xml::QueryReal(child, "PosY", point.y);
+        xml::QueryReal(child, "PosX", point.x, fields::range::kPosition, "PINGUID");
+        xml::QueryReal(child, "PosY", point.y, fields::range::kPosition, "PINGUID");
         pingu->waypoints.push_back(point);
     }
     return pingu;
@@ -247,14 +247,14 @@ fields::Table PINGU::Fields() const {
         fields::Name("PINGUID"),
         TotalBeatRow(false),
         BeatCountRow(),
-        fields::Int<&PINGU::Direction>("Direction", 0,
+        fields::Int<&PINGU::Direction>("Direction", 0, xml::Range{-1.0, 1.0},
                                        {.label = "Starting Direction:  \t",
                                         .id = "##StartingDirection",
                                         .step = 1.0f,
                                         .fastStep = 100.0f}),
-        fields::Real<&PINGU::walkSpeed>("walkSpeed", 0.0f,
+        fields::Real<&PINGU::walkSpeed>("walkSpeed", 0.0f, fields::range::kSpeed,
                                         {.label = "Walking Speed:  \t", .id = "##WalkingSpeed"}),
-        fields::Real<&PINGU::DistanceToFire>("DistanceToFire", 1000.0f,
+        fields::Real<&PINGU::DistanceToFire>("DistanceToFire", 1000.0f, fields::range::kSize,
                                              {.label = "Distance To Fire:  \t", .id = "##DistanceToFire"}),
         SectionRow(),
     };

@@ -139,7 +139,7 @@ fields::Table RotatingMoths::Fields() const {
         fields::Name("RotatingMothsID"),
         TotalBeatRow(false),
         BeatCountRow(),
-        fields::Real<&RotatingMoths::RotValue>("RotValue", 0.0f,
+        fields::Real<&RotatingMoths::RotValue>("RotValue", 0.0f, fields::range::kAngle,
                                                {.label = "RotateVal:  \t", .id = "##RotateVal"}),
         SectionRow(),
     };

@@ -154,7 +154,7 @@ fields::Table TransitionMusic::Fields() const {
         fields::String<&TransitionMusic::NewBGMFileName>(
             "NewBGMFileName", "",
             {.label = "NewFileName", .id = "##NewFileName", .widget = fields::Widget::MusicName}),
-        fields::Real<&TransitionMusic::DelayTime>("DelayTime", 0.0f,
+        fields::Real<&TransitionMusic::DelayTime>("DelayTime", 0.0f, fields::range::kSeconds,
                                                   {.label = "Delay Time:  \t", .id = "##DelayTime"}),
         SectionRow(),
     };

@@ -184,7 +184,8 @@ fields::Table ButtonComponent::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("ButtonID"),
         fields::Int<&ButtonComponent::buttonID>(
-            "buttonID", 0, {.label = "Button:  \t", .id = "##Button Id", .step = 1.0f, .fastStep = 100.0f}),
+            "buttonID", 0, xml::Range{-1000.0, 1000.0}, // a number no menu acts on does nothing
+            {.label = "Button:  \t", .id = "##Button Id", .step = 1.0f, .fastStep = 100.0f}),
         // The sprite and the collider follow at once, so a hidden button is neither drawn nor
         // clicked from this frame on.
         fields::BoolDigit<&ButtonComponent::visibility>("visibility", false,

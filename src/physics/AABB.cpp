@@ -198,8 +198,9 @@ fields::Table AABB::Fields() const {
     // The file's "width" and "height" are half extents; the designer reads and types whole ones.
     static constexpr fields::Field kFields[] = {
         fields::Name("AABBColliderID"),
-        fields::Real<&AABB::halfWidth>("width", 0.0f, {.label = "Width: \t", .id = "##Width", .shown = 2.0f}),
-        fields::Real<&AABB::halfHeight>("height", 0.0f,
+        fields::Real<&AABB::halfWidth>("width", 0.0f, fields::range::kSize,
+                                       {.label = "Width: \t", .id = "##Width", .shown = 2.0f}),
+        fields::Real<&AABB::halfHeight>("height", 0.0f, fields::range::kSize,
                                         {.label = "Height:\t", .id = "##Height", .shown = 2.0f}),
         fields::BoolWord<&AABB::ghost>("ghost", false, {.label = "Ghost:\t", .id = "##Ghost"}),
     };

@@ -116,7 +116,8 @@ void Circle::Serialize(tinyxml2::XMLElement* element) {
 fields::Table Circle::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("CircleColliderID"),
-        fields::Real<&Circle::radius>("radius", 0.0f, {.label = "Radius:\t", .id = "##Radius"}),
+        fields::Real<&Circle::radius>("radius", 0.0f, fields::range::kSize,
+                                      {.label = "Radius:\t", .id = "##Radius"}),
         fields::BoolWord<&Circle::ghost>("ghost", false, {.label = "Ghost:\t", .id = "##CircleGhost"}),
     };
     return kFields;

@@ -126,7 +126,7 @@ fields::Table RigidBody::Fields() const {
     static constexpr fields::Field kFields[] = {
         fields::Name("RigidBodyID"),
         // The inverse mass follows the mass typed in the inspector at once.
-        fields::Real<&RigidBody::mass>("mass", 10.0f,
+        fields::Real<&RigidBody::mass>("mass", 10.0f, xml::Range{0.0, 1e6},
                                        {.label = "Mass:  \t",
                                         .id = "##Mass",
                                         .step = 32.0f,
@@ -136,13 +136,13 @@ fields::Table RigidBody::Fields() const {
                                                 body.SetMass(body.mass);
                                             }}),
         fields::Real<&RigidBody::restitution>(
-            "restitution", 0.0f,
+            "restitution", 0.0f, fields::range::kUnit,
             {.label = "Res:   \t", .id = "##restitution", .widget = fields::Widget::Slider}),
         fields::Real<&RigidBody::staticFriction>(
-            "staticFriction", 0.0f,
+            "staticFriction", 0.0f, xml::Range{0.0, 10.0},
             {.label = "sFriction: ", .id = "##staticFriction", .widget = fields::Widget::Slider}),
         fields::Real<&RigidBody::dynamicFriction>(
-            "dynamicFriction", 0.0f,
+            "dynamicFriction", 0.0f, xml::Range{0.0, 10.0},
             {.label = "dFriction: ", .id = "##dynamicFriction", .widget = fields::Widget::Slider}),
         fields::BoolWord<&RigidBody::gravity>("gravity", false, {.label = "Gravity:\t", .id = "##gravity"}),
         fields::BoolWord<&RigidBody::kinematics>("kinematics", false,

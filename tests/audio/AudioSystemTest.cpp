@@ -50,12 +50,15 @@ void Settle(AudioSystem& audio) {
 }
 
 AudioOptions OptionsFor(const std::string& folder) {
-    AudioOptions options;
-    options.output = AudioOutput::FrameStepped;
-    options.soundFolder = folder;
-    options.musicListPath = folder + "AudioList.xml";
-    options.effectListPath = folder + "SFXList.xml";
-    return options;
+    return AudioTestWorld::OptionsFor(folder);
+}
+
+// The loudest layer (c.ogg), played once from the start.
+void PlayLoud(AudioSystem& audio, AudioComponent& loud) {
+    loud.sound = audio.FindMusic("c.ogg");
+    loud.OneShot = true;
+    loud.active = true;
+    audio.RegisterMusic(&loud);
 }
 
 } // namespace
@@ -355,10 +358,7 @@ TEST(AudioSystemTest, MutingBgmSilencesEveryLayerAndUnmutingBringsItBack) {
     AudioSystem& audio = *world.audio;
     audio.Initialize();
     AudioComponent loud;
-    loud.sound = audio.FindMusic("c.ogg");
-    loud.OneShot = true;
-    loud.active = true;
-    audio.RegisterMusic(&loud);
+    PlayLoud(audio, loud);
 
     audio.Update(kFixedStep);
     EXPECT_GT(audio.GetLibrary()->GetLastPeak(), 0.4f);
@@ -443,10 +443,7 @@ TEST(AudioSystemTest, GroupVolumesScaleTheirChannelsAndAMuteStillSilences) {
     AudioSystem& audio = *world.audio;
     audio.Initialize();
     AudioComponent loud;
-    loud.sound = audio.FindMusic("c.ogg");
-    loud.OneShot = true;
-    loud.active = true;
-    audio.RegisterMusic(&loud);
+    PlayLoud(audio, loud);
     Settle(audio);
     const float full = audio.GetLibrary()->GetLastPeak();
     ASSERT_GT(full, 0.4f);

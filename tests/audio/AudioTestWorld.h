@@ -26,7 +26,10 @@ struct AudioTestWorld {
         audio = std::make_unique<AudioSystem>(Options());
     }
 
-    AudioOptions Options() const {
+    AudioOptions Options() const { return OptionsFor(folder); }
+
+    // Frame-stepped sound from the lists in a folder.
+    static AudioOptions OptionsFor(const std::string& folder) {
         AudioOptions options;
         options.output = AudioOutput::FrameStepped;
         options.soundFolder = folder;

@@ -4,7 +4,11 @@
 #include "audio/AudioSystem.h"
 #include "audio/SoundLibrary.h"
 #include "engine/Engine.h"
+#include "entities/Component.h"
+#include "entities/Entity.h"
 #include "entities/EntityManager.h"
+#include "entities/Fields.h"
+#include "entities/LevelParts.h"
 #include "graphics/GlLoader.h"
 #include "graphics/Graphics.h"
 #include "graphics/Shader.h"
@@ -216,15 +220,31 @@ INSTANTIATE_TEST_SUITE_P(
                     Loader::Level,
                     {},
                     {"Position:<0 , 12 , 0>", "Scale:<0 , 2 , 1>", "rigidBody created"}},
-        // Infinite and NaN values are kept as read and the frames after them still run; a mass
-        // below the smallest float is 0.
-        BadFileCase{"level_huge_numbers.xml",
-                    Loader::Level,
-                    {"Physics: rigid body of \"PLAYER\" has mass 0, which has no inverse; it takes no "
-                     "acceleration and no impulse",
-                     "Physics: rigid body of \"Ground\" has mass 0, which has no inverse; it takes no "
-                     "acceleration and no impulse"},
-                    {"Position:<inf , nan , -inf>", "Scale:<3e+38 , nan , 1>", "Scale:<1e+11 , 64 , 1>"}},
+        // Infinite, NaN and out-of-range values are named with their lines and keep the defaults;
+        // the frames after them still run; a mass below the smallest float is 0.
+        BadFileCase{
+            "level_huge_numbers.xml",
+            Loader::Level,
+            {"Level: \"{path}\": line 2: \"TransformID\" PosX 1e999 is not a finite number; it keeps 0",
+             "Level: \"{path}\": line 2: \"TransformID\" PosY nan is not a finite number; it keeps 0",
+             "Level: \"{path}\": line 2: \"TransformID\" PosZ -1e999 is not a finite number; it keeps 0",
+             "Level: \"{path}\": line 2: \"TransformID\" RotZ 1e38 is out of range (-3600 to 3600); it "
+             "keeps 0",
+             "Level: \"{path}\": line 2: \"TransformID\" ScaleX 3e38 is out of range (-100000 to "
+             "100000); it keeps 0",
+             "Level: \"{path}\": line 3: \"RigidBodyID\" restitution nan is not a finite number; it "
+             "keeps 0",
+             "Level: \"{path}\": line 7: \"TransformID\" ScaleX 99999999999 is out of range (-100000 "
+             "to 100000); it keeps 0",
+             "Level: \"{path}\": line 9: \"AABBColliderID\" width 2147483648 is out of range (0 to "
+             "100000); it keeps 0",
+             "Level: \"{path}\": line 9: \"AABBColliderID\" height -32 is out of range (0 to 100000); "
+             "it keeps 0",
+             "Physics: rigid body of \"PLAYER\" has mass 0, which has no inverse; it takes no "
+             "acceleration and no impulse",
+             "Physics: rigid body of \"Ground\" has mass 0, which has no inverse; it takes no "
+             "acceleration and no impulse"},
+            {"Position:<0 , 0 , 0>", "Scale:<0 , 0 , 1>", "Scale:<0 , 64 , 1>"}},
         BadFileCase{
             "level_deep_nesting.xml",
             Loader::Level,
@@ -325,6 +345,138 @@ TEST_F(BadFiles, AnUnlistedTextureIsReportedOncePerLevelLoad) {
     const std::string printed = testing::internal::GetCapturedStderr();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed.find("NoSuchTexture.png"), std::string::npos) << printed;
+}
+
+// One number out of its range per case, through the level loader: the line it gives (after
+// "Level: "<file>": "), and the value the component is left with.
+struct OutOfRange {
+    const char* label;
+    const char* component; // the element, on line 2 of the file
+    const char* line;
+    // The entity's value afterwards, read through the component's own table.
+    const char* componentId;
+    const char* key;
+    const char* value;
+};
+
+const OutOfRange kOutOfRange[] = {
+    {"position past the world", R"(<Component Name="TransformID" PosX="5" PosY="2e6"/>)",
+     "line 2: \"TransformID\" PosY 2e6 is out of range (-1000000 to 1000000); it keeps 0", "TransformID",
+     "PosY", "0"},
+    // A value of a hundred digits is named by its first forty.
+    {"long value",
+     R"(<Component Name="TransformID" PosX="1000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"/>)",
+     "line 2: \"TransformID\" PosX 1000000000000000000000000000000000000000... is out of range (-1000000 to "
+     "1000000); it keeps 0",
+     "TransformID", "PosX", "0"},
+    {"infinite speed", R"(<Component Name="MovingPlatformID" MoveSpeed="inf" TotalBeat="4"/>)",
+     "line 2: \"MovingPlatformID\" MoveSpeed inf is not a finite number; it keeps 300", "MovingPlatformID",
+     "MoveSpeed", "300"},
+    // A colour channel past its end is clamped: the designer meant full.
+    {"colour channel clamped", R"(<Component Name="EmitterID" red="1.5" green="-0.25"/>)",
+     "line 2: \"EmitterID\" red 1.5 is out of range (0 to 1); it is set to 1", "EmitterID", "red", "1"},
+    {"colour channel clamped below", R"(<Component Name="EmitterID" red="1.5" green="-0.25"/>)",
+     "line 2: \"EmitterID\" green -0.25 is out of range (0 to 1); it is set to 0", "EmitterID", "green", "0"},
+    // Eight bars of it would overflow an int.
+    {"total beat", R"(<Component Name="RotatingMothsID" TotalBeat="300000000" RotValue="45"/>)",
+     "line 2: \"RotatingMothsID\" TotalBeat 300000000 is out of range (0 to 1000); it keeps 0",
+     "RotatingMothsID", "TotalBeat", "0"},
+    {"integer past int", R"(<Component Name="ButtonID" buttonID="99999999999"/>)",
+     "line 2: \"ButtonID\" buttonID 99999999999 is out of range (-1000 to 1000); it keeps 0", "ButtonID",
+     "buttonID", "0"},
+    {"light type", R"(<Component Name="AlternatingLightsID" Type="5000" TotalBeat="4"/>)",
+     "line 2: \"AlternatingLightsID\" Type 5000 is out of range (0 to 1000); it keeps 0",
+     "AlternatingLightsID", "Type", "0"},
+    {"negative mass", R"(<Component Name="RigidBodyID" mass="-3"/>)",
+     "line 2: \"RigidBodyID\" mass -3 is out of range (0 to 1000000); it keeps 10", "RigidBodyID", "mass",
+     "10"},
+    // Children with rules of their own name their own line.
+    {"beat past the loop",
+     "<Component Name=\"RotatingMothsID\" TotalBeat=\"2\">\n<Beat Name=\"Beat\" Beat=\"0\"/>\n"
+     "<Beat Name=\"Beat\" Beat=\"16\"/>\n</Component>",
+     "line 4: \"RotatingMothsID\" beat 16 is outside the loop's slots 0..15; it is left out",
+     "RotatingMothsID", "NumOfBeats", "2"},
+    {"beat past int without a loop",
+     "<Component Name=\"RotatingMothsID\">\n<Beat Name=\"Beat\" Beat=\"-99999999999\"/>\n</Component>",
+     "line 3: \"RotatingMothsID\" beat -99999999999 is out of range (-2147483648 to 2147483647); it is set "
+     "to "
+     "-2147483648",
+     "RotatingMothsID", "TotalBeat", "0"},
+    {"waypoint",
+     "<Component Name=\"MovingPlatformID\">\n<Waypoint Name=\"Waypoint\" PosX=\"nan\"/>\n</Component>",
+     "line 3: \"MovingPlatformID\" PosX nan is not a finite number; it keeps 0", "MovingPlatformID",
+     "MoveSpeed", "300"},
+    {"animation frame",
+     "<Component Name=\"SpriteID\" StartAnimation=\"-1\">\n<Animation Name=\"Still\" "
+     "StartFrame=\"99999999999\" "
+     "EndFrame=\"0\"/>\n</Component>",
+     "line 3: \"SpriteID\" StartFrame 99999999999 is out of range (-2147483648 to 2147483647); it keeps 0",
+     "SpriteID", "StartAnimation", "0"},
+    {"start animation", R"(<Component Name="SpriteID" StartAnimation="-1"/>)",
+     "line 2: \"SpriteID\" StartAnimation -1 is out of range (0 to 1000); it keeps 0", "SpriteID",
+     "StartAnimation", "0"},
+};
+
+TEST_F(BadFiles, ANumberOutOfRangeIsNamedWithItsFileAndLineAndKeepsItsDefault) {
+    for (const OutOfRange& c : kOutOfRange) {
+        SCOPED_TRACE(c.label);
+        const std::string path = test::WriteTempFile(
+            "range.xml",
+            std::string("<Object Name=\"Thing\">\n") + c.component +
+                "\n<Component Name=\"TransformID\" PosX=\"7\" PosY=\"7\" ScaleX=\"1\"/>\n</Object>\n");
+        BadFileCase level{"range.xml", Loader::Level, {}};
+        const std::string printed = Load(level, path);
+        EXPECT_TRUE(PrintsInOrder(printed, {"Level: \"" + path + "\": " + c.line}));
+        Entity* thing = manager->FindByName("Thing");
+        ASSERT_NE(thing, nullptr);
+        Component* component = nullptr;
+        for (const auto& attached : thing->components) {
+            const fields::Field* id = fields::Find(attached->Fields(), "Name");
+            // The first of its class: a second transform follows the case's own, with other values.
+            if (!component && id && std::string(id->textDefault) == c.componentId) {
+                component = attached.get();
+            }
+        }
+        ASSERT_NE(component, nullptr);
+        const fields::Field* field = fields::Find(component->Fields(), c.key);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(fields::Text(*field, *component), c.value);
+    }
+    ExpectTheGameGoesOn();
+}
+
+// A big level is parsed in parts, each counting its lines from its own start: the line named is
+// still the file's.
+TEST_F(BadFiles, ALevelReadInPartsNamesTheLineOfTheWholeFile) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += "<Object Name=\"E" + std::to_string(i) + "\">\n    <Component Name=\"TransformID\" PosX=\"" +
+                std::to_string(i) + "\"/>\n</Object>\n";
+    }
+    // Lines 601 to 603.
+    text += "<Object Name=\"Last\">\n    <Component Name=\"TransformID\" PosX=\"5e9\"/>\n</Object>\n";
+    const std::string path = test::WriteTempFile("parts.xml", text);
+    const size_t saved = level::partsFromBytes;
+    level::partsFromBytes = 1;
+    BadFileCase level{"parts.xml", Loader::Level, {}};
+    const std::string printed = Load(level, path);
+    level::partsFromBytes = saved;
+    EXPECT_TRUE(PrintsInOrder(printed, {"Level: \"" + path +
+                                        "\": line 602: \"TransformID\" PosX 5e9 is out of range (-1000000 to "
+                                        "1000000); it keeps 0"}));
+    EXPECT_NE(manager->FindByName("Last"), nullptr);
+}
+
+// The game's own files hold no number out of its range.
+TEST_F(BadFiles, TheShippedLevelsAndMenusNameNoNumber) {
+    for (const char* level : {"TOLVEN - City.xml", "TOLVEN - Carnival.xml", "TOLVEN-Gold.xml", "MainMenu.xml",
+                              "LevelSelection.xml", "EndScreen.xml", "SplashScreen.xml", "TeamLogo.xml"}) {
+        const std::string path = std::string("Resources/Levels/") + level;
+        BadFileCase shipped{level, Loader::Level, {}};
+        const std::string printed = Load(shipped, path);
+        EXPECT_EQ(printed.find("Level: "), std::string::npos) << printed;
+        EXPECT_FALSE(manager->entities.empty()) << path;
+    }
 }
 
 } // namespace

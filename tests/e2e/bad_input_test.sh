@@ -53,7 +53,7 @@ end 1e30\\n|1|Record: "{f}": line 1: end takes a frame number from 1 to 10000000
 tap "Left Shif"\\n|1|Record: "{f}": line 1: unknown key "Left Shif"|script
 tap "Left Shift\\n|1|Record: "{f}": line 1: a quoted key name needs its closing quote|script
 press \\007Right\\n|1|Record: "{f}": line 1: unknown key "\\x07Right"|script
-${LEVEL_START}<Object Name="Cat"><Component Name="TransformID"/><Component Name="RotatingMothsID" TotalBeat="300000000"><Beat Name="Beat" Beat="1"/></Component></Object>\\n|1|{f}: Cat: "RotatingMothsID" on line 2 has TotalBeat 300000000, out of range (1 to 1000)|check
+${LEVEL_START}<Object Name="Cat"><Component Name="TransformID"/><Component Name="RotatingMothsID" TotalBeat="300000000"><Beat Name="Beat" Beat="1"/></Component></Object>\\n|1|{f}: Cat: line 2: "RotatingMothsID" TotalBeat 300000000 is out of range (0 to 1000); it keeps 0|check
 TABLE
 
 # Files that are not files: each gives the loader's "Cannot read" reason and never blocks.

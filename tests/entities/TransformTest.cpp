@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -137,8 +138,8 @@ TEST(TransformTest, DeserializeReadsNumbersAndPrintsThreeLines) {
     EXPECT_EQ(prototype.position, Vector3(0, 0, 0)); // the prototype itself is untouched
 }
 
-// The report prints each value as the console stream prints a float, whatever its size or kind,
-// and reads only the nine exact attribute names.
+// The report prints each value kept as the console stream prints a float, whatever its size, and
+// reads only the nine exact attribute names. A value past its key's range or not finite keeps 0.
 TEST(TransformTest, DeserializePrintsValuesAsTheStreamDoes) {
     struct PrintCase {
         const char* text;
@@ -153,14 +154,19 @@ TEST(TransformTest, DeserializePrintsValuesAsTheStreamDoes) {
                                     "\" ScaleZ=\"" + c.text +
                                     "\" PosXX=\"5\" Pos=\"5\" posY=\"5\" ScaleW=\"5\"/>";
         ASSERT_EQ(doc.Parse(xmlText.c_str()), tinyxml2::XML_SUCCESS) << c.text;
-        const float value = static_cast<float>(std::strtod(c.text, nullptr));
+        const double scanned = std::strtod(c.text, nullptr);
+        const auto kept = [&](double limit) {
+            return std::isfinite(scanned) && std::fabs(scanned) <= limit ? static_cast<float>(scanned) : 0.0f;
+        };
         std::ostringstream expected;
-        expected << "Position:<" << value << " , " << 0.0f << " , " << 0.0f << ">\n"
-                 << "Rotation:<" << 0.0f << " , " << value << " , " << 0.0f << ">\n"
-                 << "Scale:<" << 0.0f << " , " << 0.0f << " , " << value << ">\n";
+        expected << "Position:<" << kept(1e6) << " , " << 0.0f << " , " << 0.0f << ">\n"
+                 << "Rotation:<" << 0.0f << " , " << kept(3600.0) << " , " << 0.0f << ">\n"
+                 << "Scale:<" << 0.0f << " , " << 0.0f << " , " << kept(1e5) << ">\n";
         Transform prototype;
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         auto component = prototype.Deserialize(doc.FirstChildElement());
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str()) << c.text;
     }
 }

@@ -267,7 +267,16 @@ const std::vector<BrokenLevel>& BrokenLevels() {
         {"total beat out of range",
          Camera() +
              Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="300000000")", Beats({0}))),
-         "Lantern", "\"AlternatingLightsID\" on line 2 has TotalBeat 300000000, out of range (1 to 1000)"},
+         "Lantern",
+         "line 2: \"AlternatingLightsID\" TotalBeat 300000000 is out of range (0 to 1000); it keeps 0"},
+        // Every number of a component's table, with the line the game names at load.
+        {"section out of range",
+         Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4" Section="5000")",
+                                      Beats({0}))),
+         "Lantern", "line 2: \"AlternatingLightsID\" Section 5000 is out of range (0 to 1000); it keeps 0"},
+        {"colour past its end",
+         Camera() + Object("Sparks", std::string(kTransform) + R"(<Component Name="EmitterID" alpha="2"/>)"),
+         "Sparks", "\"EmitterID\" alpha 2 is out of range (0 to 1); it is set to 1"},
         {"beat past an int",
          Camera() + Lantern(3, Hazard("AlternatingLightsID", R"(Type="1" TotalBeat="4")",
                                       Beats({0, 4}) + R"(<Beat Name="Beat" Beat="99999999999"/>)")),

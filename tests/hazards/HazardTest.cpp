@@ -96,7 +96,9 @@ TEST(HazardTest, SlotNumbersAtTheIntLimitsDoNotOverflow) {
                          "<Beat Name=\"Beat\" Beat=\"0\"/>"
                          "</Component>");
     ASSERT_EQ(probe->beats, (std::vector<int>{INT32_MIN, INT32_MAX, 0}));
-    ASSERT_EQ(probe->TotalBeat, INT32_MAX);
+    // A file may not hold such a TotalBeat (it keeps 0); the inspector can still type one.
+    EXPECT_EQ(probe->TotalBeat, 0);
+    probe->TotalBeat = INT32_MAX;
     probe->Initialize();
     ASSERT_EQ(probe->warningSlots.size(), 3u);
     // Negative slots wrap to the end of a loop of 8 bars of TotalBeat slots.

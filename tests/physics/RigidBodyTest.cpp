@@ -252,9 +252,20 @@ TEST_P(RigidBodyMassTest, AMassWithoutInverseTakesNoAccelerationAndIsReported) {
 
 INSTANTIATE_TEST_SUITE_P(Masses, RigidBodyMassTest,
                          ::testing::Values(MassCase{"zero", "0"}, MassCase{"negative zero", "-0"},
-                                           MassCase{"too small to invert", "1e-45"},
-                                           MassCase{"not a number", "nan"}),
+                                           MassCase{"too small to invert", "1e-45"}),
                          [](const auto& param) { return test::ParamName(param.param.what); });
+
+// A mass that is not a number never reaches the body from a file: the read names it and the body
+// keeps the default mass, with its inverse.
+TEST(RigidBodyXmlTest, AMassThatIsNotANumberIsNamedAndKeepsTheDefault) {
+    testing::internal::CaptureStderr();
+    std::unique_ptr<RigidBody> read = ReadBody("mass=\"nan\" gravity=\"true\"");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"RigidBodyID\" mass nan is not a finite number; it keeps 10"), std::string::npos)
+        << err;
+    EXPECT_FLOAT_EQ(read->mass, 10.0f);
+    EXPECT_FLOAT_EQ(read->inverseMass, 0.1f);
+}
 
 TEST(RigidBodyCopyTest, CreateKeepsInverseMassZero) {
     RigidBody prototype;
