@@ -586,6 +586,29 @@ Canvas Ground(const Theme& t) {
     return Finish(c);
 }
 
+// A piece of the walls that close a level's ends, stacked up the wall at its own size: the
+// ground's blocks on end, with the ground's top trim down one edge so the wall reads as solid.
+Canvas Wall(const Theme& t) {
+    Canvas c(64, 120);
+    Rng rng(11);
+    c.FillRect(0, 0, 64, 120, t.ground);
+    const int rowHeight = t.name == "Gold" ? 12 : 8;
+    const int blockWidth = t.name == "Gold" ? 32 : 16;
+    for (int y = 0, row = 0; y < 120; y += rowHeight, ++row) {
+        for (int x = (row % 2) * (blockWidth / 2) - blockWidth; x < 64; x += blockWidth) {
+            const bool light = ((x + blockWidth) / blockWidth + row) % 2 == 0;
+            const Rgba block = t.name == "Carnival" ? (light ? Shade(t.ground, 1.2f) : t.ground)
+                                                    : Mix(t.ground, t.groundTop, 0.1f + 0.2f * rng.Unit());
+            // Clipped at the canvas's edges, so the half blocks of odd rows are cut, not shifted.
+            c.FillRect(x, y, blockWidth - 1, rowHeight - 1, block);
+        }
+    }
+    c.FillRect(0, 0, 4, 120, t.groundTop);
+    c.FillRect(60, 0, 4, 120, t.groundDark);
+    c.AutoShade(1.2f, 0.7f);
+    return Finish(c);
+}
+
 Canvas OneWay(const Theme& t) {
     Canvas c(128, 16);
     if (t.name == "City") {
@@ -769,6 +792,9 @@ std::vector<ImageAsset> SpriteAssets() {
         {"Ground_Floor.png", [] { return Ground(CityTheme()); }},
         {"Ground_Carnival.png", [] { return Ground(CarnivalTheme()); }},
         {"Ground_Gold.png", [] { return Ground(GoldTheme()); }},
+        {"Wall_City.png", [] { return Wall(CityTheme()); }},
+        {"Wall_Carnival.png", [] { return Wall(CarnivalTheme()); }},
+        {"Wall_Gold.png", [] { return Wall(GoldTheme()); }},
         {"OneWay_City.png", [] { return OneWay(CityTheme()); }},
         {"OneWay_Carnival.png", [] { return OneWay(CarnivalTheme()); }},
         {"OneWay_Gold.png", [] { return OneWay(GoldTheme()); }},

@@ -410,19 +410,24 @@ class Level:
     def left_end(self):
         """A wall of ground at the level's left end, taller than a jump: the player who runs left
         at the start meets it instead of running off the ground's end."""
-        w, h = 128, 1200
-        o = self.entity("Ground", self.x - w / 2, self.floor - 64 + h / 2, 0, w, h)
-        self.still(o, "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme))
-        self.body(o)
-        self.box(o, w / 2, h / 2)
+        self.end_wall(self.x - 64)
 
     def right_end(self):
         """The same wall past the exit: the level ends at a wall, not at the ground's edge."""
-        w, h = 128, 1200
-        o = self.entity("Ground", self.x + w / 2, self.floor - 64 + h / 2, 0, w, h)
-        self.still(o, "Ground_%s.png" % ("Floor" if self.theme == "City" else self.theme))
+        self.end_wall(self.x + 64)
+
+    def end_wall(self, cx):
+        """A 128x1200 Ground box centred on cx, its foot under the floor; drawn as a stack of
+        128x240 wall pieces at their own size (the ground's strip stretched up it read as a
+        smear)."""
+        w, h, piece = 128, 1200, 240
+        bottom = self.floor - 64
+        o = self.entity("Ground", cx, bottom + h / 2, 0, w, h)
         self.body(o)
         self.box(o, w / 2, h / 2)
+        for i in range(h // piece):
+            art = self.entity("WallArt", cx, bottom + piece / 2 + piece * i, 0, w, piece)
+            self.still(art, "Wall_%s.png" % self.theme)
 
     def layers_to_end(self, which, x0):
         """A music layer from x0 to the level's end (call once the level is laid out)."""
