@@ -13,7 +13,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <map>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -286,7 +289,55 @@ ChannelGroup* SoundLibrary::FindChannelGroup(const std::string& name) const {
     return nullptr;
 }
 
+namespace {
+
+struct KeptSound {
+    off_t size = 0;
+    timespec written{};
+    DecodedSound sound;
+};
+
+std::mutex keptMutex;
+std::map<std::string, KeptSound> kept;
+
+bool Stamp(const std::string& path, off_t& size, timespec& written) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return false;
+    }
+    size = info.st_size;
+    written = info.st_mtim;
+    return true;
+}
+
+DecodedSound DecodeFile(const std::string& path);
+
+} // namespace
+
 DecodedSound SoundLibrary::Decode(const std::string& path) {
+    off_t size = 0;
+    timespec written{};
+    if (!keepDecoded || !Stamp(path, size, written)) {
+        return DecodeFile(path);
+    }
+    {
+        std::lock_guard<std::mutex> lock(keptMutex);
+        const auto found = kept.find(path);
+        if (found != kept.end() && found->second.size == size &&
+            found->second.written.tv_sec == written.tv_sec &&
+            found->second.written.tv_nsec == written.tv_nsec) {
+            return found->second.sound;
+        }
+    }
+    DecodedSound decoded = DecodeFile(path);
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept[path] = KeptSound{size, written, decoded};
+    return decoded;
+}
+
+namespace {
+
+DecodedSound DecodeFile(const std::string& path) {
     DecodedSound decoded;
     // A pipe or a device would block libsndfile's open or never end; a missing file or a folder
     // is left to libsndfile, which says why in its own words.
@@ -358,6 +409,8 @@ DecodedSound SoundLibrary::Decode(const std::string& path) {
     }
     return decoded;
 }
+
+} // namespace
 
 SoundData* SoundLibrary::CreateSound(const std::string& path) {
     if (!context) {

@@ -184,6 +184,11 @@ public:
     SoundData* CreateSound(const std::string& path, DecodedSound decoded);
     // Decodes a file without touching the mixer; safe on any thread.
     static DecodedSound Decode(const std::string& path);
+    // Programs that build the game many times in one process (the timing-window tool, tests
+    // that replay a level again and again) keep what they decoded, by path, and take a copy
+    // while the file's size and time are unchanged. Off in the game: it doubles the sounds'
+    // memory for nothing there.
+    static inline std::atomic<bool> keepDecoded{false};
     // Plays on a free channel from the start. Null when the sound cannot play or every
     // channel is busy.
     Channel* PlaySound(SoundData* sound, bool paused);

@@ -11,6 +11,7 @@
 
 #include <set>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -46,6 +47,33 @@ TEST(SoundDecoderTest, WorkersGiveEachFileWhatDecodingItAloneGives) {
     EXPECT_EQ(SoundLibrary::Decode(paths[1]).channels, 2);
     EXPECT_FALSE(SoundLibrary::Decode(paths[3]).error.empty());
     EXPECT_FALSE(SoundLibrary::Decode(paths[4]).error.empty());
+}
+
+// A program that keeps what it decoded hands out the same samples again, and decodes a file
+// anew once it was written again: with another length, or with the same length and a new time.
+TEST(SoundDecoderTest, KeptSoundsAreDecodedAgainOnceTheirFileChanges) {
+    const std::string folder = test::TempDir() + "/kept";
+    const std::string path = test::WriteTone(folder, {"tone.wav", 0.5, 300.0, AudioFormat::Wav, 1, 22050});
+    SoundLibrary::keepDecoded = true;
+    const DecodedSound first = SoundLibrary::Decode(path);
+    ASSERT_EQ(first.samples.size(), 11025u);
+    EXPECT_TRUE(SoundLibrary::Decode(path).samples == first.samples);
+
+    test::WriteTone(folder, {"tone.wav", 0.25, 300.0, AudioFormat::Wav, 1, 22050});
+    EXPECT_EQ(SoundLibrary::Decode(path).samples.size(), 5513u) << "a new length is a new file";
+
+    test::WriteTone(folder, {"tone.wav", 0.25, 900.0, AudioFormat::Wav, 1, 22050});
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    const timespec later[2] = {info.st_atim, {info.st_mtim.tv_sec + 5, info.st_mtim.tv_nsec}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    SoundLibrary::keepDecoded = false;
+    const DecodedSound fresh = SoundLibrary::Decode(path);
+    SoundLibrary::keepDecoded = true;
+    const DecodedSound again = SoundLibrary::Decode(path);
+    SoundLibrary::keepDecoded = false;
+    ASSERT_EQ(fresh.samples.size(), 5513u);
+    EXPECT_TRUE(again.samples == fresh.samples) << "the same length written at a new time is decoded again";
 }
 
 // The layers decoded on worker threads still start together: every music channel is at the same

@@ -3,6 +3,7 @@
 
 #include "Game.h"
 #include "GameFlow.h"
+#include "audio/SoundLibrary.h"
 #include "engine/Engine.h"
 #include "entities/Entity.h"
 #include "entities/EntityManager.h"
@@ -70,6 +71,8 @@ bool CountsFromPrevious(const RunScript& script, int line) {
 } // namespace
 
 std::unique_ptr<Engine> MeasuringGame() {
+    // Every trial builds the game anew: the music is decoded once, not once a trial.
+    SoundLibrary::keepDecoded = true;
     GameOptions options;
     options.hiddenWindow = true;
     options.frameSteppedAudio = true;
