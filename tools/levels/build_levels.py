@@ -534,12 +534,12 @@ def carnival():
     # Deadly lanterns: shown first as lanterns that only go dark, over solid ground.
     lv.hop_row("Lantern", 2, 0, parity=CARNIVAL_PARITY[0], demo=True, sign="Sign_Carnival_Lanterns.png")
     lv.hop_row("Lantern", 3, 1, parity=CARNIVAL_PARITY[0])
-    # The run reaches the moving platform just before it leaves.
-    lv.ground_to(lv.x + 772)
+    # The run reaches the moving platform a third of a second before it leaves and waits on it.
+    lv.ground_to(lv.x + 772 - CARNIVAL_BOARD[0])
     lv.checkpoint()
     bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
-    lv.ground(1024)
+    lv.ground_to(lv.x + 1024 + CARNIVAL_BOARD[1])
     lv.speaker(lv.x - 600, 0, EVERY_HALF_BAR)
     lv.transition()
     lv.sync_at(lv.x + CARNIVAL_SYNC)
@@ -589,12 +589,12 @@ def gold():
     # The dance floor switches on the bar like the lanterns, shown first over solid ground.
     lv.hop_row("DanceFloorTile", 2, 0, parity=GOLD_PARITY[0], demo=True, sign="Sign_Gold_Tiles.png")
     lv.hop_row("DanceFloorTile", 3, 0, parity=GOLD_PARITY[0])
-    # The run reaches the moving platform just before it leaves.
-    lv.ground_to(lv.x + 940)
+    # The run reaches the moving platform a third of a second before it leaves and waits on it.
+    lv.ground_to(lv.x + 940 - GOLD_BOARD[0])
     lv.checkpoint()
     bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
-    lv.ground(1024)
+    lv.ground_to(lv.x + 1024 + GOLD_BOARD[1])
     # Off the platform, before the first moth and cat.
     lv.checkpoint(900)
     lv.moths(lv.x - 500 + GOLD_MOTHS[0], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
@@ -643,6 +643,12 @@ CARNIVAL_PARITY = (1, 0)
 CARNIVAL_MOTHS = (536, 1086)
 GOLD_PARITY = (1, 0)
 GOLD_MOTHS = (0, 0)
+# The first moving platform of each level: how much earlier than its departure the run reaches it
+# (4 units a frame; the player stands on it until it leaves), and how far the ground after it is
+# moved so that a player who walks on half a beat after the departure meets what follows in the
+# phase the layout was tuned in (a rider who walks on at once would reach the far end's edge).
+CARNIVAL_BOARD = (100, -25)
+GOLD_BOARD = (100, -33)
 
 
 def top_level_spans(text):
