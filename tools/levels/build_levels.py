@@ -374,8 +374,11 @@ class Level:
         for wx in (left, right):
             ET.SubElement(c, "Waypoint", Name="Waypoint", PosX=g(wx), PosY=g(self.floor + 48))
 
-    def transition(self, delay=0.0):
-        o = self.entity("TransitionSave", self.x, self.floor + 48, 0.5, 64, 96)
+    def transition(self, delay=0.0, before=0.0):
+        """The new track starts on the old one's next bar line after the player touches this:
+        `before` moves the post back along the run, so that a run arriving a few frames late
+        still touches it within the same bar (what follows stays laid from the cursor)."""
+        o = self.entity("TransitionSave", self.x - before, self.floor + 48, 0.5, 64, 96)
         self.sprite(o, "TransitionSave.png", [("Pulse", 0, 1, 0.2, True)])
         self.box(o, 32, 200, ghost=True)
         c = ET.SubElement(o, "Component", Name="TransitionMusicID", TransitionMusicFileName="Transition_Riser.ogg",
@@ -541,7 +544,8 @@ def carnival():
     lv.moving_platform(1000, EVERY_BAR, 700)
     lv.ground_to(lv.x + 1024 + CARNIVAL_BOARD[1])
     lv.speaker(lv.x - 600, 0, EVERY_HALF_BAR)
-    lv.transition()
+    # Half a bar back: the run laid here touched it three frames before the bar line.
+    lv.transition(before=lv.bar_units / 2)
     lv.sync_at(lv.x + CARNIVAL_SYNC)
     lv.checkpoint(100)
     lv.ground(1536)
@@ -614,10 +618,10 @@ def gold():
     lv.ground(512)
     # The second row switches on the third beat of the bar, against the lanterns learnt so far.
     lv.hop_row("Lantern", 3, 1, parity=GOLD_PARITY[1], beats=OFF_BEAT_BARS)
-    lv.ground_to(lv.x + 400)
+    lv.ground_to(lv.x + 400 - GOLD_BOARD_2[0])
     lv.checkpoint()
     lv.moving_platform(1000, OFF_BEAT_BARS, 700)
-    lv.ground(512)
+    lv.ground_to(lv.x + 512 + GOLD_BOARD_2[1])
     lv.moths(lv.x - 600 + GOLD_MOTHS[1], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.ground(1024)
     lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
@@ -649,6 +653,7 @@ GOLD_MOTHS = (0, 0)
 # phase the layout was tuned in (a rider who walks on at once would reach the far end's edge).
 CARNIVAL_BOARD = (100, -25)
 GOLD_BOARD = (100, -33)
+GOLD_BOARD_2 = (100, -20)   # the gold temple's second one, which leaves half a bar after the bar line
 
 
 def top_level_spans(text):
