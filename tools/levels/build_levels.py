@@ -374,8 +374,11 @@ class Level:
         for wx in (left, right):
             ET.SubElement(c, "Waypoint", Name="Waypoint", PosX=g(wx), PosY=g(self.floor + 48))
 
-    def transition(self, delay=0.0):
-        o = self.entity("TransitionSave", self.x, self.floor + 48, 0.5, 64, 96)
+    def transition(self, delay=0.0, before=0.0):
+        """The new track starts on the old one's next bar line after the player touches this:
+        `before` moves the post back along the run, so that a run arriving a few frames late
+        still touches it within the same bar (what follows stays laid from the cursor)."""
+        o = self.entity("TransitionSave", self.x - before, self.floor + 48, 0.5, 64, 96)
         self.sprite(o, "TransitionSave.png", [("Pulse", 0, 1, 0.2, True)])
         self.box(o, 32, 200, ghost=True)
         c = ET.SubElement(o, "Component", Name="TransitionMusicID", TransitionMusicFileName="Transition_Riser.ogg",
@@ -539,14 +542,15 @@ def carnival():
     # Deadly lanterns: shown first as lanterns that only go dark, over solid ground.
     lv.hop_row("Lantern", 2, 0, parity=CARNIVAL_PARITY[0], demo=True, sign="Sign_Carnival_Lanterns.png")
     lv.hop_row("Lantern", 3, 1, parity=CARNIVAL_PARITY[0])
-    # The run reaches the moving platform just before it leaves.
-    lv.ground_to(lv.x + 772)
+    # The run reaches the moving platform a third of a second before it leaves and waits on it.
+    lv.ground_to(lv.x + 772 - CARNIVAL_BOARD[0])
     lv.checkpoint()
     bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
-    lv.ground(1024)
+    lv.ground_to(lv.x + 1024 + CARNIVAL_BOARD[1])
     lv.speaker(lv.x - 600, 0, EVERY_HALF_BAR)
-    lv.transition()
+    # Half a bar back: the run laid here touched it three frames before the bar line.
+    lv.transition(before=lv.bar_units / 2)
     lv.sync_at(lv.x + CARNIVAL_SYNC)
     lv.checkpoint(100)
     lv.ground(1536)
@@ -594,12 +598,12 @@ def gold():
     # The dance floor switches on the bar like the lanterns, shown first over solid ground.
     lv.hop_row("DanceFloorTile", 2, 0, parity=GOLD_PARITY[0], demo=True, sign="Sign_Gold_Tiles.png")
     lv.hop_row("DanceFloorTile", 3, 0, parity=GOLD_PARITY[0])
-    # The run reaches the moving platform just before it leaves.
-    lv.ground_to(lv.x + 940)
+    # The run reaches the moving platform a third of a second before it leaves and waits on it.
+    lv.ground_to(lv.x + 940 - GOLD_BOARD[0])
     lv.checkpoint()
     bass = lv.x
     lv.moving_platform(1000, EVERY_BAR, 700)
-    lv.ground(1024)
+    lv.ground_to(lv.x + 1024 + GOLD_BOARD[1])
     # Off the platform, before the first moth and cat.
     lv.checkpoint(900)
     lv.moths(lv.x - 500 + GOLD_MOTHS[0], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
@@ -619,10 +623,10 @@ def gold():
     lv.ground(512)
     # The second row switches on the third beat of the bar, against the lanterns learnt so far.
     lv.hop_row("Lantern", 3, 1, parity=GOLD_PARITY[1], beats=OFF_BEAT_BARS)
-    lv.ground_to(lv.x + 400)
+    lv.ground_to(lv.x + 400 - GOLD_BOARD_2[0])
     lv.checkpoint()
     lv.moving_platform(1000, OFF_BEAT_BARS, 700)
-    lv.ground(512)
+    lv.ground_to(lv.x + 512 + GOLD_BOARD_2[1])
     lv.moths(lv.x - 600 + GOLD_MOTHS[1], lv.floor + 300, 200, EVERY_HALF_BAR, 45)
     lv.ground(1024)
     lv.cat(lv.x + 500, lv.floor, 2, EVERY_BAR)
@@ -648,6 +652,13 @@ CARNIVAL_PARITY = (1, 0)
 CARNIVAL_MOTHS = (536, 1086)
 GOLD_PARITY = (1, 0)
 GOLD_MOTHS = (0, 0)
+# The first moving platform of each level: how much earlier than its departure the run reaches it
+# (4 units a frame; the player stands on it until it leaves), and how far the ground after it is
+# moved so that a player who walks on half a beat after the departure meets what follows in the
+# phase the layout was tuned in (a rider who walks on at once would reach the far end's edge).
+CARNIVAL_BOARD = (100, -25)
+GOLD_BOARD = (100, -33)
+GOLD_BOARD_2 = (100, -20)   # the gold temple's second one, which leaves half a bar after the bar line
 
 
 def top_level_spans(text):
