@@ -8,6 +8,7 @@
 // Run under Xvfb with a screen at least as big as the window, e.g.
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 2560x1440x24" build/bench/bench_frame
 // BRISKA_BENCH_WIDTH / BRISKA_BENCH_HEIGHT change the window size (default 2560 x 1440).
+#include "PlainProgram.h"
 #include "engine/Engine.h"
 #include "entities/EntityManager.h"
 #include "entities/Transform.h"
@@ -150,18 +151,7 @@ struct RawScene {
     GLint color = -1;
 
     RawScene(const char* image) {
-        const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-        glShaderSource(vs, 1, &kRawVertex, nullptr);
-        glCompileShader(vs);
-        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-        glShaderSource(fs, 1, &kRawFragment, nullptr);
-        glCompileShader(fs);
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        program = LinkPlainProgram(kRawVertex, kRawFragment);
         model = glGetUniformLocation(program, "model");
         viewProjection = glGetUniformLocation(program, "viewProjection");
         color = glGetUniformLocation(program, "Color");

@@ -16,6 +16,7 @@
 // BRISKA_BENCH_SECONDS shortens the city runs (default 30).
 #include "Game.h"
 #include "GameFlow.h"
+#include "PlainProgram.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "entities/LevelManager.h"
@@ -340,18 +341,7 @@ void BM_PlainHalfScene(benchmark::State& state) {
 }
 
 PlainLayerKit::PlainLayerKit() {
-    const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
-    glShaderSource(vs, 1, &kPlainVertex, nullptr);
-    glCompileShader(vs);
-    const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    glShaderSource(fs, 1, &kPlainFragment, nullptr);
-    glCompileShader(fs);
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+    program = LinkPlainProgram(kPlainVertex, kPlainFragment);
     const float quad[12] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
